@@ -1,0 +1,7 @@
+#include "state/cell_arrays.hpp"
+
+namespace kx {
+
+void CellArrays::allocate_cell_arrays(const Dimensions& /*d*/) {}
+
+}  // namespace kx

@@ -1,0 +1,7 @@
+#include "state/groups.hpp"
+
+namespace kx {
+
+void GroupArrays::allocate_groups(const Dimensions& /*d*/) {}
+
+}  // namespace kx

@@ -1,0 +1,7 @@
+#include "state/lists.hpp"
+
+namespace kx {
+
+void Lists::allocate_lists(const Dimensions& /*d*/) {}
+
+}  // namespace kx

@@ -1,0 +1,7 @@
+#include "state/structures.hpp"
+
+namespace kx {
+
+void StructureArrays::allocate_structures(const Dimensions& /*d*/) {}
+
+}  // namespace kx

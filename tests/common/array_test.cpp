@@ -1,0 +1,59 @@
+#include "common/array.hpp"
+#include "common/text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace kx {
+namespace {
+
+TEST(Array, IsOneBasedColumnMajorAndZeroed) {
+    Array<double, 2> a(3, 4);
+    EXPECT_EQ(a.size(), 12u);
+    for (double v : a) EXPECT_EQ(v, 0.0);
+    a(2, 3) = 7.0;
+    EXPECT_EQ(a.data()[(2 - 1) + 3 * (3 - 1)], 7.0);  // first index runs fastest
+}
+
+TEST(Array, NegativeExtentsAreEmpty) {
+    Array<int, 2> a(-2, 5);
+    EXPECT_EQ(a.extent(1), 0);
+    EXPECT_EQ(a.size(), 0u);
+}
+
+#ifdef KX_BOUNDS_CHECK
+TEST(Array, BoundsAreCheckedInTestBuilds) {
+    Array<int, 2> a(2, 2);
+    EXPECT_THROW(a(0, 1), std::out_of_range);
+    EXPECT_THROW(a(1, 3), std::out_of_range);
+}
+#endif
+
+TEST(View, SlabAliasesOnePlaneOfItsArray) {
+    Array<double, 3> c(2, 3, 4);
+    View<double, 2> plane = c.slab(3);
+    plane(2, 1) = 5.0;
+    EXPECT_EQ(c(2, 1, 3), 5.0);
+    View<double, 3> block = c.slabs(2, 3);
+    EXPECT_EQ(block.extent(3), 2);
+    EXPECT_EQ(block(2, 1, 2), 5.0);
+    EXPECT_EQ(c.slabs(3, 2).size(), 0u);  // an empty group
+}
+
+TEST(Text, IsBlankPaddedAndComparedAsWholeField) {
+    Text<8> on("      ON");
+    EXPECT_TRUE(on == "      ON");
+    EXPECT_FALSE(on == "ON      ");
+    Text<8> shortword("ON");
+    EXPECT_EQ(shortword.str(), "ON      ");
+    EXPECT_EQ(Text<4>("ABCDEFG").str(), "ABCD");
+    EXPECT_EQ(Text<72>("name.npt").trimmed(), "name.npt");
+    Array<Text<8>, 1> words(2);
+    EXPECT_TRUE(words(1).blank());
+    Array<std::uint8_t, 1> flags(3);
+    EXPECT_EQ(flags(3), 0);
+}
+
+}  // namespace
+}  // namespace kx
