@@ -5,8 +5,13 @@
 #include <stdexcept>
 
 #include "common/number_format.hpp"
+#include "common/platform.hpp"
 
-namespace kx::detail {
+namespace kx {
+
+void ConsoleSink::put_record(std::string_view record) { console_line(record); }
+
+namespace detail {
 
 OutValue ItemCursor::next() {
     const OutItem& it = items_[i_];
@@ -252,4 +257,52 @@ void run_list_write(const OutItem* items, std::size_t n, std::size_t line_length
     record.clear();
 }
 
-}  // namespace kx::detail
+namespace {
+
+// The record buffer of the writes that have no RecordWriter of their own. A write started while
+// another one runs (a computed item that writes) gets a buffer of its own.
+class SharedRecord {
+public:
+    SharedRecord() {
+        if (!in_use_) {
+            in_use_ = true;
+            owner_ = true;
+            rec_ = &buffer_;
+        } else {
+            rec_ = &local_;
+        }
+    }
+    ~SharedRecord() {
+        if (owner_) in_use_ = false;
+    }
+    SharedRecord(const SharedRecord&) = delete;
+    SharedRecord& operator=(const SharedRecord&) = delete;
+    std::string& get() { return *rec_; }
+
+private:
+    static thread_local std::string buffer_;
+    static thread_local bool in_use_;
+    bool owner_ = false;
+    std::string local_;
+    std::string* rec_;
+};
+
+thread_local std::string SharedRecord::buffer_;
+thread_local bool SharedRecord::in_use_ = false;
+
+constexpr std::size_t kListLineLength = 80;
+
+}  // namespace
+
+void run_write_shared(const Layout& layout, const OutItem* items, std::size_t n, RecordSink& sink) {
+    SharedRecord rec;
+    run_write(layout, items, n, rec.get(), sink);
+}
+
+void run_list_write_shared(const OutItem* items, std::size_t n, RecordSink& sink) {
+    SharedRecord rec;
+    run_list_write(items, n, kListLineLength, rec.get(), sink);
+}
+
+}  // namespace detail
+}  // namespace kx

@@ -15,6 +15,9 @@
 // stands directly inside the outer parentheses (with its repeat count), or from its start. The
 // last record is always written, also by a write with no items.
 //
+// Writes to a file unit go through write(units, unit, layout, items...), to the console through
+// write_console(layout, items...); both share one record buffer per thread.
+//
 // List-directed (free-format) output writes the items separated by blanks, each record starting
 // with a blank; a record ends before an item that would pass the line length (80 by default).
 //
@@ -32,6 +35,7 @@
 #include "common/array.hpp"
 #include "common/layout.hpp"
 #include "common/text.hpp"
+#include "common/unit_table.hpp"
 
 namespace kx {
 
@@ -50,6 +54,23 @@ public:
 
 private:
     std::vector<std::string>& out_;
+};
+
+// Writes each record to a file unit of a UnitTable.
+class UnitSink final : public RecordSink {
+public:
+    UnitSink(UnitTable& units, int unit) : units_(units), unit_(unit) {}
+    void put_record(std::string_view record) override { units_.write_record(unit_, record); }
+
+private:
+    UnitTable& units_;
+    int unit_;
+};
+
+// Writes each record as a line of standard output.
+class ConsoleSink final : public RecordSink {
+public:
+    void put_record(std::string_view record) override;
 };
 
 // One value of a write, as the formatting sees it.
@@ -258,6 +279,28 @@ void run_write(const Layout& layout, const OutItem* items, std::size_t n, std::s
 // Executes one list-directed write.
 void run_list_write(const OutItem* items, std::size_t n, std::size_t line_length, std::string& record,
                     RecordSink& sink);
+// The same, with a record buffer shared by the writes of the thread.
+void run_write_shared(const Layout& layout, const OutItem* items, std::size_t n, RecordSink& sink);
+void run_list_write_shared(const OutItem* items, std::size_t n, RecordSink& sink);
+
+template <typename... Items>
+void write_to(RecordSink& sink, const Layout& layout, const Items&... items) {
+    if constexpr (sizeof...(Items) == 0) {
+        run_write_shared(layout, nullptr, 0, sink);
+    } else {
+        const OutItem list[] = {make_item(items)...};
+        run_write_shared(layout, list, sizeof...(Items), sink);
+    }
+}
+template <typename... Items>
+void write_list_to(RecordSink& sink, const Items&... items) {
+    if constexpr (sizeof...(Items) == 0) {
+        run_list_write_shared(nullptr, 0, sink);
+    } else {
+        const OutItem list[] = {make_item(items)...};
+        run_list_write_shared(list, sizeof...(Items), sink);
+    }
+}
 
 }  // namespace detail
 
@@ -299,5 +342,31 @@ private:
     std::string record_;
     std::size_t line_length_ = 80;
 };
+
+// One formatted write to a file unit: write(units, 21, "(A8,I4,/,(8F10.2))", name, n, section).
+template <typename... Items>
+void write(UnitTable& units, int unit, std::string_view layout, const Items&... items) {
+    UnitSink sink(units, unit);
+    detail::write_to(sink, parse_layout(layout), items...);
+}
+template <typename... Items>
+void write(UnitTable& units, int unit, const Layout& layout, const Items&... items) {
+    UnitSink sink(units, unit);
+    detail::write_to(sink, layout, items...);
+}
+
+// One list-directed write to a file unit (records of at most 80 columns).
+template <typename... Items>
+void write_list(UnitTable& units, int unit, const Items&... items) {
+    UnitSink sink(units, unit);
+    detail::write_list_to(sink, items...);
+}
+
+// One formatted write to the console.
+template <typename... Items>
+void write_console(std::string_view layout, const Items&... items) {
+    ConsoleSink sink;
+    detail::write_to(sink, parse_layout(layout), items...);
+}
 
 }  // namespace kx

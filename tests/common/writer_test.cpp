@@ -1,6 +1,9 @@
 // Formatted and list-directed writes: records produced, reversion, stopping rules, columns.
 #include "common/record_writer.hpp"
 
+#include "common/unit_table.hpp"
+#include "support/scratch_dir.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -236,3 +239,38 @@ TEST(ListDirected, reals_read_back_bit_for_bit) {
 }
 
 }  // namespace
+
+namespace kx {
+namespace {
+
+TEST(RecordWriterUnits, writes_records_to_a_file_unit) {
+    test::ScratchDir dir;
+    UnitTable units;
+    units.open(21, dir.file("qwo_27.opt"), FileStatus::Unknown);
+    write(units, 21, "(A,I0,//,A)", "Flow file for segment ", 27, "    JDAY     QWD");
+    write(units, 21, parse_layout("(F8.3,F8.2)"), 1.5, 12.25);
+    write_list(units, 21, 1, 0.5, true, "text");
+    EXPECT_EQ(units.record_number(21), 5);
+    units.close(21);
+    EXPECT_EQ(dir.read("qwo_27.opt"),
+              "Flow file for segment 27\n\n    JDAY     QWD\n   1.500   12.25\n 1 0.50000000000000000 T text\n");
+
+    // A computed item that writes while the outer write runs gets its own record buffer.
+    units.open(22, dir.file("nested.opt"), FileStatus::Unknown);
+    units.open(23, dir.file("inner.opt"), FileStatus::Unknown);
+    write(units, 22, "(3I4)", elements(3, [&](int k) {
+              write(units, 23, "(A,I0)", "inner ", k);
+              return 10 * k;
+          }));
+    units.close_all();
+    EXPECT_EQ(dir.read("nested.opt"), "  10  20  30\n");
+    EXPECT_EQ(dir.read("inner.opt"), "inner 1\ninner 2\ninner 3\n");
+}
+
+TEST(RecordWriterUnits, a_write_to_a_unit_that_is_not_open_is_a_programming_error) {
+    UnitTable units;
+    EXPECT_THROW(write(units, 99, "(I4)", 1), std::logic_error);
+}
+
+}  // namespace
+}  // namespace kx
