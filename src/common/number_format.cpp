@@ -15,6 +15,24 @@ namespace {
 // Scratch for one converted field; large enough for every width and precision a layout uses.
 constexpr std::size_t kScratch = 2048;
 
+// 10^n for n = 0..309 (near enough for a bound; the last is infinity).
+struct PowersOfTen {
+    double p[310];
+    PowersOfTen() {
+        double v = 1.0;
+        for (double& x : p) {
+            x = v;
+            v *= 10.0;
+        }
+    }
+};
+
+// Whether |x| >= 10^w (then its integer part alone is wider than w columns).
+bool integer_part_too_wide(double ax, int w) {
+    static const PowersOfTen tens;
+    return w < 310 && ax >= tens.p[w];
+}
+
 void fill_stars(char* out, int w) {
     if (w > 0) std::memset(out, '*', static_cast<std::size_t>(w));
 }
@@ -136,7 +154,7 @@ void format_fixed(char* out, int w, int d, double x) {
     }
     // At least the decimal point and d digits are needed; a value whose integer part alone has
     // more than w digits cannot fit either.
-    if (d + 1 > w || std::fabs(x) >= std::pow(10.0, w)) {
+    if (d + 1 > w || integer_part_too_wide(std::fabs(x), w)) {
         fill_stars(out, w);
         return;
     }

@@ -156,11 +156,18 @@ private:
     }
 
     [[noreturn]] void mismatch(const LayoutNode& n, const OutValue& v) const {
-        std::string d(1, n.code);
-        if (n.has_w) d += std::to_string(n.w);
-        if (n.has_d) d += "." + std::to_string(n.d);
-        throw std::logic_error("record layout \"" + layout_.source + "\": descriptor " + d +
-                               " cannot write " + kind_name(v.kind));
+        std::string msg = "record layout \"";
+        msg += layout_.source;
+        msg += "\": descriptor ";
+        msg += n.code;
+        if (n.has_w) msg += std::to_string(n.w);
+        if (n.has_d) {
+            msg += '.';
+            msg += std::to_string(n.d);
+        }
+        msg += " cannot write ";
+        msg += kind_name(v.kind);
+        throw std::logic_error(msg);
     }
 
     void field(const LayoutNode& n, const OutValue& v) {
