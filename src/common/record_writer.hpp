@@ -2,9 +2,16 @@
 //
 // A write takes a layout ("(A8,I4,/,(8F10.2))") and a list of items: scalars (int, double, bool
 // and std::uint8_t logicals, Text<N>, std::string, std::string_view, string literals), whole
-// arrays and views (kx::Array, kx::View, in index order, first index fastest), runs of elements
-// (`section`) and computed values (`elements`). It formats each record in a reusable buffer and
-// hands every complete record to a sink: a file unit, or a vector of strings in tests.
+// arrays and views (kx::Array, kx::View, in index order, first index fastest), the runs of
+// elements that reads use as well (`section`, `column`, `row` of record_reader.hpp) and computed
+// values (`elements`):
+//
+//     write(units, u, "(A8,I4,/,(8F10.2))", "TEMP    ", n, column(m.TEMPERATURE, I, KT, KB));
+//     write(units, u, "(10I8)", section(segments, 1, n));
+//     write(units, u, "(8F10.2)", elements(n, [&](int k) { return c(k) * mult; }));
+//
+// It formats each record in a reusable buffer and hands every complete record to a sink: a file
+// unit, the console, or a vector of strings (tests, and text built in memory).
 //
 // Output meanings: Iw, I0, Fw.d, F0.d, Ew.d, Gw.d, Lw, A, Aw convert the next item; 'text' writes
 // the literal; nX writes n blanks; Tn continues at column n (moving left overwrites, moving right
@@ -34,6 +41,7 @@
 
 #include "common/array.hpp"
 #include "common/layout.hpp"
+#include "common/record_reader.hpp"
 #include "common/text.hpp"
 #include "common/unit_table.hpp"
 
@@ -82,24 +90,6 @@ struct OutValue {
     bool b = false;
     std::string_view s;
 };
-
-// A run of consecutive elements first..last (1-based) of a rank-1 array or view.
-template <typename T>
-struct Section {
-    const T* p = nullptr;
-    std::size_t count = 0;
-};
-
-template <typename T>
-Section<T> section(const Array<T, 1>& a, int first, int last) {
-    if (last < first) return {a.data(), 0};
-    return {&a(first), static_cast<std::size_t>(last - first + 1)};
-}
-template <typename T>
-Section<T> section(const View<T, 1>& a, int first, int last) {
-    if (last < first) return {a.data(), 0};
-    return {&a(first), static_cast<std::size_t>(last - first + 1)};
-}
 
 // n computed values: fn(k) for k = 1..n, where fn returns a scalar item type.
 template <typename F>
@@ -241,7 +231,10 @@ OutItem make_item(const View<T, R>& a) {
 }
 template <typename T>
 OutItem make_item(const Section<T>& s) {
-    return run_item(s.p, s.count);
+    using E = std::remove_const_t<T>;
+    OutItem it = run_item(static_cast<const E*>(s.first), s.count > 0 ? static_cast<std::size_t>(s.count) : 0);
+    it.stride = s.stride * static_cast<std::ptrdiff_t>(sizeof(E));
+    return it;
 }
 template <typename F>
 OutItem make_item(const Elements<F>& e) {

@@ -30,6 +30,15 @@ Records write(std::string_view layout, const Items&... items) {
     return out;
 }
 
+const Array<int, 1>& seg_list() {
+    static const Array<int, 1> a = [] {
+        Array<int, 1> x(4);
+        for (int k = 1; k <= 4; ++k) x(k) = k;
+        return x;
+    }();
+    return a;
+}
+
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 std::string repeat(const std::string& s, int n) {
     std::string r;
@@ -132,9 +141,11 @@ TEST(RecordWriter, items_of_every_kind_in_index_order) {
     for (int j = 1; j <= 3; ++j)
         for (int k = 1; k <= 2; ++k) thick(k, j) = 10 * j + k;
     EXPECT_EQ(write("(10F5.1)", thick), Records{" 11.0 12.0 21.0 22.0 31.0 32.0"});
-    EXPECT_EQ(write("(10F5.1)", kx::section(thick.slab(2), 2, 2), thick.slab(3)),
-              Records{" 22.0 31.0 32.0"});
-    EXPECT_EQ(write("(10F5.1)", kx::section(thick.slab(1), 2, 1)), Records{""});
+    EXPECT_EQ(write("(10F5.1)", kx::column(thick, 2, 2, 2), thick.slab(3)), Records{" 22.0 31.0 32.0"});
+    EXPECT_EQ(write("(10F5.1)", kx::row(thick, 1, 1, 3)), Records{" 11.0 21.0 31.0"});
+    EXPECT_EQ(write("(10F5.1)", kx::column(thick, 1, 2, 1)), Records{""});
+    const Array<int, 1>& list = seg_list();
+    EXPECT_EQ(write("(10I3)", kx::section(list, 2, 3)), Records{"  2  3"});
 
     Array<Text<8>, 1> names(2);
     names(1) = "     TDS";
