@@ -11,7 +11,8 @@
 
 int main(int argc, char** argv) {
     const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const std::string name = (std::filesystem::temp_directory_path() / "kx_write_bench.opt").string();
+    const std::string name =
+        (std::filesystem::temp_directory_path() / "kx_write_bench.opt").string();
 
     kx::UnitTable units;
     units.open(30, name, kx::FileStatus::Unknown);
@@ -38,8 +39,9 @@ int main(int argc, char** argv) {
 
     const double s1 = std::chrono::duration<double>(t1 - t0).count();
     const double s2 = std::chrono::duration<double>(t2 - t1).count();
-    std::printf("write_bench: %d records of (F10.3,9F10.2) in %.3f s: %.0f records/s\n", records, s1,
-                records / s1);
-    std::printf("write_bench: the same with the layout looked up by text: %.0f records/s\n", records / s2);
+    std::printf("write_bench: %d records of (F10.3,9F10.2) in %.3f s: %.0f records/s\n", records,
+                s1, records / s1);
+    std::printf("write_bench: the same with the layout looked up by text: %.0f records/s\n",
+                records / s2);
     return 0;
 }

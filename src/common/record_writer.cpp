@@ -9,7 +9,9 @@
 
 namespace kx {
 
-void ConsoleSink::put_record(std::string_view record) { console_line(record); }
+void ConsoleSink::put_record(std::string_view record) {
+    console_line(record);
+}
 
 namespace detail {
 
@@ -74,16 +76,20 @@ std::string& scratch(std::size_t n) {
 
 const char* kind_name(OutValue::Kind k) {
     switch (k) {
-        case OutValue::Kind::Integer: return "an integer";
-        case OutValue::Kind::Real: return "a real";
-        case OutValue::Kind::Logical: return "a logical";
-        case OutValue::Kind::Text: return "a text";
+        case OutValue::Kind::Integer:
+            return "an integer";
+        case OutValue::Kind::Real:
+            return "a real";
+        case OutValue::Kind::Logical:
+            return "a logical";
+        case OutValue::Kind::Text:
+            return "a text";
     }
     return "an item";
 }
 
 class FormatRun {
-public:
+  public:
     FormatRun(const Layout& layout, ItemCursor& items, std::string& record, RecordSink& sink)
         : layout_(layout), items_(items), rec_(record), sink_(sink) {}
 
@@ -101,7 +107,7 @@ public:
         end_record();
     }
 
-private:
+  private:
     // Takes nodes[from..] in order. Returns false when the write stopped for want of items.
     bool list(const std::vector<LayoutNode>& nodes, std::size_t from) {
         for (std::size_t j = from; j < nodes.size(); ++j) {
@@ -117,7 +123,8 @@ private:
                     for (int r = 0; r < n.repeat; ++r) end_record();
                     break;
                 case LayoutNode::Skip:
-                    std::memset(room(static_cast<std::size_t>(n.w)), ' ', static_cast<std::size_t>(n.w));
+                    std::memset(room(static_cast<std::size_t>(n.w)), ' ',
+                                static_cast<std::size_t>(n.w));
                     break;
                 case LayoutNode::Tab:
                     pos_ = static_cast<std::size_t>(n.w - 1);
@@ -231,8 +238,8 @@ void run_write(const Layout& layout, const OutItem* items, std::size_t n, std::s
     FormatRun(layout, cursor, record, sink).run();
 }
 
-void run_list_write(const OutItem* items, std::size_t n, std::size_t line_length, std::string& record,
-                    RecordSink& sink) {
+void run_list_write(const OutItem* items, std::size_t n, std::size_t line_length,
+                    std::string& record, RecordSink& sink) {
     ItemCursor cursor(items, n);
     record.clear();
     char buf[fmt::kListRealCapacity];
@@ -269,7 +276,7 @@ namespace {
 // The record buffer of the writes that have no RecordWriter of their own. A write started while
 // another one runs (a computed item that writes) gets a buffer of its own.
 class SharedRecord {
-public:
+  public:
     SharedRecord() {
         if (!in_use_) {
             in_use_ = true;
@@ -286,7 +293,7 @@ public:
     SharedRecord& operator=(const SharedRecord&) = delete;
     std::string& get() { return *rec_; }
 
-private:
+  private:
     static thread_local std::string buffer_;
     static thread_local bool in_use_;
     bool owner_ = false;

@@ -49,35 +49,35 @@ namespace kx {
 
 // Receives the complete records of a write, in order. A record holds no line terminator.
 class RecordSink {
-public:
+  public:
     virtual ~RecordSink() = default;
     virtual void put_record(std::string_view record) = 0;
 };
 
 // Collects records in a vector of strings (tests, and text built in memory).
 class VectorSink final : public RecordSink {
-public:
+  public:
     explicit VectorSink(std::vector<std::string>& out) : out_(out) {}
     void put_record(std::string_view record) override { out_.emplace_back(record); }
 
-private:
+  private:
     std::vector<std::string>& out_;
 };
 
 // Writes each record to a file unit of a UnitTable.
 class UnitSink final : public RecordSink {
-public:
+  public:
     UnitSink(UnitTable& units, int unit) : units_(units), unit_(unit) {}
     void put_record(std::string_view record) override { units_.write_record(unit_, record); }
 
-private:
+  private:
     UnitTable& units_;
     int unit_;
 };
 
 // Writes each record as a line of standard output.
 class ConsoleSink final : public RecordSink {
-public:
+  public:
     void put_record(std::string_view record) override;
 };
 
@@ -106,7 +106,18 @@ namespace detail {
 
 // Type-erased item of a write: `count` elements `stride` bytes apart, or a generator.
 struct OutItem {
-    enum class Kind : std::uint8_t { Int32, Int64, Double, Float, Bool, Logical8, Chars, StdString, CStr, Gen };
+    enum class Kind : std::uint8_t {
+        Int32,
+        Int64,
+        Double,
+        Float,
+        Bool,
+        Logical8,
+        Chars,
+        StdString,
+        CStr,
+        Gen
+    };
     Kind kind = Kind::Int32;
     const void* p = nullptr;
     std::ptrdiff_t stride = 0;
@@ -232,7 +243,8 @@ OutItem make_item(const View<T, R>& a) {
 template <typename T>
 OutItem make_item(const Section<T>& s) {
     using E = std::remove_const_t<T>;
-    OutItem it = run_item(static_cast<const E*>(s.first), s.count > 0 ? static_cast<std::size_t>(s.count) : 0);
+    OutItem it = run_item(static_cast<const E*>(s.first),
+                          s.count > 0 ? static_cast<std::size_t>(s.count) : 0);
     it.stride = s.stride * static_cast<std::ptrdiff_t>(sizeof(E));
     return it;
 }
@@ -248,12 +260,12 @@ OutItem make_item(const Elements<F>& e) {
 
 // Walks the items element by element.
 class ItemCursor {
-public:
+  public:
     ItemCursor(const OutItem* items, std::size_t n) : items_(items), n_(n) { settle(); }
     bool has_next() const { return i_ < n_; }
     OutValue next();
 
-private:
+  private:
     void settle() {
         while (i_ < n_ && k_ >= items_[i_].count) {
             ++i_;
@@ -270,8 +282,8 @@ private:
 void run_write(const Layout& layout, const OutItem* items, std::size_t n, std::string& record,
                RecordSink& sink);
 // Executes one list-directed write.
-void run_list_write(const OutItem* items, std::size_t n, std::size_t line_length, std::string& record,
-                    RecordSink& sink);
+void run_list_write(const OutItem* items, std::size_t n, std::size_t line_length,
+                    std::string& record, RecordSink& sink);
 // The same, with a record buffer shared by the writes of the thread.
 void run_write_shared(const Layout& layout, const OutItem* items, std::size_t n, RecordSink& sink);
 void run_list_write_shared(const OutItem* items, std::size_t n, RecordSink& sink);
@@ -299,7 +311,7 @@ void write_list_to(RecordSink& sink, const Items&... items) {
 
 // Writes records to one sink, reusing its record buffer from write to write.
 class RecordWriter {
-public:
+  public:
     explicit RecordWriter(RecordSink& sink) : sink_(&sink) {}
 
     template <typename... Items>
@@ -330,7 +342,7 @@ public:
     // Longest list-directed record before a break (a single item may be longer).
     void set_line_length(std::size_t n) { line_length_ = n; }
 
-private:
+  private:
     RecordSink* sink_;
     std::string record_;
     std::size_t line_length_ = 80;
