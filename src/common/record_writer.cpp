@@ -15,6 +15,11 @@ void ConsoleSink::put_record(std::string_view record) {
 
 namespace detail {
 
+std::string& generated_text() {
+    thread_local std::string s;
+    return s;
+}
+
 OutValue ItemCursor::next() {
     const OutItem& it = items_[i_];
     const char* base = static_cast<const char*>(it.p) + static_cast<std::ptrdiff_t>(k_) * it.stride;

@@ -104,6 +104,10 @@ Elements<F> elements(int n, F fn) {
 
 namespace detail {
 
+// Holds a text that a computed item returned by value until the write has formatted it (each
+// value is formatted before the next one is computed).
+std::string& generated_text();
+
 // Type-erased item of a write: `count` elements `stride` bytes apart, or a generator.
 struct OutItem {
     enum class Kind : std::uint8_t {
@@ -254,7 +258,23 @@ OutItem make_item(const Elements<F>& e) {
     it.kind = OutItem::Kind::Gen;
     it.p = &e.fn;
     it.count = e.n > 0 ? static_cast<std::size_t>(e.n) : 0;
-    it.gen = [](const void* ctx, int k) { return scalar_value((*static_cast<const F*>(ctx))(k)); };
+    it.gen = [](const void* ctx, int k) {
+        const F& fn = *static_cast<const F*>(ctx);
+        using R = decltype(fn(k));
+        using V = std::remove_cvref_t<R>;
+        if constexpr (!std::is_reference_v<R> && (is_text_v<V> || std::is_same_v<V, std::string>)) {
+            // A text returned by value dies with the call: keep a copy until it is formatted.
+            const V r = fn(k);
+            std::string& copy = generated_text();
+            if constexpr (is_text_v<V>)
+                copy.assign(r.data(), V::width());
+            else
+                copy.assign(r);
+            return scalar_value(std::string_view(copy));
+        } else {
+            return scalar_value(fn(k));
+        }
+    };
     return it;
 }
 

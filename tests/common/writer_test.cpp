@@ -175,6 +175,20 @@ TEST(RecordWriter, items_of_every_kind_in_index_order) {
     EXPECT_EQ(write("(8F8.1)", kx::elements(3, [&](int k) { return k * mult; })),
               Records{"  1000.0  2000.0  3000.0"});
     EXPECT_EQ(write("(3I4)", kx::elements(0, [](int k) { return k; }), 7), Records{"   7"});
+
+    // Names picked through a list, returned by value or by reference.
+    Array<int, 1> pick(2);
+    pick(1) = 2;
+    pick(2) = 1;
+    EXPECT_EQ(write("(A,100A)", "    JDAY", kx::elements(2, [&](int c) { return names(pick(c)); })),
+              Records{"    JDAY  PO4        TDS"});
+    EXPECT_EQ(
+        write("(2A)", kx::elements(2, [&](int c) -> const Text<8>& { return names(pick(c)); })),
+        Records{"  PO4        TDS"});
+    EXPECT_EQ(
+        write("(2(A,1X))",
+              kx::elements(2, [](int k) { return std::string(20, static_cast<char>('a' + k)); })),
+        Records{std::string(20, 'b') + " " + std::string(20, 'c') + " "});
 }
 
 TEST(RecordWriter, formats_of_the_report_files) {
