@@ -70,7 +70,7 @@ void format_non_finite(char* out, int w, double x) {
 // Returns the new length.
 std::size_t drop_leading_zero(char* s, std::size_t n) {
     const std::size_t z = (s[0] == '-') ? 1 : 0;
-    if (n > z + 1 && s[z] == '0' && s[z + 1] == '.') {
+    if (n > z + 2 && s[z] == '0' && s[z + 1] == '.') {  // never leave the point alone
         std::memmove(s + z, s + z + 1, n - z - 1);
         return n - 1;
     }

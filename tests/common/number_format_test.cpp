@@ -122,6 +122,8 @@ TEST(NumberFormat, fixed_form_rounds_once_and_keeps_signs) {
         {3, 2, -0.5, "***"},
         {5, 0, 1000.0, "1000."},  // Fw.0 keeps the decimal point
         {4, 0, 1000.0, "****"},
+        {2, 0, 0.3, "0."},
+        {1, 0, 0.3, "*"},  // a lone point is no number
         {5, 0, 2.5, "   2."},
         {5, 0, 3.5, "   4."},
         {8, 2, 99999.994, "99999.99"},

@@ -1,6 +1,7 @@
 // Formatted and list-directed writes: records produced, reversion, stopping rules, columns.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -301,6 +302,31 @@ TEST(RecordWriterUnits, writes_records_to_a_file_unit) {
     units.close_all();
     EXPECT_EQ(dir.read("nested.opt"), "  10  20  30\n");
     EXPECT_EQ(dir.read("inner.opt"), "inner 1\ninner 2\ninner 3\n");
+}
+
+TEST(RecordWriterUnits, records_written_read_back_through_the_reader) {
+    // A restarted run re-reads its own output files: the day of a spreadsheet line and the
+    // values of a time-series record come back as written.
+    test::ScratchDir dir;
+    UnitTable units;
+    units.open(31, dir.file("spr.opt"), FileStatus::Unknown);
+    write(units, 31, "(A,27X,A,5X,A,1000(1X,'Elevation',2X,A7))", "Constituent", "Julian_day",
+          "Depth", "Seg_12");
+    write(units, 31, "(A38,2F10.3,1000(F10.3,A))", "Temperature", 120.5, 3.25, -0.0004, "  ");
+    Array<double, 1> v(9);
+    for (int k = 1; k <= 9; ++k) v(k) = -1.5 * k + 0.004;
+    write(units, 31, "(F10.3,9F10.2,1000A)", 121.0, v);
+    units.rewind(31);
+
+    RecordReader reader(units);
+    double day = 0;
+    EXPECT_EQ(reader.try_read(31, "(38X,F10.0)", day), ReadStatus::ConversionError);  // header
+    reader.read(31, "(38X,F10.0)", day);
+    EXPECT_EQ(day, 120.5);
+    Array<double, 1> back(10);
+    reader.read(31, "(10F10.0)", back);
+    EXPECT_EQ(back(1), 121.0);
+    for (int k = 1; k <= 9; ++k) EXPECT_EQ(back(k + 1), std::round(v(k) * 100) / 100) << k;
 }
 
 TEST(RecordWriterUnits, a_write_to_a_unit_that_is_not_open_is_a_programming_error) {
