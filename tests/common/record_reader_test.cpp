@@ -154,6 +154,20 @@ TEST_F(RecordsConsumed, title_lines_are_read_as_72_characters) {
     EXPECT_EQ(units.record_number(10), 13);
 }
 
+TEST_F(RecordsConsumed, reversion_repeats_the_last_group_with_its_count) {
+    std::string r1, r2;
+    for (int k = 1; k <= 20; ++k) r1 += " w" + std::string(1, static_cast<char>('a' + k - 1)) + " ";
+    for (int k = 1; k <= 5; ++k) r2 += " v" + std::to_string(k) + " ";
+    open(lines({r1, r2, "after"}));
+    Array<Text<3>, 1> words(25);
+    reader.read(10, "(20(1X,A))", words);
+    EXPECT_EQ(words(1), "wa");
+    EXPECT_EQ(words(20), "wt");
+    EXPECT_EQ(words(21), "v1");
+    EXPECT_EQ(words(25), "v5");
+    EXPECT_EQ(next(), "after");
+}
+
 TEST_F(RecordsConsumed, skips_and_tabs_move_the_column) {
     open(lines({"abcdefgh    12      34  5678"}));
     int x = 0;
