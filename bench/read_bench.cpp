@@ -40,8 +40,9 @@ int main() {
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     units.close(2, kx::CloseMode::Delete);
 
-    std::printf("read %d records of 10 F8.0 fields in %.3f s: %.0f records per second "
-                "(check sum %.2f)\n",
-                kRecords, s, kRecords / s, sum);
+    std::printf(
+        "read %d records of 10 F8.0 fields in %.3f s: %.0f records per second "
+        "(check sum %.2f)\n",
+        kRecords, s, kRecords / s, sum);
     return 0;
 }

@@ -91,9 +91,12 @@ namespace detail {
 
 template <typename T>
 constexpr ReadItem::Type read_type() {
-    if constexpr (std::is_same_v<T, int>) return ReadItem::Int;
-    else if constexpr (std::is_same_v<T, double>) return ReadItem::Double;
-    else return ReadItem::Chars;
+    if constexpr (std::is_same_v<T, int>)
+        return ReadItem::Int;
+    else if constexpr (std::is_same_v<T, double>)
+        return ReadItem::Double;
+    else
+        return ReadItem::Chars;
 }
 
 template <typename T>
@@ -125,8 +128,12 @@ ReadItem run_item(T* first, int count, std::ptrdiff_t stride) {
     return it;
 }
 
-inline ReadItem make_read_item(int& x) { return run_item(&x, 1, 1); }
-inline ReadItem make_read_item(double& x) { return run_item(&x, 1, 1); }
+inline ReadItem make_read_item(int& x) {
+    return run_item(&x, 1, 1);
+}
+inline ReadItem make_read_item(double& x) {
+    return run_item(&x, 1, 1);
+}
 template <std::size_t N>
 ReadItem make_read_item(Text<N>& x) {
     return run_item(&x, 1, 1);
@@ -155,7 +162,7 @@ ReadItem make_read_item(const View<T, R>& v) {
 }  // namespace detail
 
 class RecordReader {
-public:
+  public:
     explicit RecordReader(UnitTable& units) : units_(units) {}
 
     // One read; throws IoError on a conversion error or at the end of the file.
@@ -177,7 +184,7 @@ public:
     ReadStatus execute(int unit, const Layout& layout, const ReadItem* items, std::size_t n,
                        bool throw_errors);
 
-private:
+  private:
     UnitTable& units_;
     std::string digits_;  // the cleaned text of a real field, reused
 };
