@@ -55,7 +55,7 @@ struct Section {
 
 // Elements lo..hi of a 1-D array or view (none when hi < lo).
 template <typename A>
-auto section(A& a, int lo, int hi) {
+auto section(A&& a, int lo, int hi) {
     using T = std::remove_reference_t<decltype(a(1))>;
     if (hi < lo) return Section<T>{nullptr, 0, 1};
     (void)a(hi);  // bounds of both ends, when checked
@@ -64,7 +64,7 @@ auto section(A& a, int lo, int hi) {
 
 // Elements lo..hi of column j of a 2-D array or view: a(lo..hi, j).
 template <typename A>
-auto column(A& a, int j, int lo, int hi) {
+auto column(A&& a, int j, int lo, int hi) {
     using T = std::remove_reference_t<decltype(a(1, 1))>;
     if (hi < lo) return Section<T>{nullptr, 0, 1};
     (void)a(hi, j);
@@ -73,7 +73,7 @@ auto column(A& a, int j, int lo, int hi) {
 
 // Elements lo..hi of row i of a 2-D array or view: a(i, lo..hi).
 template <typename A>
-auto row(A& a, int i, int lo, int hi) {
+auto row(A&& a, int i, int lo, int hi) {
     using T = std::remove_reference_t<decltype(a(1, 1))>;
     if (hi < lo) return Section<T>{nullptr, 0, 1};
     (void)a(i, hi);
