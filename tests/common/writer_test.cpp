@@ -329,6 +329,13 @@ TEST(RecordWriterUnits, records_written_read_back_through_the_reader) {
     for (int k = 1; k <= 9; ++k) EXPECT_EQ(back(k + 1), std::round(v(k) * 100) / 100) << k;
 }
 
+TEST(RecordWriterUnits, console_writes_are_lines_of_standard_output) {
+    testing::internal::CaptureStdout();
+    write_console("(/,A,/)", " Normal termination");
+    write_console("('JDAY = ',F9.3)", 1.5);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n Normal termination\n\nJDAY =     1.500\n");
+}
+
 TEST(RecordWriterUnits, a_write_to_a_unit_that_is_not_open_is_a_programming_error) {
     UnitTable units;
     EXPECT_THROW(write(units, 99, "(I4)", 1), std::logic_error);
