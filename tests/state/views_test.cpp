@@ -197,3 +197,22 @@ TEST(NamedViews, a_process_term_view_writes_only_its_component) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(NamedViews, allocation_derives_the_layout_it_binds_to) {
+    Model m;
+    m.SEGMENT_COUNT = 3;
+    m.LAYER_COUNT = 3;
+    m.ALGAL_GROUP_COUNT = 2;
+    m.allocate_state();  // without an explicit derive_counts
+    EXPECT_EQ(m.CONSTITUENT_COUNT, 17);
+    EXPECT_EQ(m.CONSTITUENT_CONC.extent(3), 17);
+    m.ZOOPLANKTON_CONC(3, 3) = 2.0;
+    EXPECT_EQ(m.CONSTITUENT_CONC(3, 3, 17), 2.0);
+    EXPECT_EQ(m.ALGAE_CONC.extent(3), 2);
+}
+
+}  // namespace
+}  // namespace kx
