@@ -17,7 +17,6 @@ inline constexpr int GENERIC_FIRST_INDEX = 2;     // first generic constituent (
 inline constexpr int ALGAL_PROCESS_TERM_COUNT = 6;  // process terms of each algal group
 inline constexpr int EPI_PROCESS_TERM_COUNT = 5;    // process terms of each epiphyton group
 inline constexpr int ZOO_PROCESS_TERM_COUNT = 4;    // process terms of the zooplankton
-inline constexpr int OUTPUT_UNIT_KINDS = 7;         // columns of the per-water-body output-unit table
 
 // Sets the constituent position chain and the derived counts from the dimension counts, in this
 // order: the positions (dissolved solids, generics, solids groups, the ten single constituents

@@ -3,6 +3,7 @@
 namespace kx {
 
 void Model::allocate_state() {
+    derive_counts(*this);
     const Dimensions& d = *this;
     allocate_run_state(d);
     allocate_water_body_options(d);

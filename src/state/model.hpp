@@ -36,7 +36,7 @@ struct Model : Dimensions,
 
     // Allocates every array of every family from the dimension counts, in one pass, and
     // binds the named views onto their slabs. The derived counts and the constituent positions
-    // must be set first (derive_counts).
+    // are (re)computed from the dimension counts first, so they always match the arrays.
     void allocate_state();
     // Binds every named view onto the arrays it aliases; called after allocation.
     void bind_views();
