@@ -91,7 +91,7 @@ TEST(TransportAdvection, quickest_pulse_keeps_mass_moves_at_flow_speed_and_sprea
         EXPECT_NEAR(r.end.mass, r.start.mass, 1e-12 * r.start.mass);
         EXPECT_NEAR(r.end.centre - r.start.centre, U * r.time, 1e-3 * U * r.time);
         const double growth = r.end.variance - r.start.variance;
-        EXPECT_NEAR(growth / (2.0 * DX * r.time), 1.0, 0.03);
+        EXPECT_NEAR(growth / (2.0 * DX * r.time), 1.0, 0.01);
     }
 }
 
@@ -102,7 +102,7 @@ TEST(TransportAdvection, upwind_pulse_spreads_faster_by_the_numerical_diffusion)
     EXPECT_NEAR(r.end.centre - r.start.centre, U * r.time, 1e-3 * U * r.time);
     const double numerical = U * D * (1.0 - C) / 2.0;  // [m2 s-1]
     const double growth = r.end.variance - r.start.variance;
-    EXPECT_NEAR(growth / (2.0 * (DX + numerical) * r.time), 1.0, 0.03);
+    EXPECT_NEAR(growth / (2.0 * (DX + numerical) * r.time), 1.0, 0.01);
 }
 
 TEST(TransportAdvection, limiter_keeps_a_square_pulse_within_its_bounds_where_quickest_overshoots) {

@@ -73,21 +73,21 @@ TEST(TransportWeights, uniform_grid_gives_the_check_values) {
 }
 
 TEST(TransportWeights, far_upstream_cell_below_the_neighbour_bottom_takes_the_upstream_length) {
-    // Segment 3 is shallower than its neighbours: layers below its bottom use b = d at face 4
-    // (flow towards higher numbers) and at face 1 (towards lower numbers).
+    // Segment 4 is shallower than its neighbours: layers below its bottom use b = d at face 5
+    // (flow towards higher numbers) and at face 2 (towards lower numbers).
     Channel c(4, 4, 10.0, 2.0, 5.0, Scheme::Quickest);
     Model& m = c.m();
-    m.SEGMENT_LENGTH(3) = 30.0;
-    c.set_bottom(3, 3);
+    m.SEGMENT_LENGTH(4) = 30.0;
+    c.set_bottom(4, 3);
     c.solver.transport_grid_weights(m);
     const auto deep = quickest::face_weights(1, 10.0, 10.0, 30.0);
     const auto shallow = quickest::face_weights(1, 10.0, 10.0, 10.0);
-    EXPECT_DOUBLE_EQ(c.solver.HQ_CURV_DENOM_L(3, 4, 1), deep.curv_denom_l);
-    EXPECT_DOUBLE_EQ(c.solver.HQ_CURV_DENOM_L(4, 4, 1), shallow.curv_denom_l);
+    EXPECT_DOUBLE_EQ(c.solver.HQ_CURV_DENOM_L(3, 5, 1), deep.curv_denom_l);
+    EXPECT_DOUBLE_EQ(c.solver.HQ_CURV_DENOM_L(4, 5, 1), shallow.curv_denom_l);
     const auto deep2 = quickest::face_weights(2, 10.0, 10.0, 30.0);
     const auto shallow2 = quickest::face_weights(2, 10.0, 10.0, 10.0);
-    EXPECT_DOUBLE_EQ(c.solver.HQ_CURV_DENOM_R(3, 1, 2), deep2.curv_denom_r);
-    EXPECT_DOUBLE_EQ(c.solver.HQ_CURV_DENOM_R(4, 1, 2), shallow2.curv_denom_r);
+    EXPECT_DOUBLE_EQ(c.solver.HQ_CURV_DENOM_R(3, 2, 2), deep2.curv_denom_r);
+    EXPECT_DOUBLE_EQ(c.solver.HQ_CURV_DENOM_R(4, 2, 2), shallow2.curv_denom_r);
 }
 
 // Face value through the stored-weight path on a uniform grid, for the values of the upstream,
