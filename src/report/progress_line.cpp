@@ -1,93 +1,58 @@
 // Console progress line.
 #include "report/progress_line.hpp"
 
+#include "common/record_writer.hpp"
+
 #include <cmath>
 #include <cstdio>
-#include <iostream>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace kx {
 
 namespace {
 
-// Columns (1-based) to which the line's tabs move.
-constexpr int DLTAV_COLUMN = 30;
-constexpr int NIT_COLUMN = 46;
-constexpr int NV_COLUMN = 60;
-
-// A record being built: text is written at the current position, overwriting what stands there,
-// and a tab moves the position to an absolute column. The record is as long as the furthest
-// character written.
-class LineBuilder {
-public:
-    void write(std::string_view s) {
-        for (char c : s) {
-            if (pos_ < line_.size()) {
-                line_[pos_] = c;
-            } else {
-                line_.push_back(c);
-            }
-            ++pos_;
-        }
-    }
-    void tab(int column) {
-        const std::size_t target = static_cast<std::size_t>(column - 1);
-        if (line_.size() < target) line_.append(target - line_.size(), ' ');
-        pos_ = target;
-    }
-    std::string take() { return std::move(line_); }
-
-private:
-    std::string line_;
-    std::size_t pos_ = 0;
-};
-
-// JDAY as a fixed-point field of width 9 with 3 decimals, right-justified; asterisks when the
-// value does not fit.
-std::string day_field(double x) {
-    constexpr int WIDTH = 9;
-    std::string s;
-    if (std::isnan(x)) {
-        s = "NaN";
-    } else if (std::isinf(x)) {
-        s = x > 0 ? "Infinity" : "-Infinity";
-    } else {
-        char buf[400];
-        std::snprintf(buf, sizeof buf, "%.3f", x);
-        s = buf;
-    }
-    if (s.size() > static_cast<std::size_t>(WIDTH)) return std::string(WIDTH, '*');
-    return std::string(WIDTH - s.size(), ' ') + s;
-}
+// The line's record layout: the tabs move to columns 30, 46 and 60.
+constexpr std::string_view PROGRESS_LAYOUT =
+    "('JDAY = ',F9.3,' DLT = ',A,T30,' DLTAV = ',A,T46,' NIT = ',I0,T60,' NV = ',I0)";
 
 }  // namespace
 
-std::string truncated_integer_text(double x) {
-    if (std::isnan(x)) return "NaN";
-    if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
+std::size_t truncated_integer_text(char* out, double x) {
+    auto put = [out](const char* s) {
+        const std::size_t n = std::strlen(s);
+        std::memcpy(out, s, n);
+        return n;
+    };
+    if (std::isnan(x)) return put("NaN");
+    if (std::isinf(x)) return put(x > 0 ? "Infinity" : "-Infinity");
     const double whole = std::trunc(x);
-    if (whole == 0) return "0";  // no sign on a zero that came from a small negative value
-    char buf[400];                // enough for the whole part of the largest double
-    std::snprintf(buf, sizeof buf, "%.0f", whole);
-    return buf;
+    if (whole == 0) return put("0");  // no sign on a zero that came from a small negative value
+    const int n = std::snprintf(out, kTruncatedIntegerCapacity, "%.0f", whole);  // exact: whole is integral
+    return static_cast<std::size_t>(n);
+}
+
+std::string truncated_integer_text(double x) {
+    char buf[kTruncatedIntegerCapacity];
+    return std::string(buf, truncated_integer_text(buf, x));
+}
+
+void write_progress_line(RecordSink& sink, double JDAY, double DLT, double DLTAV, int NIT, int NV) {
+    char dlt[kTruncatedIntegerCapacity];
+    char dltav[kTruncatedIntegerCapacity];
+    const std::string_view dlt_text(dlt, truncated_integer_text(dlt, DLT));
+    const std::string_view dltav_text(dltav, truncated_integer_text(dltav, DLTAV));
+    static const Layout& layout = parse_layout(PROGRESS_LAYOUT);
+    RecordWriter writer(sink);
+    writer.write(layout, JDAY, dlt_text, dltav_text, NIT, NV);
 }
 
 std::string format_progress_line(double JDAY, double DLT, double DLTAV, int NIT, int NV) {
-    LineBuilder line;
-    line.write("JDAY = ");
-    line.write(day_field(JDAY));
-    line.write(" DLT = ");
-    line.write(truncated_integer_text(DLT));
-    line.tab(DLTAV_COLUMN);
-    line.write(" DLTAV = ");
-    line.write(truncated_integer_text(DLTAV));
-    line.tab(NIT_COLUMN);
-    line.write(" NIT = ");
-    line.write(std::to_string(NIT));
-    line.tab(NV_COLUMN);
-    line.write(" NV = ");
-    line.write(std::to_string(NV));
-    return line.take();
+    std::vector<std::string> records;
+    VectorSink sink(records);
+    write_progress_line(sink, JDAY, DLT, DLTAV, NIT, NV);
+    return records.empty() ? std::string() : records.front();
 }
 
 }  // namespace kx

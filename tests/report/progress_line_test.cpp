@@ -1,10 +1,13 @@
 #include "report/progress_line.hpp"
 
+#include "common/record_writer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace kx {
 namespace {
@@ -32,6 +35,16 @@ TEST(ProgressLine, WorkedExampleColumnByColumn) {
     EXPECT_EQ(line.size(), 66u);  // ends after the NV digits, no trailing blanks
     EXPECT_EQ(line,
               "JDAY =   123.457 DLT = 59     DLTAV = 45      NIT = 1000    NV = 2");
+}
+
+TEST(ProgressLine, IsOneRecordOnTheSink) {
+    std::vector<std::string> records;
+    VectorSink sink(records);
+    write_progress_line(sink, 123.4567, 59.9, 45.2, 1000, 2);
+    write_progress_line(sink, 123.5, 60.0, 45.3, 1001, 2);  // a second water body due: a second line
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0], format_progress_line(123.4567, 59.9, 45.2, 1000, 2));
+    EXPECT_EQ(cols(records[1], 53, 56), "1001");
 }
 
 TEST(ProgressLine, DayOfOneHundredThousandOrMorePrintsAsterisks) {
