@@ -15,6 +15,24 @@ namespace {
 // Scratch for one converted field; large enough for every width and precision a layout uses.
 constexpr std::size_t kScratch = 2048;
 
+// 10^n for n = 0..309 (near enough for a bound; the last is infinity).
+struct PowersOfTen {
+    double p[310];
+    PowersOfTen() {
+        double v = 1.0;
+        for (double& x : p) {
+            x = v;
+            v *= 10.0;
+        }
+    }
+};
+
+// Whether |x| >= 10^w (then its integer part alone is wider than w columns).
+bool integer_part_too_wide(double ax, int w) {
+    static const PowersOfTen tens;
+    return w < 310 && ax >= tens.p[w];
+}
+
 void fill_stars(char* out, int w) {
     if (w > 0) std::memset(out, '*', static_cast<std::size_t>(w));
 }
@@ -52,7 +70,7 @@ void format_non_finite(char* out, int w, double x) {
 // Returns the new length.
 std::size_t drop_leading_zero(char* s, std::size_t n) {
     const std::size_t z = (s[0] == '-') ? 1 : 0;
-    if (n > z + 1 && s[z] == '0' && s[z + 1] == '.') {
+    if (n > z + 2 && s[z] == '0' && s[z + 1] == '.') {  // never leave the point alone
         std::memmove(s + z, s + z + 1, n - z - 1);
         return n - 1;
     }
@@ -136,7 +154,7 @@ void format_fixed(char* out, int w, int d, double x) {
     }
     // At least the decimal point and d digits are needed; a value whose integer part alone has
     // more than w digits cannot fit either.
-    if (d + 1 > w || std::fabs(x) >= std::pow(10.0, w)) {
+    if (d + 1 > w || integer_part_too_wide(std::fabs(x), w)) {
         fill_stars(out, w);
         return;
     }

@@ -6,9 +6,9 @@
 //
 // Rounding is to nearest of the exact binary value, ties to even, done once. A value that does
 // not fit its field fills the whole field with asterisks. -0.0 keeps its sign. NaN is written
-// "NaN"; an infinity "Infinity" (or "-Infinity") when the field is wide enough, else "Inf" ("-Inf"),
-// else asterisks. The exponent form writes "0.ddd" mantissas (renormalised after rounding) with
-// "E+xx", or "+xxx" without the letter when the exponent needs three digits.
+// "NaN"; an infinity "Infinity" (or "-Infinity") when the field is wide enough, else "Inf"
+// ("-Inf"), else asterisks. The exponent form writes "0.ddd" mantissas (renormalised after
+// rounding) with "E+xx", or "+xxx" without the letter when the exponent needs three digits.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,9 @@ namespace kx::fmt {
 // Room a caller must provide for the minimal-width forms.
 inline constexpr std::size_t kIntMinCapacity = 24;
 // F0.d of any finite double needs at most this many characters.
-constexpr std::size_t fixed_min_capacity(int d) { return 312 + static_cast<std::size_t>(d > 0 ? d : 0); }
+constexpr std::size_t fixed_min_capacity(int d) {
+    return 312 + static_cast<std::size_t>(d > 0 ? d : 0);
+}
 
 // Iw: right-justified in w columns (w >= 1).
 void format_int(char* out, int w, std::int64_t v);

@@ -56,7 +56,9 @@ double process_cpu_seconds() {
     return static_cast<double>(c) / CLOCKS_PER_SEC;
 }
 
-Clock default_clock() { return Clock{system_local_time, process_cpu_seconds}; }
+Clock default_clock() {
+    return Clock{system_local_time, process_cpu_seconds};
+}
 
 Clock fixed_clock(const LocalDateTime& t, double cpu_seconds) {
     return Clock{[t] { return t; }, [cpu_seconds] { return cpu_seconds; }};
@@ -96,14 +98,16 @@ bool setup_floating_point() {
 }
 
 void console_line(std::string_view text) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fputc('\n', stdout) == EOF ||
-        std::fflush(stdout) != 0)
-        throw IoError(IoErrorKind::WriteFailure, 0, "standard output", 0, 0, 0, {}, std::strerror(errno));
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0)
+        throw IoError(IoErrorKind::WriteFailure, 0, "standard output", 0, 0, 0, {},
+                      std::strerror(errno));
 }
 
 void console_flush() {
     if (std::fflush(stdout) != 0)
-        throw IoError(IoErrorKind::WriteFailure, 0, "standard output", 0, 0, 0, {}, std::strerror(errno));
+        throw IoError(IoErrorKind::WriteFailure, 0, "standard output", 0, 0, 0, {},
+                      std::strerror(errno));
 }
 
 }  // namespace kx

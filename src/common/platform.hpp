@@ -45,13 +45,13 @@ double cpu_time();                // through the installed clock [s]
 
 // Installs a clock for the lifetime of the object and restores the previous one afterwards.
 class ScopedClock {
-public:
+  public:
     explicit ScopedClock(Clock c) : previous_(set_clock(std::move(c))) {}
     ~ScopedClock() { set_clock(std::move(previous_)); }
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
 
-private:
+  private:
     Clock previous_;
 };
 

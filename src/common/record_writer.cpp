@@ -9,9 +9,16 @@
 
 namespace kx {
 
-void ConsoleSink::put_record(std::string_view record) { console_line(record); }
+void ConsoleSink::put_record(std::string_view record) {
+    console_line(record);
+}
 
 namespace detail {
+
+std::string& generated_text() {
+    thread_local std::string s;
+    return s;
+}
 
 OutValue ItemCursor::next() {
     const OutItem& it = items_[i_];
@@ -74,16 +81,20 @@ std::string& scratch(std::size_t n) {
 
 const char* kind_name(OutValue::Kind k) {
     switch (k) {
-        case OutValue::Kind::Integer: return "an integer";
-        case OutValue::Kind::Real: return "a real";
-        case OutValue::Kind::Logical: return "a logical";
-        case OutValue::Kind::Text: return "a text";
+        case OutValue::Kind::Integer:
+            return "an integer";
+        case OutValue::Kind::Real:
+            return "a real";
+        case OutValue::Kind::Logical:
+            return "a logical";
+        case OutValue::Kind::Text:
+            return "a text";
     }
     return "an item";
 }
 
 class FormatRun {
-public:
+  public:
     FormatRun(const Layout& layout, ItemCursor& items, std::string& record, RecordSink& sink)
         : layout_(layout), items_(items), rec_(record), sink_(sink) {}
 
@@ -101,7 +112,7 @@ public:
         end_record();
     }
 
-private:
+  private:
     // Takes nodes[from..] in order. Returns false when the write stopped for want of items.
     bool list(const std::vector<LayoutNode>& nodes, std::size_t from) {
         for (std::size_t j = from; j < nodes.size(); ++j) {
@@ -117,7 +128,8 @@ private:
                     for (int r = 0; r < n.repeat; ++r) end_record();
                     break;
                 case LayoutNode::Skip:
-                    std::memset(room(static_cast<std::size_t>(n.w)), ' ', static_cast<std::size_t>(n.w));
+                    std::memset(room(static_cast<std::size_t>(n.w)), ' ',
+                                static_cast<std::size_t>(n.w));
                     break;
                 case LayoutNode::Tab:
                     pos_ = static_cast<std::size_t>(n.w - 1);
@@ -156,11 +168,18 @@ private:
     }
 
     [[noreturn]] void mismatch(const LayoutNode& n, const OutValue& v) const {
-        std::string d(1, n.code);
-        if (n.has_w) d += std::to_string(n.w);
-        if (n.has_d) d += "." + std::to_string(n.d);
-        throw std::logic_error("record layout \"" + layout_.source + "\": descriptor " + d +
-                               " cannot write " + kind_name(v.kind));
+        std::string msg = "record layout \"";
+        msg += layout_.source;
+        msg += "\": descriptor ";
+        msg += n.code;
+        if (n.has_w) msg += std::to_string(n.w);
+        if (n.has_d) {
+            msg += '.';
+            msg += std::to_string(n.d);
+        }
+        msg += " cannot write ";
+        msg += kind_name(v.kind);
+        throw std::logic_error(msg);
     }
 
     void field(const LayoutNode& n, const OutValue& v) {
@@ -224,8 +243,8 @@ void run_write(const Layout& layout, const OutItem* items, std::size_t n, std::s
     FormatRun(layout, cursor, record, sink).run();
 }
 
-void run_list_write(const OutItem* items, std::size_t n, std::size_t line_length, std::string& record,
-                    RecordSink& sink) {
+void run_list_write(const OutItem* items, std::size_t n, std::size_t line_length,
+                    std::string& record, RecordSink& sink) {
     ItemCursor cursor(items, n);
     record.clear();
     char buf[fmt::kListRealCapacity];
@@ -262,7 +281,7 @@ namespace {
 // The record buffer of the writes that have no RecordWriter of their own. A write started while
 // another one runs (a computed item that writes) gets a buffer of its own.
 class SharedRecord {
-public:
+  public:
     SharedRecord() {
         if (!in_use_) {
             in_use_ = true;
@@ -279,7 +298,7 @@ public:
     SharedRecord& operator=(const SharedRecord&) = delete;
     std::string& get() { return *rec_; }
 
-private:
+  private:
     static thread_local std::string buffer_;
     static thread_local bool in_use_;
     bool owner_ = false;

@@ -2,9 +2,16 @@
 //
 // A write takes a layout ("(A8,I4,/,(8F10.2))") and a list of items: scalars (int, double, bool
 // and std::uint8_t logicals, Text<N>, std::string, std::string_view, string literals), whole
-// arrays and views (kx::Array, kx::View, in index order, first index fastest), runs of elements
-// (`section`) and computed values (`elements`). It formats each record in a reusable buffer and
-// hands every complete record to a sink: a file unit, or a vector of strings in tests.
+// arrays and views (kx::Array, kx::View, in index order, first index fastest), the runs of
+// elements that reads use as well (`section`, `column`, `row` of record_reader.hpp) and computed
+// values (`elements`):
+//
+//     write(units, u, "(A8,I4,/,(8F10.2))", "TEMP    ", n, column(m.TEMPERATURE, I, KT, KB));
+//     write(units, u, "(10I8)", section(segments, 1, n));
+//     write(units, u, "(8F10.2)", elements(n, [&](int k) { return c(k) * mult; }));
+//
+// It formats each record in a reusable buffer and hands every complete record to a sink: a file
+// unit, the console, or a vector of strings (tests, and text built in memory).
 //
 // Output meanings: Iw, I0, Fw.d, F0.d, Ew.d, Gw.d, Lw, A, Aw convert the next item; 'text' writes
 // the literal; nX writes n blanks; Tn continues at column n (moving left overwrites, moving right
@@ -34,6 +41,7 @@
 
 #include "common/array.hpp"
 #include "common/layout.hpp"
+#include "common/record_reader.hpp"
 #include "common/text.hpp"
 #include "common/unit_table.hpp"
 
@@ -41,35 +49,35 @@ namespace kx {
 
 // Receives the complete records of a write, in order. A record holds no line terminator.
 class RecordSink {
-public:
+  public:
     virtual ~RecordSink() = default;
     virtual void put_record(std::string_view record) = 0;
 };
 
 // Collects records in a vector of strings (tests, and text built in memory).
 class VectorSink final : public RecordSink {
-public:
+  public:
     explicit VectorSink(std::vector<std::string>& out) : out_(out) {}
     void put_record(std::string_view record) override { out_.emplace_back(record); }
 
-private:
+  private:
     std::vector<std::string>& out_;
 };
 
 // Writes each record to a file unit of a UnitTable.
 class UnitSink final : public RecordSink {
-public:
+  public:
     UnitSink(UnitTable& units, int unit) : units_(units), unit_(unit) {}
     void put_record(std::string_view record) override { units_.write_record(unit_, record); }
 
-private:
+  private:
     UnitTable& units_;
     int unit_;
 };
 
 // Writes each record as a line of standard output.
 class ConsoleSink final : public RecordSink {
-public:
+  public:
     void put_record(std::string_view record) override;
 };
 
@@ -82,24 +90,6 @@ struct OutValue {
     bool b = false;
     std::string_view s;
 };
-
-// A run of consecutive elements first..last (1-based) of a rank-1 array or view.
-template <typename T>
-struct Section {
-    const T* p = nullptr;
-    std::size_t count = 0;
-};
-
-template <typename T>
-Section<T> section(const Array<T, 1>& a, int first, int last) {
-    if (last < first) return {a.data(), 0};
-    return {&a(first), static_cast<std::size_t>(last - first + 1)};
-}
-template <typename T>
-Section<T> section(const View<T, 1>& a, int first, int last) {
-    if (last < first) return {a.data(), 0};
-    return {&a(first), static_cast<std::size_t>(last - first + 1)};
-}
 
 // n computed values: fn(k) for k = 1..n, where fn returns a scalar item type.
 template <typename F>
@@ -114,9 +104,24 @@ Elements<F> elements(int n, F fn) {
 
 namespace detail {
 
+// Holds a text that a computed item returned by value until the write has formatted it (each
+// value is formatted before the next one is computed).
+std::string& generated_text();
+
 // Type-erased item of a write: `count` elements `stride` bytes apart, or a generator.
 struct OutItem {
-    enum class Kind : std::uint8_t { Int32, Int64, Double, Float, Bool, Logical8, Chars, StdString, CStr, Gen };
+    enum class Kind : std::uint8_t {
+        Int32,
+        Int64,
+        Double,
+        Float,
+        Bool,
+        Logical8,
+        Chars,
+        StdString,
+        CStr,
+        Gen
+    };
     Kind kind = Kind::Int32;
     const void* p = nullptr;
     std::ptrdiff_t stride = 0;
@@ -241,7 +246,11 @@ OutItem make_item(const View<T, R>& a) {
 }
 template <typename T>
 OutItem make_item(const Section<T>& s) {
-    return run_item(s.p, s.count);
+    using E = std::remove_const_t<T>;
+    OutItem it = run_item(static_cast<const E*>(s.first),
+                          s.count > 0 ? static_cast<std::size_t>(s.count) : 0);
+    it.stride = s.stride * static_cast<std::ptrdiff_t>(sizeof(E));
+    return it;
 }
 template <typename F>
 OutItem make_item(const Elements<F>& e) {
@@ -249,18 +258,34 @@ OutItem make_item(const Elements<F>& e) {
     it.kind = OutItem::Kind::Gen;
     it.p = &e.fn;
     it.count = e.n > 0 ? static_cast<std::size_t>(e.n) : 0;
-    it.gen = [](const void* ctx, int k) { return scalar_value((*static_cast<const F*>(ctx))(k)); };
+    it.gen = [](const void* ctx, int k) {
+        const F& fn = *static_cast<const F*>(ctx);
+        using R = decltype(fn(k));
+        using V = std::remove_cvref_t<R>;
+        if constexpr (!std::is_reference_v<R> && (is_text_v<V> || std::is_same_v<V, std::string>)) {
+            // A text returned by value dies with the call: keep a copy until it is formatted.
+            const V r = fn(k);
+            std::string& copy = generated_text();
+            if constexpr (is_text_v<V>)
+                copy.assign(r.data(), V::width());
+            else
+                copy.assign(r);
+            return scalar_value(std::string_view(copy));
+        } else {
+            return scalar_value(fn(k));
+        }
+    };
     return it;
 }
 
 // Walks the items element by element.
 class ItemCursor {
-public:
+  public:
     ItemCursor(const OutItem* items, std::size_t n) : items_(items), n_(n) { settle(); }
     bool has_next() const { return i_ < n_; }
     OutValue next();
 
-private:
+  private:
     void settle() {
         while (i_ < n_ && k_ >= items_[i_].count) {
             ++i_;
@@ -277,8 +302,8 @@ private:
 void run_write(const Layout& layout, const OutItem* items, std::size_t n, std::string& record,
                RecordSink& sink);
 // Executes one list-directed write.
-void run_list_write(const OutItem* items, std::size_t n, std::size_t line_length, std::string& record,
-                    RecordSink& sink);
+void run_list_write(const OutItem* items, std::size_t n, std::size_t line_length,
+                    std::string& record, RecordSink& sink);
 // The same, with a record buffer shared by the writes of the thread.
 void run_write_shared(const Layout& layout, const OutItem* items, std::size_t n, RecordSink& sink);
 void run_list_write_shared(const OutItem* items, std::size_t n, RecordSink& sink);
@@ -306,7 +331,7 @@ void write_list_to(RecordSink& sink, const Items&... items) {
 
 // Writes records to one sink, reusing its record buffer from write to write.
 class RecordWriter {
-public:
+  public:
     explicit RecordWriter(RecordSink& sink) : sink_(&sink) {}
 
     template <typename... Items>
@@ -337,7 +362,7 @@ public:
     // Longest list-directed record before a break (a single item may be longer).
     void set_line_length(std::size_t n) { line_length_ = n; }
 
-private:
+  private:
     RecordSink* sink_;
     std::string record_;
     std::size_t line_length_ = 80;

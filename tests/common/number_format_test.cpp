@@ -66,10 +66,10 @@ TEST(NumberFormat, exponent_form_has_normalised_mantissa) {
         {10, 3, 0.0, " 0.000E+00"},
         {10, 3, -0.0, "-0.000E+00"},
         {9, 3, 12.3, "0.123E+02"},
-        {8, 3, 12.3, ".123E+02"},     // one column short: the leading zero goes
-        {8, 3, -12.3, "********"},    // "-.123E+02" is 9 characters
+        {8, 3, 12.3, ".123E+02"},   // one column short: the leading zero goes
+        {8, 3, -12.3, "********"},  // "-.123E+02" is 9 characters
         {10, 3, 1.23e-5, " 0.123E-04"},
-        {10, 3, 1.23e99, " 0.123+100"},   // three-digit exponent without the letter
+        {10, 3, 1.23e99, " 0.123+100"},  // three-digit exponent without the letter
         {10, 3, 1.23e-101, " 0.123-100"},
         {13, 6, 1.0, " 0.100000E+01"},
         {15, 8, -4186000.0, "-0.41860000E+07"},
@@ -86,18 +86,18 @@ TEST(NumberFormat, exponent_form_has_normalised_mantissa) {
 TEST(NumberFormat, general_form_switches_on_the_rounded_magnitude) {
     const std::vector<RealCase> cases = {
         {8, 3, 0.05, ".500E-01"},
-        {8, 3, 0.5, ".500    "},      // no room for the leading zero in w-4 columns
+        {8, 3, 0.5, ".500    "},  // no room for the leading zero in w-4 columns
         {9, 3, 0.5, "0.500    "},
         {8, 3, 12.3456, "12.3    "},
-        {8, 3, 999.7, ".100E+04"},    // rounds to 1000 with 3 digits: out of the fixed range
-        {8, 3, 999.4, "999.    "},    // the fixed form keeps its decimal point
+        {8, 3, 999.7, ".100E+04"},  // rounds to 1000 with 3 digits: out of the fixed range
+        {8, 3, 999.4, "999.    "},  // the fixed form keeps its decimal point
         {8, 3, 123456.0, ".123E+06"},
-        {8, 3, 0.0, ".000E+00"},      // zero is written in the E form
+        {8, 3, 0.0, ".000E+00"},  // zero is written in the E form
         {10, 3, 0.0, " 0.000E+00"},
         {8, 3, 1.0, "1.00    "},
         {8, 3, 9.9996, "10.0    "},
         {8, 3, 0.099996, ".100    "},  // rounds up to 0.1: fixed form
-        {8, 3, -12.3, "********"},    // "-12.3" needs 5 of the 4 fixed columns
+        {8, 3, -12.3, "********"},     // "-12.3" needs 5 of the 4 fixed columns
         {9, 3, -12.3, "-12.3    "},
         {12, 5, 3.14159265, "  3.1416    "},
         {12, 5, 1.0e-3, " 0.10000E-02"},
@@ -116,12 +116,14 @@ TEST(NumberFormat, fixed_form_rounds_once_and_keeps_signs) {
         {8, 2, -0.001, "   -0.00"},  // a negative value rounding to zero keeps its sign
         {8, 2, -0.0, "   -0.00"},
         {8, 2, 0.0, "    0.00"},
-        {3, 2, 0.5, ".50"},          // the leading zero only when there is room
+        {3, 2, 0.5, ".50"},  // the leading zero only when there is room
         {4, 2, 0.5, "0.50"},
         {4, 2, -0.5, "-.50"},
         {3, 2, -0.5, "***"},
-        {5, 0, 1000.0, "1000."},     // Fw.0 keeps the decimal point
+        {5, 0, 1000.0, "1000."},  // Fw.0 keeps the decimal point
         {4, 0, 1000.0, "****"},
+        {2, 0, 0.3, "0."},
+        {1, 0, 0.3, "*"},  // a lone point is no number
         {5, 0, 2.5, "   2."},
         {5, 0, 3.5, "   4."},
         {8, 2, 99999.994, "99999.99"},
@@ -188,13 +190,9 @@ TEST(NumberFormat, text_is_cut_on_the_right_or_right_justified) {
 
 TEST(NumberFormat, nan_and_infinity_by_field_width) {
     const std::vector<RealCase> cases = {
-        {8, 2, kNaN, "     NaN"},
-        {2, 1, kNaN, "**"},
-        {8, 2, kInf, "Infinity"},
+        {8, 2, kNaN, "     NaN"},   {2, 1, kNaN, "**"},  {8, 2, kInf, "Infinity"},
         {8, 2, -kInf, "    -Inf"},  // "-Infinity" needs 9
-        {9, 2, -kInf, "-Infinity"},
-        {3, 1, kInf, "Inf"},
-        {3, 1, -kInf, "***"},
+        {9, 2, -kInf, "-Infinity"}, {3, 1, kInf, "Inf"}, {3, 1, -kInf, "***"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fixed(c.w, c.d, c.x), c.expected) << "F" << c.w << " of " << c.x;
@@ -211,10 +209,17 @@ TEST(NumberFormat, list_directed_reals_read_back_bit_for_bit) {
     EXPECT_EQ(list_real(0.01), "1.0000000000000000E-02");
     EXPECT_EQ(list_real(1e300), "1.0000000000000001E+300");
 
-    const std::vector<double> values = {0.1,     1.0 / 3.0, -2.0 / 3.0, 123.456, 6.02214076e23,
-                                        1e-300,  4.9406564584124654e-324,
-                                        1.7976931348623157e308,     12345678901234567.0,
-                                        0.099999999999999999, 86400.0 * 365.25};
+    const std::vector<double> values = {0.1,
+                                        1.0 / 3.0,
+                                        -2.0 / 3.0,
+                                        123.456,
+                                        6.02214076e23,
+                                        1e-300,
+                                        4.9406564584124654e-324,
+                                        1.7976931348623157e308,
+                                        12345678901234567.0,
+                                        0.099999999999999999,
+                                        86400.0 * 365.25};
     for (double v : values) {
         const std::string s = list_real(v);
         EXPECT_EQ(std::strtod(s.c_str(), nullptr), v) << s;

@@ -55,8 +55,8 @@ TEST(Platform, floating_point_rounds_to_nearest_and_never_traps) {
     volatile double zero = 0.0;
     volatile double big = std::numeric_limits<double>::max();
     EXPECT_TRUE(std::isnan(zero / zero));  // invalid: a NaN, no trap
-    EXPECT_TRUE(std::isinf(1.0 / zero));    // division by zero: an infinity
-    EXPECT_TRUE(std::isinf(big * 2.0));     // overflow: an infinity
+    EXPECT_TRUE(std::isinf(1.0 / zero));   // division by zero: an infinity
+    EXPECT_TRUE(std::isinf(big * 2.0));    // overflow: an infinity
     volatile double third = 1.0;
     EXPECT_EQ(third / 3.0, 0.33333333333333331);  // to nearest, not upward
 }

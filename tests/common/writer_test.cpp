@@ -1,11 +1,7 @@
 // Formatted and list-directed writes: records produced, reversion, stopping rules, columns.
-#include "common/record_writer.hpp"
-
-#include "common/unit_table.hpp"
-#include "support/scratch_dir.hpp"
-
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +9,10 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "common/record_writer.hpp"
+#include "common/unit_table.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace {
 
@@ -30,7 +30,18 @@ Records write(std::string_view layout, const Items&... items) {
     return out;
 }
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
+const Array<int, 1>& seg_list() {
+    static const Array<int, 1> a = [] {
+        Array<int, 1> x(4);
+        for (int k = 1; k <= 4; ++k) x(k) = k;
+        return x;
+    }();
+    return a;
+}
+
+std::string blanks(std::size_t n) {
+    return std::string(n, ' ');
+}
 std::string repeat(const std::string& s, int n) {
     std::string r;
     for (int k = 0; k < n; ++k) r += s;
@@ -46,7 +57,7 @@ TEST(RecordWriter, reversion_takes_the_last_top_level_group_again) {
     EXPECT_EQ(r[1].size(), 80u);
     EXPECT_EQ(r[1].substr(0, 20), "      1.12      2.25");
     EXPECT_EQ(r[2].substr(70, 10), "     18.00");  // t(16) = 18
-    EXPECT_EQ(r[3], "     19.12");               // t(17) = 19.125, tie to even
+    EXPECT_EQ(r[3], "     19.12");                 // t(17) = 19.125, tie to even
 
     Array<int, 1> v(25);
     for (int k = 1; k <= 25; ++k) v(k) = k;
@@ -64,7 +75,9 @@ TEST(RecordWriter, items_running_out_stop_at_the_next_data_descriptor) {
         Records expected;
     };
     const std::vector<Case> cases = {
-        {"slashes around a text", write("(/,A,/)", "Normal termination"), {"", "Normal termination", ""}},
+        {"slashes around a text",
+         write("(/,A,/)", "Normal termination"),
+         {"", "Normal termination", ""}},
         {"label alone without items", write("(5X,'  Layer',12I7,/,(33X,12I7))"), {"       Layer"}},
         {"label then a continuation record",
          write("(5X,'  Layer',12I7,/,(33X,12I7))", Array<int, 1>(13)),
@@ -73,16 +86,21 @@ TEST(RecordWriter, items_running_out_stop_at_the_next_data_descriptor) {
          write("(3X,'Precipitation [PR]',/,(3X,'  Branch ',I0,' =',F8.2,/))", 1, 0.5, 2, 1.25),
          {"   Precipitation [PR]", "     Branch 1 =    0.50", "", "     Branch 2 =    1.25", ""}},
         {"colon with no items writes one empty record",
-         write("(:,/,3X,'Tributaries',/,5X,'Segment     [ITR] =',11I8,:,/,(T25,11I8))"), {""}},
-        {"layout without items writes its literals", write("(/,'Water Balance')"), {"", "Water Balance"}},
+         write("(:,/,3X,'Tributaries',/,5X,'Segment     [ITR] =',11I8,:,/,(T25,11I8))"),
+         {""}},
+        {"layout without items writes its literals",
+         write("(/,'Water Balance')"),
+         {"", "Water Balance"}},
         {"a write with no items still writes its record", write("(A)"), {""}},
         {"two slashes leave an empty record",
          write("(A,I0,//,A)", "Flow file for segment ", 27, "    JDAY     QWD"),
          {"Flow file for segment 27", "", "    JDAY     QWD"}},
         {"blanks of nX stay at the end of a record", write("(I2,3X)", 7), {" 7   "}},
         {"groups write their blanks before the next field",
-         write("(1000(2X,A))", "    JDAY", "     DLT"), {"      JDAY       DLT  "}},
-        {"colon stops a group", write("(3X,'Evaporation rate [EV]',/,(:,3X,'  Branch ',I0,' =',F0.4,' m/s'))", 1, 2.5e-8),
+         write("(1000(2X,A))", "    JDAY", "     DLT"),
+         {"      JDAY       DLT  "}},
+        {"colon stops a group",
+         write("(3X,'Evaporation rate [EV]',/,(:,3X,'  Branch ',I0,' =',F0.4,' m/s'))", 1, 2.5e-8),
          {"   Evaporation rate [EV]", "     Branch 1 =0.0000 m/s"}},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
@@ -91,7 +109,8 @@ TEST(RecordWriter, items_running_out_stop_at_the_next_data_descriptor) {
 TEST(RecordWriter, continuation_records_start_at_a_tab_column) {
     Array<int, 1> seg(13);
     for (int k = 1; k <= 13; ++k) seg(k) = 100 + k;
-    const Records r = write("(:,/,3X,'Tributaries',/,5X,'Segment     [ITR] =',11I8,:,/,(T25,11I8))", seg);
+    const Records r =
+        write("(:,/,3X,'Tributaries',/,5X,'Segment     [ITR] =',11I8,:,/,(T25,11I8))", seg);
     ASSERT_EQ(r.size(), 4u);
     EXPECT_EQ(r[0], "");
     EXPECT_EQ(r[1], "   Tributaries");
@@ -100,8 +119,8 @@ TEST(RecordWriter, continuation_records_start_at_a_tab_column) {
     EXPECT_EQ(r[3], blanks(24) + "     112     113");
 
     // Pairs inside a repeated inner group, the group's trailing blanks written before it stops.
-    const Records p = write("(:,5X,'Layer      [KTWB] = ',11(I3,'-',I3,2X),:,/,(T25,11(I3,'-',I3,2X)))",
-                            2, 5, 3, 6);
+    const Records p = write(
+        "(:,5X,'Layer      [KTWB] = ',11(I3,'-',I3,2X),:,/,(T25,11(I3,'-',I3,2X)))", 2, 5, 3, 6);
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(p[0], "     Layer      [KTWB] =   2-  5    3-  6  ");
 }
@@ -114,11 +133,11 @@ TEST(RecordWriter, tab_moving_left_overwrites_and_keeps_the_rest) {
               Records{"     Dissolved oxygen   =    8.250 g/m^3"});
 
     // The console progress line: tabs to columns 30, 46 and 60.
-    const char* line = "('JDAY = ',F9.3,' DLT = ',I0,T30,' DLTAV = ',I0,T46,' NIT = ',I0,T60,' NV = ',I0)";
+    const char* line =
+        "('JDAY = ',F9.3,' DLT = ',I0,T30,' DLTAV = ',I0,T46,' NIT = ',I0,T60,' NV = ',I0)";
     const Records a = write(line, 123.4567, 59, 45, 1000, 2);
     ASSERT_EQ(a.size(), 1u);
-    EXPECT_EQ(a[0],
-              "JDAY =   123.457 DLT = 59     DLTAV = 45      NIT = 1000    NV = 2");
+    EXPECT_EQ(a[0], "JDAY =   123.457 DLT = 59     DLTAV = 45      NIT = 1000    NV = 2");
     EXPECT_EQ(a[0].find(" DLTAV"), 29u);
     EXPECT_EQ(a[0].find(" NV"), 59u);
     // A step of 7 digits runs past column 29 and " DLTAV = " overwrites its last digit.
@@ -132,9 +151,12 @@ TEST(RecordWriter, items_of_every_kind_in_index_order) {
     for (int j = 1; j <= 3; ++j)
         for (int k = 1; k <= 2; ++k) thick(k, j) = 10 * j + k;
     EXPECT_EQ(write("(10F5.1)", thick), Records{" 11.0 12.0 21.0 22.0 31.0 32.0"});
-    EXPECT_EQ(write("(10F5.1)", kx::section(thick.slab(2), 2, 2), thick.slab(3)),
+    EXPECT_EQ(write("(10F5.1)", kx::column(thick, 2, 2, 2), thick.slab(3)),
               Records{" 22.0 31.0 32.0"});
-    EXPECT_EQ(write("(10F5.1)", kx::section(thick.slab(1), 2, 1)), Records{""});
+    EXPECT_EQ(write("(10F5.1)", kx::row(thick, 1, 1, 3)), Records{" 11.0 21.0 31.0"});
+    EXPECT_EQ(write("(10F5.1)", kx::column(thick, 1, 2, 1)), Records{""});
+    const Array<int, 1>& list = seg_list();
+    EXPECT_EQ(write("(10I3)", kx::section(list, 2, 3)), Records{"  2  3"});
 
     Array<Text<8>, 1> names(2);
     names(1) = "     TDS";
@@ -154,12 +176,26 @@ TEST(RecordWriter, items_of_every_kind_in_index_order) {
     EXPECT_EQ(write("(8F8.1)", kx::elements(3, [&](int k) { return k * mult; })),
               Records{"  1000.0  2000.0  3000.0"});
     EXPECT_EQ(write("(3I4)", kx::elements(0, [](int k) { return k; }), 7), Records{"   7"});
+
+    // Names picked through a list, returned by value or by reference.
+    Array<int, 1> pick(2);
+    pick(1) = 2;
+    pick(2) = 1;
+    EXPECT_EQ(write("(A,100A)", "    JDAY", kx::elements(2, [&](int c) { return names(pick(c)); })),
+              Records{"    JDAY  PO4        TDS"});
+    EXPECT_EQ(
+        write("(2A)", kx::elements(2, [&](int c) -> const Text<8>& { return names(pick(c)); })),
+        Records{"  PO4        TDS"});
+    EXPECT_EQ(
+        write("(2(A,1X))",
+              kx::elements(2, [](int k) { return std::string(20, static_cast<char>('a' + k)); })),
+        Records{std::string(20, 'b') + " " + std::string(20, 'c') + " "});
 }
 
 TEST(RecordWriter, formats_of_the_report_files) {
-    EXPECT_EQ(write("(A,F0.3,/,A,I0)", "Day ", 0.5, "Count ", -12), (Records{"Day 0.500", "Count -12"}));
-    EXPECT_EQ(write("(8(E13.6,2X))", 1.0, -2.5),
-              Records{" 0.100000E+01  -0.250000E+01  "});
+    EXPECT_EQ(write("(A,F0.3,/,A,I0)", "Day ", 0.5, "Count ", -12),
+              (Records{"Day 0.500", "Count -12"}));
+    EXPECT_EQ(write("(8(E13.6,2X))", 1.0, -2.5), Records{" 0.100000E+01  -0.250000E+01  "});
     EXPECT_EQ(write("(G8.3)", 0.05), Records{".500E-01"});
     EXPECT_EQ(write("(F8.2)", 1e5), Records{"********"});
     EXPECT_EQ(write("('''quoted''',I2)", 5), Records{"'quoted' 5"});
@@ -253,7 +289,8 @@ TEST(RecordWriterUnits, writes_records_to_a_file_unit) {
     EXPECT_EQ(units.record_number(21), 5);
     units.close(21);
     EXPECT_EQ(dir.read("qwo_27.opt"),
-              "Flow file for segment 27\n\n    JDAY     QWD\n   1.500   12.25\n 1 0.50000000000000000 T text\n");
+              "Flow file for segment 27\n\n    JDAY     QWD\n   1.500   12.25\n 1 "
+              "0.50000000000000000 T text\n");
 
     // A computed item that writes while the outer write runs gets its own record buffer.
     units.open(22, dir.file("nested.opt"), FileStatus::Unknown);
@@ -265,6 +302,38 @@ TEST(RecordWriterUnits, writes_records_to_a_file_unit) {
     units.close_all();
     EXPECT_EQ(dir.read("nested.opt"), "  10  20  30\n");
     EXPECT_EQ(dir.read("inner.opt"), "inner 1\ninner 2\ninner 3\n");
+}
+
+TEST(RecordWriterUnits, records_written_read_back_through_the_reader) {
+    // A restarted run re-reads its own output files: the day of a spreadsheet line and the
+    // values of a time-series record come back as written.
+    test::ScratchDir dir;
+    UnitTable units;
+    units.open(31, dir.file("spr.opt"), FileStatus::Unknown);
+    write(units, 31, "(A,27X,A,5X,A,1000(1X,'Elevation',2X,A7))", "Constituent", "Julian_day",
+          "Depth", "Seg_12");
+    write(units, 31, "(A38,2F10.3,1000(F10.3,A))", "Temperature", 120.5, 3.25, -0.0004, "  ");
+    Array<double, 1> v(9);
+    for (int k = 1; k <= 9; ++k) v(k) = -1.5 * k + 0.004;
+    write(units, 31, "(F10.3,9F10.2,1000A)", 121.0, v);
+    units.rewind(31);
+
+    RecordReader reader(units);
+    double day = 0;
+    EXPECT_EQ(reader.try_read(31, "(38X,F10.0)", day), ReadStatus::ConversionError);  // header
+    reader.read(31, "(38X,F10.0)", day);
+    EXPECT_EQ(day, 120.5);
+    Array<double, 1> back(10);
+    reader.read(31, "(10F10.0)", back);
+    EXPECT_EQ(back(1), 121.0);
+    for (int k = 1; k <= 9; ++k) EXPECT_EQ(back(k + 1), std::round(v(k) * 100) / 100) << k;
+}
+
+TEST(RecordWriterUnits, console_writes_are_lines_of_standard_output) {
+    testing::internal::CaptureStdout();
+    write_console("(/,A,/)", " Normal termination");
+    write_console("('JDAY = ',F9.3)", 1.5);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n Normal termination\n\nJDAY =     1.500\n");
 }
 
 TEST(RecordWriterUnits, a_write_to_a_unit_that_is_not_open_is_a_programming_error) {
