@@ -1,6 +1,8 @@
 // Calendar date of the day counter.
 #include "report/calendar.hpp"
 
+#include "state/model.hpp"
+
 namespace kx {
 
 namespace {
@@ -48,6 +50,21 @@ void roll_calendar(CalendarDate& date) {
         first = last + 1;
     }
     // No month holds n (0 or less): the month name and the day of the month stay as they were.
+}
+
+void calendar_date(Model& m) {
+    CalendarDate d;
+    d.DAY_OF_YEAR = m.DAY_OF_YEAR;
+    d.YEAR = m.YEAR;
+    d.LEAP_YEAR = m.LEAP_YEAR;
+    d.DAY_OF_MONTH = m.DAY_OF_MONTH;
+    d.MONTH_NAME = m.MONTH_NAME;
+    roll_calendar(d);
+    m.DAY_OF_YEAR = d.DAY_OF_YEAR;
+    m.YEAR = d.YEAR;
+    m.LEAP_YEAR = d.LEAP_YEAR;
+    m.DAY_OF_MONTH = d.DAY_OF_MONTH;
+    m.MONTH_NAME = d.MONTH_NAME;
 }
 
 }  // namespace kx

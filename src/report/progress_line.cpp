@@ -2,6 +2,7 @@
 #include "report/progress_line.hpp"
 
 #include "common/record_writer.hpp"
+#include "state/model.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -53,6 +54,15 @@ std::string format_progress_line(double JDAY, double DLT, double DLTAV, int NIT,
     VectorSink sink(records);
     write_progress_line(sink, JDAY, DLT, DLTAV, NIT, NV);
     return records.empty() ? std::string() : records.front();
+}
+
+void progress_line(const Model& m, RecordSink& console) {
+    write_progress_line(console, m.JDAY, m.DLT, m.DLTAV, m.NIT, m.NV);
+}
+
+void progress_line(const Model& m) {
+    ConsoleSink console;
+    progress_line(m, console);
 }
 
 }  // namespace kx

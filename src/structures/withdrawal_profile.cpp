@@ -1,6 +1,7 @@
 // Withdrawal profile: zone search and layer weights, and the outlet and lateral entries.
 #include "structures/withdrawal_profile.hpp"
 
+#include "state/constants.hpp"
 #include "state/model.hpp"
 
 #include <algorithm>
@@ -10,7 +11,6 @@ namespace kx {
 
 namespace {
 
-constexpr double GRAVITY = 9.81;            // [m s-2]
 constexpr double SINK_EXPONENT = 0.333333;  // exponent of the point-sink thickness (Q / N)^e
 constexpr double TINY = 1e-20;              // floor of frequencies and density differences
 constexpr double OUTLET_DENSITY_FLOOR = 1e-10;  // floor of an outlet's lower density difference
@@ -149,6 +149,36 @@ WithdrawalProfile::Zone WithdrawalProfile::withdrawal_zone(Kind kind, const Colu
         Kbot = Ks;
     }
     return Zone{Ktop, Kbot, Ks, S};
+}
+
+void WithdrawalProfile::lateral_withdrawal_profile(Model& m, int j) {
+    const int I = m.CURRENT_SEGMENT;
+    const int KT = m.CURRENT_SURFACE_LAYER;
+
+    for (int K = 1; K <= m.LAYER_COUNT; ++K) m.QSW(K, j) = 0.0;
+
+    // A lateral item draws at the segment centre, below the top of the surface layer.
+    Column c;
+    c.KT = KT;
+    c.KB = m.SEGMENT_BOTTOM_LAYER(I);
+    c.EL = m.LAYER_TOP_ELEVATION.slab(I);
+    c.RHO = m.CELL_DENSITY.slab(I);
+    c.AREA = m.INTERFACE_AREA.slab(I);
+    c.surface_face_area = m.SURFACE_FACE_AREA_OLD(I);
+    c.face_offset = 0.0;
+    c.surface = m.LAYER_TOP_ELEVATION(KT, I);
+
+    Sink s;
+    s.elevation = m.OUTFLOW_ITEM_ELEVATION(j);
+    s.top_layer = m.OUTFLOW_ITEM_TOP_LAYER(j);
+    s.bottom_layer = m.OUTFLOW_ITEM_BOT_LAYER(j);
+    s.flow = m.QWD(j);
+
+    const Zone z = withdrawal_zone(Kind::Lateral, c, s);
+    const Array<double, 1>& w = WITHDRAWAL_LAYER_WEIGHT;
+    for (int K = z.top; K <= z.bottom; ++K) m.QSW(K, j) = m.QSW(K, j) + w(K) * (1.0 / z.weight_sum) * s.flow;
+    m.OUTFLOW_ZONE_TOP(j) = z.top;
+    m.OUTFLOW_ZONE_BOTTOM(j) = z.bottom;
 }
 
 }  // namespace kx

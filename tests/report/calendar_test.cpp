@@ -116,3 +116,28 @@ TEST(CalendarDate, LeapFlagIsTrustedOnEntryAndRecomputedAtRollOver) {
 
 }  // namespace
 }  // namespace kx
+
+#include "state/model.hpp"
+
+namespace kx {
+namespace {
+
+TEST(CalendarDate, ModelCalendarIsRolledInPlace) {
+    Model m;
+    m.YEAR = 2001;
+    m.LEAP_YEAR = false;
+    m.DAY_OF_YEAR = 800;
+    calendar_date(m);
+    EXPECT_EQ(m.YEAR, 2003);
+    EXPECT_EQ(m.DAY_OF_YEAR, 70);
+    EXPECT_FALSE(m.LEAP_YEAR);
+    EXPECT_EQ(m.MONTH_NAME, "    March");
+    EXPECT_EQ(m.DAY_OF_MONTH, 11);
+    m.DAY_OF_YEAR = 0;  // nothing to name: the last date stays
+    calendar_date(m);
+    EXPECT_EQ(m.MONTH_NAME, "    March");
+    EXPECT_EQ(m.DAY_OF_MONTH, 11);
+}
+
+}  // namespace
+}  // namespace kx

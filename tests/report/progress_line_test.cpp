@@ -99,3 +99,26 @@ TEST(ProgressLine, ValuesOutsideTheIntegerRangeGiveADefinedLine) {
 
 }  // namespace
 }  // namespace kx
+
+#include "state/model.hpp"
+
+namespace kx {
+namespace {
+
+TEST(ProgressLine, ModelClockGoesToTheConsoleSink) {
+    Model m;
+    m.JDAY = 123.4567;
+    m.DLT = 59.9;
+    m.DLTAV = 45.2;
+    m.NIT = 1000;
+    m.NV = 2;
+    std::vector<std::string> records;
+    VectorSink console(records);
+    progress_line(m, console);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0], "JDAY =   123.457 DLT = 59     DLTAV = 45      NIT = 1000    NV = 2");
+    EXPECT_EQ(m.JDAY, 123.4567);  // the clock is only read
+}
+
+}  // namespace
+}  // namespace kx

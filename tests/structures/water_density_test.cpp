@@ -75,3 +75,34 @@ TEST(WaterDensity, NegativeSalinityGivesNaNNotAStop) {
 
 }  // namespace
 }  // namespace kx
+
+#include "state/model.hpp"
+
+namespace kx {
+namespace {
+
+TEST(WaterDensity, CurrentWaterBodyChoosesTheDissolvedTerm) {
+    Model m;
+    m.WB_COUNT = 3;
+    m.SEGMENT_COUNT = 3;
+    m.LAYER_COUNT = 3;
+    m.allocate_state();
+    m.FRESH_WATER(1) = 1;  // fresh water with dissolved solids
+    m.SALT_WATER(2) = 1;   // salt water
+    // water body 3: dissolved solids not computed
+    m.CURRENT_WB = 1;
+    EXPECT_NEAR(water_density(m, 20, 1000, 0), 998.970979, 1e-6);
+    m.CURRENT_WB = 2;
+    EXPECT_NEAR(water_density(m, 25, 35, 0), 1023.343058, 1e-6);
+    m.CURRENT_WB = 3;
+    EXPECT_NEAR(water_density(m, 20, 1000, 0), 998.206319, 1e-6);
+    // The suspended-solids term follows the run's switch, whatever the water body.
+    EXPECT_NEAR(water_density(m, 20, 0, 100), 998.206319, 1e-6);
+    m.SUSPENDED_SOLIDS_ON = true;
+    EXPECT_NEAR(water_density(m, 20, 0, 100), 998.268319, 1e-6);
+    m.CURRENT_WB = 1;
+    EXPECT_NEAR(water_density(m, 20, 1000, 100), 998.970979 + 0.062, 1e-6);
+}
+
+}  // namespace
+}  // namespace kx

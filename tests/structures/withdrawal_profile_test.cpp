@@ -262,3 +262,71 @@ TEST(WithdrawalProfile, LayerFlowsAlwaysAddUpToTheFlow) {
 
 }  // namespace
 }  // namespace kx
+
+#include "state/model.hpp"
+
+namespace kx {
+namespace {
+
+// One water body, one branch over segments 2..4 of a grid of 12 layers of 1 m: the top of layer K
+// lies at 20 - K m. Segment 2 is 7 layers deep (bottom layer 8), segment 4 10 layers (bottom 11).
+struct ModelFixture : ::testing::Test {
+    Model m;
+    WithdrawalProfile wp;
+
+    void SetUp() override {
+        m.WB_COUNT = 1;
+        m.BRANCH_COUNT = 1;
+        m.SEGMENT_COUNT = 5;
+        m.LAYER_COUNT = 12;
+        m.MAX_STRUCT_PER_BRANCH = 2;
+        m.WITHDRAWAL_COUNT = 2;
+        m.allocate_state();
+        wp.allocate(m);
+        for (int I = 1; I <= m.SEGMENT_COUNT; ++I) {
+            m.SEGMENT_BOTTOM_LAYER(I) = I == 2 ? 8 : 11;
+            m.SURFACE_FACE_AREA_OLD(I) = 8.0;
+            m.SEGMENT_LENGTH(I) = 100.0;
+            for (int K = 1; K <= m.LAYER_COUNT; ++K) {
+                m.LAYER_TOP_ELEVATION(K, I) = 20.0 - K;
+                m.CELL_DENSITY(K, I) = 999.0;
+                m.INTERFACE_AREA(K, I) = 10.0;
+            }
+        }
+        m.BRANCH_SLOPE_COSINE(1) = 1.0;
+        m.CURRENT_WB = 1;
+        m.CURRENT_BRANCH = 1;
+        m.CURRENT_LAST_SEGMENT = 4;
+        m.CURRENT_SURFACE_LAYER = 2;
+    }
+};
+
+TEST_F(ModelFixture, LateralWithdrawalFillsItsColumnAndZone) {
+    // Item 2 at segment 2 (bottom layer 8, shallower than the branch's last segment): a
+    // homogeneous column shares the flow by face areas from layer 2 down to the segment's own
+    // bottom layer, never below it.
+    m.CURRENT_SEGMENT = 2;
+    m.OUTFLOW_ITEM_ELEVATION(2) = 15.5;
+    m.OUTFLOW_ITEM_TOP_LAYER(2) = 2;
+    m.OUTFLOW_ITEM_BOT_LAYER(2) = 11;
+    m.QWD(2) = 5.3;
+    for (int K = 1; K <= m.LAYER_COUNT; ++K) {
+        m.QSW(K, 2) = 99.0;  // left from an earlier step: cleared
+        m.QSW(K, 1) = 7.0;   // another item's column: untouched
+    }
+    wp.lateral_withdrawal_profile(m, 2);
+    EXPECT_EQ(m.OUTFLOW_ZONE_TOP(2), 2);
+    EXPECT_EQ(m.OUTFLOW_ZONE_BOTTOM(2), 8);
+    const double total_area = 8.0 + 6 * 10.0;
+    double sum = 0.0;
+    for (int K = 1; K <= m.LAYER_COUNT; ++K) {
+        const double A = K == 2 ? 8.0 : (K >= 3 && K <= 8 ? 10.0 : 0.0);
+        EXPECT_NEAR(m.QSW(K, 2), 5.3 * A / total_area, 1e-14) << K;
+        EXPECT_EQ(m.QSW(K, 1), 7.0);
+        sum += m.QSW(K, 2);
+    }
+    EXPECT_NEAR(sum, 5.3, 1e-14);
+}
+
+}  // namespace
+}  // namespace kx
