@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 namespace kx {
@@ -300,6 +301,107 @@ struct ModelFixture : ::testing::Test {
         m.CURRENT_SURFACE_LAYER = 2;
     }
 };
+
+// The outlet entry with the structure arrays that the set-up of the branch structures creates.
+struct OutletModel : Model {
+    Array<double, 2> QSTR;                   // flow of each outlet structure [m3 s-1]
+    Array<std::uint8_t, 2> STRUCT_POINT_SINK; // the structure is a point sink
+    Array<double, 1> STRUCT_LAYER_OUTFLOW;    // layer flows of the structure last handled [m3 s-1]
+};
+
+struct OutletFixture : ::testing::Test {
+    OutletModel m;
+    WithdrawalProfile wp;
+
+    void SetUp() override {
+        m.WB_COUNT = 1;
+        m.BRANCH_COUNT = 1;
+        m.SEGMENT_COUNT = 5;
+        m.LAYER_COUNT = 12;
+        m.MAX_STRUCT_PER_BRANCH = 2;
+        m.allocate_state();
+        m.QSTR.allocate(2, 1);
+        m.STRUCT_POINT_SINK.allocate(2, 1);
+        m.STRUCT_LAYER_OUTFLOW.allocate(12);
+        wp.allocate(m);
+        for (int I = 1; I <= m.SEGMENT_COUNT; ++I) {
+            m.SEGMENT_BOTTOM_LAYER(I) = 11;
+            m.SURFACE_FACE_AREA_OLD(I) = 8.0;
+            m.SEGMENT_LENGTH(I) = 100.0;
+            for (int K = 1; K <= m.LAYER_COUNT; ++K) {
+                m.LAYER_TOP_ELEVATION(K, I) = 20.0 - K;
+                m.CELL_DENSITY(K, I) = 999.0;
+                m.INTERFACE_AREA(K, I) = 10.0;
+                m.HORIZONTAL_VELOCITY(K, I) = 0.25;
+            }
+        }
+        m.BRANCH_SLOPE_COSINE(1) = 1.0;
+        m.CURRENT_WB = 1;
+        m.CURRENT_BRANCH = 1;
+        m.CURRENT_LAST_SEGMENT = 4;
+        m.CURRENT_SURFACE_LAYER = 2;
+        for (int j = 1; j <= 2; ++j) m.STRUCT_POINT_SINK(j, 1) = 1;
+    }
+
+    void structure(int j, double elevation, int top, int bottom, double flow) {
+        m.STRUCT_ELEVATION(j, 1) = elevation;
+        m.STRUCTURE_TOP_LAYER(j, 1) = top;
+        m.STRUCTURE_BOTTOM_LAYER(j, 1) = bottom;
+        m.QSTR(j, 1) = flow;
+    }
+};
+
+TEST_F(OutletFixture, StructuresAddTheirLayerFlowsToTheBranchOutflow) {
+    // Two structures of a homogeneous column: layers 2..5 and 7..9, shared by face areas.
+    structure(1, 16.5, 2, 5, 4.0);
+    structure(2, 11.5, 7, 9, 3.0);
+    wp.outlet_withdrawal_profile(m, 1);
+    const double top_area = 8.0 + 3 * 10.0;
+    EXPECT_NEAR(m.STRUCT_LAYER_OUTFLOW(2), 4.0 * 8.0 / top_area, 1e-15);
+    EXPECT_NEAR(m.STRUCT_LAYER_OUTFLOW(5), 4.0 * 10.0 / top_area, 1e-15);
+    wp.outlet_withdrawal_profile(m, 2);
+    double structure_sum = 0.0, branch_sum = 0.0;
+    for (int K = 1; K <= m.LAYER_COUNT; ++K) {
+        const bool in_second = K >= 7 && K <= 9;
+        EXPECT_NEAR(m.STRUCT_LAYER_OUTFLOW(K), in_second ? 1.0 : 0.0, 1e-15) << K;  // the last one only
+        structure_sum += m.STRUCT_LAYER_OUTFLOW(K);
+        branch_sum += m.QOUT(K, 1);
+    }
+    EXPECT_NEAR(structure_sum, 3.0, 1e-15);
+    EXPECT_NEAR(branch_sum, 7.0, 1e-14);
+    EXPECT_NEAR(m.QOUT(3, 1), 4.0 * 10.0 / top_area, 1e-15);
+    EXPECT_NEAR(m.QOUT(8, 1), 1.0, 1e-15);
+}
+
+TEST_F(OutletFixture, VelocitiesWithoutOutflowAreZeroedOnlyAfterTheLastStructureSlot) {
+    structure(1, 16.5, 2, 5, 4.0);
+    wp.outlet_withdrawal_profile(m, 1);  // slot 1 of 2: no velocity touched
+    for (int K = 1; K <= m.LAYER_COUNT; ++K) EXPECT_EQ(m.HORIZONTAL_VELOCITY(K, 4), 0.25);
+    structure(2, 11.5, 7, 9, 3.0);
+    wp.outlet_withdrawal_profile(m, 2);  // slot MAX_STRUCT_PER_BRANCH
+    for (int K = 1; K <= m.LAYER_COUNT; ++K) {
+        const bool drawn = (K >= 2 && K <= 5) || (K >= 7 && K <= 9);
+        EXPECT_EQ(m.HORIZONTAL_VELOCITY(K, 4), drawn ? 0.25 : 0.0) << K;
+        EXPECT_EQ(m.HORIZONTAL_VELOCITY(K, 3), 0.25);  // other segments untouched
+    }
+}
+
+TEST_F(OutletFixture, OutletDrawsAtTheDownstreamFaceOfASlopedBranch) {
+    // The face lies 0.5 x 100 m x 0.01 = 0.5 m below the segment centre, so a structure at 14.8 m
+    // is in layer 4 at the face (top 15.5 m, bottom 14.5 m), where it would be in layer 5 at the
+    // centre. With a top limit below the structure the zone starts at the structure's layer.
+    structure(1, 14.8, 11, 11, 2.0);
+    wp.outlet_withdrawal_profile(m, 1);
+    EXPECT_GT(m.STRUCT_LAYER_OUTFLOW(5), 0.0);
+    EXPECT_EQ(m.STRUCT_LAYER_OUTFLOW(4), 0.0);
+    m.BRANCH_SLOPE_SINE(1) = 0.01;
+    m.QOUT.fill(0.0);
+    wp.outlet_withdrawal_profile(m, 1);
+    EXPECT_GT(m.STRUCT_LAYER_OUTFLOW(4), 0.0);
+    double sum = 0.0;
+    for (int K = 1; K <= m.LAYER_COUNT; ++K) sum += m.STRUCT_LAYER_OUTFLOW(K);
+    EXPECT_NEAR(sum, 2.0, 1e-15);
+}
 
 TEST_F(ModelFixture, LateralWithdrawalFillsItsColumnAndZone) {
     // Item 2 at segment 2 (bottom layer 8, shallower than the branch's last segment): a
