@@ -8,16 +8,16 @@ namespace kx {
 namespace {
 
 struct MonthRow {
-    int last_day;      // last day number of the month in a common year
-    bool has_leap_day; // the month ends on or after 29 February: a leap year moves its end by 1
-    const char* name;  // right-justified in 9 characters
+    int last_day;       // last day number of the month in a common year
+    bool has_leap_day;  // the month ends on or after 29 February: a leap year moves its end by 1
+    const char* name;   // right-justified in 9 characters
 };
 
 constexpr MonthRow MONTHS[12] = {
-    {31, false, "  January"},  {59, true, " February"}, {90, true, "    March"},
-    {120, true, "    April"},  {151, true, "      May"}, {181, true, "     June"},
-    {212, true, "     July"},  {243, true, "   August"}, {273, true, "September"},
-    {304, true, "  October"},  {334, true, " November"}, {365, true, " December"},
+    {31, false, "  January"}, {59, true, " February"},  {90, true, "    March"},
+    {120, true, "    April"}, {151, true, "      May"}, {181, true, "     June"},
+    {212, true, "     July"}, {243, true, "   August"}, {273, true, "September"},
+    {304, true, "  October"}, {334, true, " November"}, {365, true, " December"},
 };
 
 }  // namespace

@@ -1,14 +1,14 @@
 // Console progress line.
 #include "report/progress_line.hpp"
 
-#include "common/record_writer.hpp"
-#include "state/model.hpp"
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#include "common/record_writer.hpp"
+#include "state/model.hpp"
 
 namespace kx {
 
@@ -30,7 +30,8 @@ std::size_t truncated_integer_text(char* out, double x) {
     if (std::isinf(x)) return put(x > 0 ? "Infinity" : "-Infinity");
     const double whole = std::trunc(x);
     if (whole == 0) return put("0");  // no sign on a zero that came from a small negative value
-    const int n = std::snprintf(out, kTruncatedIntegerCapacity, "%.0f", whole);  // exact: whole is integral
+    const int n =
+        std::snprintf(out, kTruncatedIntegerCapacity, "%.0f", whole);  // exact: whole is integral
     return static_cast<std::size_t>(n);
 }
 

@@ -21,12 +21,14 @@ struct Model;
 inline double water_density(double T, double D, double X, bool fresh, bool salt, bool suspended) {
     // The small terms are summed first and 999 is added last.
     double r = 0.842594 +
-               T * (0.06793952 + T * (-0.00909529 + T * (1.001685e-4 + T * (-1.120083e-6 + 6.536332e-9 * T))));
+               T * (0.06793952 +
+                    T * (-0.00909529 + T * (1.001685e-4 + T * (-1.120083e-6 + 6.536332e-9 * T))));
     if (suspended) r = r + 0.00062 * X;
     if (fresh) r = r + D * (0.0008221 + T * (-3.87e-6 + 4.99e-8 * T));
     if (salt) {
         const double S = D;
-        const double A = 0.824493 + T * (-0.0040899 + T * (7.6438e-5 + T * (-8.2467e-7 + 5.3875e-9 * T)));
+        const double A =
+            0.824493 + T * (-0.0040899 + T * (7.6438e-5 + T * (-8.2467e-7 + 5.3875e-9 * T)));
         const double B = -0.00572466 + T * (1.0227e-4 - 1.6546e-6 * T);
         const double C = 4.8314e-4;
         r = C * (S * S) + (B * std::pow(S, 1.5) + (A * S + r));

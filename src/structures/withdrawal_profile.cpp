@@ -1,30 +1,37 @@
 // Withdrawal profile: zone search and layer weights, and the outlet and lateral entries.
 #include "structures/withdrawal_profile.hpp"
 
-#include "state/constants.hpp"
-#include "state/model.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "state/constants.hpp"
+#include "state/model.hpp"
 
 namespace kx {
 
 namespace {
 
-constexpr double SINK_EXPONENT = 0.333333;  // exponent of the point-sink thickness (Q / N)^e
-constexpr double TINY = 1e-20;              // floor of frequencies and density differences
+constexpr double SINK_EXPONENT = 0.333333;      // exponent of the point-sink thickness (Q / N)^e
+constexpr double TINY = 1e-20;                  // floor of frequencies and density differences
 constexpr double OUTLET_DENSITY_FLOOR = 1e-10;  // floor of an outlet's lower density difference
 
 // max(x, floor) that gives the floor for a NaN x.
-inline double floored(double x, double floor) { return x > floor ? x : floor; }
+inline double floored(double x, double floor) {
+    return x > floor ? x : floor;
+}
 
 }  // namespace
 
-void WithdrawalProfile::allocate(const Model& m) { allocate(m.LAYER_COUNT); }
+void WithdrawalProfile::allocate(const Model& m) {
+    allocate(m.LAYER_COUNT);
+}
 
-void WithdrawalProfile::allocate(int layer_count) { WITHDRAWAL_LAYER_WEIGHT.allocate(layer_count); }
+void WithdrawalProfile::allocate(int layer_count) {
+    WITHDRAWAL_LAYER_WEIGHT.allocate(layer_count);
+}
 
-WithdrawalProfile::Zone WithdrawalProfile::withdrawal_zone(Kind kind, const Column& c, const Sink& s) {
+WithdrawalProfile::Zone WithdrawalProfile::withdrawal_zone(Kind kind, const Column& c,
+                                                           const Sink& s) {
     Array<double, 1>& w = WITHDRAWAL_LAYER_WEIGHT;
     w.fill(0.0);
 
@@ -59,7 +66,7 @@ WithdrawalProfile::Zone WithdrawalProfile::withdrawal_zone(Kind kind, const Colu
         Ew = F(KB);
         Ks = KB;
     }
-    if (F(KT) < E) Ew = Es;  // above the top of the surface layer: at the water surface
+    if (F(KT) < E) Ew = Es;     // above the top of the surface layer: at the water surface
     if (s.bottom_layer < Ks) {  // the bottom limit lies above the structure: a surface withdrawal
         Ks = KT;
         Ew = Es;
@@ -176,7 +183,8 @@ void WithdrawalProfile::lateral_withdrawal_profile(Model& m, int j) {
 
     const Zone z = withdrawal_zone(Kind::Lateral, c, s);
     const Array<double, 1>& w = WITHDRAWAL_LAYER_WEIGHT;
-    for (int K = z.top; K <= z.bottom; ++K) m.QSW(K, j) = m.QSW(K, j) + w(K) * (1.0 / z.weight_sum) * s.flow;
+    for (int K = z.top; K <= z.bottom; ++K)
+        m.QSW(K, j) = m.QSW(K, j) + w(K) * (1.0 / z.weight_sum) * s.flow;
     m.OUTFLOW_ZONE_TOP(j) = z.top;
     m.OUTFLOW_ZONE_BOTTOM(j) = z.bottom;
 }

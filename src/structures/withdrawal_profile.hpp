@@ -16,30 +16,30 @@ namespace kx {
 struct Model;
 
 class WithdrawalProfile {
-public:
+  public:
     enum class Kind { Outlet, Lateral };
 
     // One column as the zone computation sees it. The views are columns of the cell arrays of
     // segment I (layer K at index K).
     struct Column {
-        int KT = 0;                         // surface layer
-        int KB = 0;                         // bottom layer of the segment
-        View<double, 1> EL;                 // top elevation of each layer at the segment centre [m]
-        View<double, 1> RHO;                // density of each layer [kg m-3]
-        View<double, 1> AREA;               // face area of each layer below the surface [m2]
-        double surface_face_area = 0;       // face area of the surface layer [m2]
-        double face_offset = 0;             // drop from the segment centre to the face it draws at [m]
-        double surface = 0;                 // water surface the withdrawal refers to [m]
+        int KT = 0;                    // surface layer
+        int KB = 0;                    // bottom layer of the segment
+        View<double, 1> EL;            // top elevation of each layer at the segment centre [m]
+        View<double, 1> RHO;           // density of each layer [kg m-3]
+        View<double, 1> AREA;          // face area of each layer below the surface [m2]
+        double surface_face_area = 0;  // face area of the surface layer [m2]
+        double face_offset = 0;        // drop from the segment centre to the face it draws at [m]
+        double surface = 0;            // water surface the withdrawal refers to [m]
     };
 
     // The outflow being placed.
     struct Sink {
-        double elevation = 0;   // centre-line elevation [m]
-        int top_layer = 0;      // highest layer it may draw from
-        int bottom_layer = 0;   // lowest layer it may draw from
-        double flow = 0;        // [m3 s-1]
-        bool point_sink = true; // false: a line sink of the given width (outlets only)
-        double width = 0;       // [m]
+        double elevation = 0;    // centre-line elevation [m]
+        int top_layer = 0;       // highest layer it may draw from
+        int bottom_layer = 0;    // lowest layer it may draw from
+        double flow = 0;         // [m3 s-1]
+        bool point_sink = true;  // false: a line sink of the given width (outlets only)
+        double width = 0;        // [m]
     };
 
     // The zone found: layers top..bottom carry the weights in weights(); `layer` is the layer the
@@ -63,8 +63,8 @@ public:
     template <typename M>
     void outlet_withdrawal_profile(M& m, int j);
 
-    // Spreads QWD(j) over the layers of segment CURRENT_SEGMENT: zeroes QSW(:, j), fills it over the
-    // zone and sets OUTFLOW_ZONE_TOP(j) and OUTFLOW_ZONE_BOTTOM(j).
+    // Spreads QWD(j) over the layers of segment CURRENT_SEGMENT: zeroes QSW(:, j), fills it over
+    // the zone and sets OUTFLOW_ZONE_TOP(j) and OUTFLOW_ZONE_BOTTOM(j).
     void lateral_withdrawal_profile(Model& m, int j);
 
     // The zone and the layer weights of one outflow from one column. When the limits leave no
@@ -75,7 +75,7 @@ public:
     // The velocity-shape weight of each layer of the last zone, zero outside it.
     const Array<double, 1>& weights() const { return WITHDRAWAL_LAYER_WEIGHT; }
 
-private:
+  private:
     Array<double, 1> WITHDRAWAL_LAYER_WEIGHT;  // weight of each layer of the zone [m2]
 };
 

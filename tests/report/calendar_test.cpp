@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "state/model.hpp"
+
 namespace kx {
 namespace {
 
@@ -14,21 +16,21 @@ CalendarDate start(int year, int day) {
 }
 
 struct CalendarCase {
-    int year, day;                 // on entry
-    int want_year, want_day;       // DAY_OF_YEAR and YEAR after the roll-over
+    int year, day;            // on entry
+    int want_year, want_day;  // DAY_OF_YEAR and YEAR after the roll-over
     bool want_leap;
-    const char* want_month;        // 9 characters, right-justified
+    const char* want_month;  // 9 characters, right-justified
     int want_day_of_month;
 };
 
 TEST(CalendarDate, RollsOverAndNamesTheMonth) {
     const CalendarCase cases[] = {
         {2001, 1, 2001, 1, false, "  January", 1},
-        {2001, 366, 2002, 1, false, "  January", 1},      // past the end of a common year
-        {2004, 366, 2004, 366, true, " December", 31},    // 31 December of a leap year stays
+        {2001, 366, 2002, 1, false, "  January", 1},    // past the end of a common year
+        {2004, 366, 2004, 366, true, " December", 31},  // 31 December of a leap year stays
         {2004, 367, 2005, 1, false, "  January", 1},
-        {2001, 800, 2003, 70, false, "    March", 11},    // 800 - 365 - 365 = 70 in 2003
-        {2003, 800, 2005, 69, false, "    March", 10},    // 435 in leap 2004, 435 - 366 = 69
+        {2001, 800, 2003, 70, false, "    March", 11},  // 800 - 365 - 365 = 70 in 2003
+        {2003, 800, 2005, 69, false, "    March", 10},  // 435 in leap 2004, 435 - 366 = 69
         {2004, 59, 2004, 59, true, " February", 28},
         {2003, 59, 2003, 59, false, " February", 28},
         {2004, 60, 2004, 60, true, " February", 29},
@@ -42,9 +44,9 @@ TEST(CalendarDate, RollsOverAndNamesTheMonth) {
         {2003, 334, 2003, 334, false, " November", 30},
         {2003, 212, 2003, 212, false, "     July", 31},
         {2003, 213, 2003, 213, false, "   August", 1},
-        {1899, 366, 1900, 1, true, "  January", 1},       // 1900 is a leap year here
+        {1899, 366, 1900, 1, true, "  January", 1},  // 1900 is a leap year here
         {1900, 366, 1900, 366, true, " December", 31},
-        {2100, 366, 2100, 366, true, " December", 31},    // and so is 2100
+        {2100, 366, 2100, 366, true, " December", 31},  // and so is 2100
         {2099, 365 + 60, 2100, 60, true, " February", 29},
     };
     for (const CalendarCase& c : cases) {
@@ -113,14 +115,6 @@ TEST(CalendarDate, LeapFlagIsTrustedOnEntryAndRecomputedAtRollOver) {
     EXPECT_EQ(d.MONTH_NAME, " December");
     EXPECT_EQ(d.DAY_OF_MONTH, 31);
 }
-
-}  // namespace
-}  // namespace kx
-
-#include "state/model.hpp"
-
-namespace kx {
-namespace {
 
 TEST(CalendarDate, ModelCalendarIsRolledInPlace) {
     Model m;

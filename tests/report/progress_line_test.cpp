@@ -1,7 +1,5 @@
 #include "report/progress_line.hpp"
 
-#include "common/record_writer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "common/record_writer.hpp"
+#include "state/model.hpp"
+
 namespace kx {
 namespace {
 
 // Columns first..last (1-based, inclusive) of a line.
 std::string cols(const std::string& line, int first, int last) {
-    return line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+    return line.substr(static_cast<std::size_t>(first - 1),
+                       static_cast<std::size_t>(last - first + 1));
 }
 
 TEST(ProgressLine, WorkedExampleColumnByColumn) {
@@ -22,7 +24,7 @@ TEST(ProgressLine, WorkedExampleColumnByColumn) {
     EXPECT_EQ(cols(line, 1, 7), "JDAY = ");
     EXPECT_EQ(cols(line, 8, 16), "  123.457");
     EXPECT_EQ(cols(line, 17, 23), " DLT = ");
-    EXPECT_EQ(cols(line, 24, 25), "59");       // truncated toward zero, not rounded
+    EXPECT_EQ(cols(line, 24, 25), "59");  // truncated toward zero, not rounded
     EXPECT_EQ(cols(line, 26, 29), "    ");
     EXPECT_EQ(cols(line, 30, 38), " DLTAV = ");
     EXPECT_EQ(cols(line, 39, 40), "45");
@@ -33,15 +35,15 @@ TEST(ProgressLine, WorkedExampleColumnByColumn) {
     EXPECT_EQ(cols(line, 60, 65), " NV = ");
     EXPECT_EQ(cols(line, 66, 66), "2");
     EXPECT_EQ(line.size(), 66u);  // ends after the NV digits, no trailing blanks
-    EXPECT_EQ(line,
-              "JDAY =   123.457 DLT = 59     DLTAV = 45      NIT = 1000    NV = 2");
+    EXPECT_EQ(line, "JDAY =   123.457 DLT = 59     DLTAV = 45      NIT = 1000    NV = 2");
 }
 
 TEST(ProgressLine, IsOneRecordOnTheSink) {
     std::vector<std::string> records;
     VectorSink sink(records);
     write_progress_line(sink, 123.4567, 59.9, 45.2, 1000, 2);
-    write_progress_line(sink, 123.5, 60.0, 45.3, 1001, 2);  // a second water body due: a second line
+    write_progress_line(sink, 123.5, 60.0, 45.3, 1001,
+                        2);  // a second water body due: a second line
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0], format_progress_line(123.4567, 59.9, 45.2, 1000, 2));
     EXPECT_EQ(cols(records[1], 53, 56), "1001");
@@ -76,10 +78,18 @@ TEST(ProgressLine, StepsTruncateTowardZero) {
     };
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {59.9, "59"},  {0.7, "0"},   {-0.4, "0"},          {-0.0, "0"},
-        {-3.9, "-3"},  {1e6, "1000000"}, {3e9, "3000000000"}, {-3e9, "-3000000000"},
+        {59.9, "59"},
+        {0.7, "0"},
+        {-0.4, "0"},
+        {-0.0, "0"},
+        {-3.9, "-3"},
+        {1e6, "1000000"},
+        {3e9, "3000000000"},
+        {-3e9, "-3000000000"},
         {1e20, "100000000000000000000"},
-        {std::nan(""), "NaN"}, {inf, "Infinity"},  {-inf, "-Infinity"},
+        {std::nan(""), "NaN"},
+        {inf, "Infinity"},
+        {-inf, "-Infinity"},
     };
     for (const Case& c : cases) EXPECT_EQ(truncated_integer_text(c.x), c.text) << c.x;
 }
@@ -89,21 +99,13 @@ TEST(ProgressLine, ValuesOutsideTheIntegerRangeGiveADefinedLine) {
     std::string line = format_progress_line(nan, nan, 4e9, 7, 0);
     EXPECT_EQ(cols(line, 8, 16), "      NaN");
     EXPECT_EQ(cols(line, 24, 26), "NaN");
-    EXPECT_EQ(cols(line, 39, 45), "4000000");  // 4000000000 runs past column 45 ...
-    EXPECT_EQ(cols(line, 46, 53), " NIT = 7"); // ... and " NIT = " overwrites it from there
+    EXPECT_EQ(cols(line, 39, 45), "4000000");   // 4000000000 runs past column 45 ...
+    EXPECT_EQ(cols(line, 46, 53), " NIT = 7");  // ... and " NIT = " overwrites it from there
     line = format_progress_line(5.0, -25.5, -0.5, 12, 3);
     EXPECT_EQ(cols(line, 24, 26), "-25");
     EXPECT_EQ(cols(line, 39, 39), "0");
     EXPECT_EQ(cols(line, 66, 66), "3");
 }
-
-}  // namespace
-}  // namespace kx
-
-#include "state/model.hpp"
-
-namespace kx {
-namespace {
 
 TEST(ProgressLine, ModelClockGoesToTheConsoleSink) {
     Model m;

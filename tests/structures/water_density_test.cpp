@@ -4,12 +4,20 @@
 
 #include <cmath>
 
+#include "state/model.hpp"
+
 namespace kx {
 namespace {
 
-double pure(double T) { return water_density(T, 0, 0, false, false, false); }
-double fresh(double T, double D) { return water_density(T, D, 0, true, false, false); }
-double salt(double T, double S) { return water_density(T, S, 0, false, true, false); }
+double pure(double T) {
+    return water_density(T, 0, 0, false, false, false);
+}
+double fresh(double T, double D) {
+    return water_density(T, D, 0, true, false, false);
+}
+double salt(double T, double S) {
+    return water_density(T, S, 0, false, true, false);
+}
 
 // The equation's own values, computed from its coefficients; 1e-6 kg/m^3 catches any changed or
 // mistyped coefficient.
@@ -25,9 +33,9 @@ TEST(WaterDensity, CheckValuesOfTheEquation) {
         {10, 0, 0, false, false, false, 999.702082},
         {20, 0, 0, false, false, false, 998.206319},
         {30, 0, 0, false, false, false, 995.651134},
-        {20, 1000, 0, true, false, false, 998.970979},    // fresh water with dissolved solids
-        {20, 0, 100, false, false, true, 998.268319},     // suspended solids
-        {0, 35, 0, false, true, false, 1028.106331},      // sea water
+        {20, 1000, 0, true, false, false, 998.970979},  // fresh water with dissolved solids
+        {20, 0, 100, false, false, true, 998.268319},   // suspended solids
+        {0, 35, 0, false, true, false, 1028.106331},    // sea water
         {10, 35, 0, false, true, false, 1026.952412},
         {20, 35, 0, false, true, false, 1024.763005},
         {25, 35, 0, false, true, false, 1023.343058},
@@ -72,14 +80,6 @@ TEST(WaterDensity, DissolvedTermFollowsTheWaterType) {
 TEST(WaterDensity, NegativeSalinityGivesNaNNotAStop) {
     EXPECT_TRUE(std::isnan(salt(10, -1)));
 }
-
-}  // namespace
-}  // namespace kx
-
-#include "state/model.hpp"
-
-namespace kx {
-namespace {
 
 TEST(WaterDensity, CurrentWaterBodyChoosesTheDissolvedTerm) {
     Model m;

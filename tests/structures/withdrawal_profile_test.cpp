@@ -1,12 +1,13 @@
 #include "structures/withdrawal_profile.hpp"
 
-#include "structures/water_density.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <random>
+
+#include "state/model.hpp"
+#include "structures/water_density.hpp"
 
 namespace kx {
 namespace {
@@ -100,16 +101,16 @@ TEST(WithdrawalProfile, PointAndLineSinkZonesHaveTheirThicknesses) {
         int top, bottom;
     };
     const Case cases[] = {
-        {true, 27 * N0, 0, 3.0, 8, 15},         // 3 m: top of layer 8 is 3.5 m up, of 15 3.5 m down
-        {true, 8 * N0, 0, 2.0, 9, 14},          // 2 m: 2.5 m up and down
+        {true, 27 * N0, 0, 3.0, 8, 15},  // 3 m: top of layer 8 is 3.5 m up, of 15 3.5 m down
+        {true, 8 * N0, 0, 2.0, 9, 14},   // 2 m: 2.5 m up and down
         {true, 64 * N0, 0, 4.0, 7, 16},
         {false, 9 * N0 * 10 / 2, 10, 3.0, 8, 15},
         {false, 4 * N0 * 10 / 2, 10, 2.0, 9, 14},
         {false, 4 * N0 * 5 / 2, 5, 2.0, 9, 14},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << (c.point ? "point" : "line") << " sink, thickness "
-                                          << c.thickness);
+        SCOPED_TRACE(::testing::Message()
+                     << (c.point ? "point" : "line") << " sink, thickness " << c.thickness);
         TestColumn t;
         stratify(t, 11, 90.5, N0);
         WithdrawalProfile wp;
@@ -164,7 +165,7 @@ TEST(WithdrawalProfile, StructuresOutsideTheColumnKeepTheirFlow) {
         double elevation;
         int top, bottom;
         int KT, KB;
-        int layer;       // the layer the withdrawal draws at
+        int layer;  // the layer the withdrawal draws at
         int zone_top, zone_bottom;
     };
     const Case cases[] = {
@@ -228,8 +229,8 @@ TEST(WithdrawalProfile, LayerFlowsAlwaysAddUpToTheFlow) {
         double T = T_top, X = 0.0;
         for (int K = 1; K <= TestColumn::LAYERS; ++K) {
             if (unit(gen) < 0.5) T -= 3.0 * unit(gen) * unit(gen);  // cooling downwards...
-            if (T < 4.0) T = 4.0;                                  // ...not below 4 degrees
-            X += unit(gen) < 0.3 ? 5.0 * unit(gen) : 0.0;          // more solids downwards
+            if (T < 4.0) T = 4.0;                                   // ...not below 4 degrees
+            X += unit(gen) < 0.3 ? 5.0 * unit(gen) : 0.0;           // more solids downwards
             t.rho(K) = water_density(T, 0.0, X, false, false, true);
             t.area(K) = unit(gen) < 0.05 ? 0.0 : 5.0 + 200.0 * unit(gen);
         }
@@ -260,14 +261,6 @@ TEST(WithdrawalProfile, LayerFlowsAlwaysAddUpToTheFlow) {
         ASSERT_NEAR(sum, s.flow, 1e-12 * s.flow);
     }
 }
-
-}  // namespace
-}  // namespace kx
-
-#include "state/model.hpp"
-
-namespace kx {
-namespace {
 
 // One water body, one branch over segments 2..4 of a grid of 12 layers of 1 m: the top of layer K
 // lies at 20 - K m. Segment 2 is 7 layers deep (bottom layer 8), segment 4 10 layers (bottom 11).
@@ -304,9 +297,9 @@ struct ModelFixture : ::testing::Test {
 
 // The outlet entry with the structure arrays that the set-up of the branch structures creates.
 struct OutletModel : Model {
-    Array<double, 2> QSTR;                   // flow of each outlet structure [m3 s-1]
-    Array<std::uint8_t, 2> STRUCT_POINT_SINK; // the structure is a point sink
-    Array<double, 1> STRUCT_LAYER_OUTFLOW;    // layer flows of the structure last handled [m3 s-1]
+    Array<double, 2> QSTR;                     // flow of each outlet structure [m3 s-1]
+    Array<std::uint8_t, 2> STRUCT_POINT_SINK;  // the structure is a point sink
+    Array<double, 1> STRUCT_LAYER_OUTFLOW;     // layer flows of the structure last handled [m3 s-1]
 };
 
 struct OutletFixture : ::testing::Test {
@@ -363,7 +356,8 @@ TEST_F(OutletFixture, StructuresAddTheirLayerFlowsToTheBranchOutflow) {
     double structure_sum = 0.0, branch_sum = 0.0;
     for (int K = 1; K <= m.LAYER_COUNT; ++K) {
         const bool in_second = K >= 7 && K <= 9;
-        EXPECT_NEAR(m.STRUCT_LAYER_OUTFLOW(K), in_second ? 1.0 : 0.0, 1e-15) << K;  // the last one only
+        EXPECT_NEAR(m.STRUCT_LAYER_OUTFLOW(K), in_second ? 1.0 : 0.0, 1e-15)
+            << K;  // the last one only
         structure_sum += m.STRUCT_LAYER_OUTFLOW(K);
         branch_sum += m.QOUT(K, 1);
     }
