@@ -50,6 +50,9 @@ class InputSeriesFile {
     }
 
     bool is_open() const { return unit_ != 0; }
+    // The file is open and has records to read (a head concentration file whose only active
+    // constituent has no record is open but never read).
+    bool reads() const { return unit_ != 0 && !records_.empty(); }
     int unit() const { return unit_; }
     int record_count() const { return static_cast<int>(records_.size()); }  // records per date
     int value_count(int record) const;  // values of the record (1-based), the day not counted
