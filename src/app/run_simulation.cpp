@@ -16,8 +16,8 @@ namespace {
 // The allocation entries of the components that own state of their own, in the order start-up
 // calls them: TransportSolver, WaterQualityKinetics, WaterBodyCoupling, CulvertSolver, PipeFlow
 // (the pipe driver comes last: it sets the last flow of every pipe). The driver will own one
-// instance of each and call its allocate(m) here.
-void allocate_component_state(const Model& /*m*/) {}
+// instance of each and call its allocate(m) here; the pipe driver also writes the state.
+void allocate_component_state(Model& /*m*/) {}
 
 }  // namespace
 
