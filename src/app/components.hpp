@@ -7,10 +7,12 @@
 #include "structures/culvert_solver.hpp"
 #include "structures/pipe_flow.hpp"
 #include "structures/water_body_coupling.hpp"
+#include "transport/transport_solver.hpp"
 
 namespace kx {
 
 struct Components {
+    TransportSolver transport;
     WaterQualityKinetics kinetics;
     WaterBodyCoupling coupling;
     CulvertSolver culvert;
@@ -19,6 +21,7 @@ struct Components {
     // The allocation entries, in the order start-up calls them; the pipe driver comes last
     // because it sets the last flow of every pipe in the model state.
     void allocate(Model& m) {
+        transport.allocate(m);
         kinetics.allocate(m);
         coupling.allocate(m);
         culvert.allocate(m);
