@@ -46,8 +46,10 @@ std::string input_message(const std::string& file, const std::string& card, long
     std::string s = "invalid input: file \"" + file + "\"";
     if (!card.empty()) s += ", card \"" + card + "\"";
     if (record > 0) s += ", record " + std::to_string(record);
-    if (!field.empty()) s += ", field \"" + field + "\"";
-    s += " = \"" + value + "\"";
+    if (!field.empty())
+        s += ", field \"" + field + "\" = \"" + value + "\"";
+    else
+        s += ", value \"" + value + "\"";
     if (!reason.empty()) s += ": " + reason;
     return s;
 }

@@ -24,7 +24,7 @@ std::string_view io_error_kind_text(IoErrorKind kind);
 // mean "not known" and are left out of the message. what() reads, for example:
 //   conversion error: unit 10, file "kx_con.npt", record 16, columns 17-24 ("1x"): not an integer
 class IoError : public std::runtime_error {
-public:
+  public:
     IoError(IoErrorKind kind, int unit, std::string file, long record = 0, int first_column = 0,
             int last_column = 0, std::string field = {}, std::string reason = {});
 
@@ -37,7 +37,7 @@ public:
     const std::string& field() const { return field_; }    // the text of the field as read
     const std::string& reason() const { return reason_; }  // what is wrong, may be empty
 
-private:
+  private:
     IoErrorKind kind_;
     int unit_;
     std::string file_;
@@ -51,7 +51,7 @@ private:
 // A value read correctly that a validation check of the input refuses. what() reads, for example:
 //   invalid input: file "kx_con.npt", card "GRID", record 16, field "LAYER_COUNT" = "2": below 3
 class InputError : public std::runtime_error {
-public:
+  public:
     InputError(std::string file, std::string card, long record, std::string field,
                std::string value, std::string reason);
 
@@ -62,7 +62,7 @@ public:
     const std::string& value() const { return value_; }
     const std::string& reason() const { return reason_; }
 
-private:
+  private:
     std::string file_;
     std::string card_;
     long record_;

@@ -11,7 +11,7 @@ namespace kx {
 namespace {
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view s) : s_(s) {}
 
     Layout parse() {
@@ -38,7 +38,7 @@ public:
         return out;
     }
 
-private:
+  private:
     [[noreturn]] void fail(const char* why) const {
         throw std::logic_error("malformed record layout \"" + std::string(s_) + "\" at column " +
                                std::to_string(pos_ + 1) + ": " + why);

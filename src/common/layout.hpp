@@ -35,14 +35,14 @@ struct LayoutNode {
     };
 
     Kind kind = Data;
-    char code = 0;      // Data: 'I', 'F', 'E', 'G', 'L' or 'A'
-    int repeat = 1;     // Data: consecutive fields; Group: passes; Slash: records ended
-    int w = 0;          // Data: field width (0 for I0, F0.d and for A without width); Skip, Tab: n
-    int d = 0;          // Data: decimals of F, E and G
-    bool has_w = false; // Data: a width was written (false only for plain A)
-    bool has_d = false; // Data: a ".d" part was written
-    bool has_data = false;  // this node is, or holds, a data descriptor
-    std::string text;   // Literal: the text with '' turned into '
+    char code = 0;       // Data: 'I', 'F', 'E', 'G', 'L' or 'A'
+    int repeat = 1;      // Data: consecutive fields; Group: passes; Slash: records ended
+    int w = 0;           // Data: field width (0 for I0, F0.d and for A without width); Skip, Tab: n
+    int d = 0;           // Data: decimals of F, E and G
+    bool has_w = false;  // Data: a width was written (false only for plain A)
+    bool has_d = false;  // Data: a ".d" part was written
+    bool has_data = false;          // this node is, or holds, a data descriptor
+    std::string text;               // Literal: the text with '' turned into '
     std::vector<LayoutNode> items;  // Group: the descriptors in order
 };
 

@@ -23,7 +23,9 @@ constexpr const char* kIntRange = "integer beyond the 32-bit range";
 constexpr const char* kRealRange = "real beyond the range of a double";
 constexpr const char* kNoExponentDigits = "exponent without digits";
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // An Iw field: an optional sign and digits, blanks ignored; only blanks or a sign read 0.
 const char* convert_integer(std::string_view f, int& out) {
@@ -112,8 +114,7 @@ const char* convert_real(std::string_view f, int d, std::string& digits, double&
         out = 0.0;
         return nullptr;
     }
-    const long exponent =
-        (exp_neg ? -exp_value : exp_value) - (point_seen ? fraction_digits : d);
+    const long exponent = (exp_neg ? -exp_value : exp_value) - (point_seen ? fraction_digits : d);
     digits.push_back('e');
     char buf[24];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, exponent);
@@ -147,7 +148,8 @@ void convert_text(std::string_view field, int w, char* dst, int len) {
             dst[k] = src < n ? field[static_cast<std::size_t>(src)] : ' ';
         }
     } else {
-        for (int k = 0; k < len; ++k) dst[k] = k < w && k < n ? field[static_cast<std::size_t>(k)] : ' ';
+        for (int k = 0; k < len; ++k)
+            dst[k] = k < w && k < n ? field[static_cast<std::size_t>(k)] : ' ';
     }
 }
 
@@ -161,9 +163,9 @@ std::string trim_blanks(std::string_view s) {
 
 // The state of one read in progress.
 class ReadRun {
-public:
-    ReadRun(UnitTable& units, int unit, const Layout& layout, const ReadItem* items,
-            std::size_t n, bool throw_errors, std::string& digits)
+  public:
+    ReadRun(UnitTable& units, int unit, const Layout& layout, const ReadItem* items, std::size_t n,
+            bool throw_errors, std::string& digits)
         : units_(units),
           unit_(unit),
           layout_(layout),
@@ -188,7 +190,7 @@ public:
         return status_;
     }
 
-private:
+  private:
     // Returns false when the read ends (no items, end of file or a bad field).
     bool run_list(const std::vector<LayoutNode>& nodes, std::size_t from) {
         for (std::size_t i = from; i < nodes.size(); ++i) {

@@ -55,7 +55,7 @@ struct Section {
 
 // Elements lo..hi of a 1-D array or view (none when hi < lo).
 template <typename A>
-auto section(A& a, int lo, int hi) {
+auto section(A&& a, int lo, int hi) {
     using T = std::remove_reference_t<decltype(a(1))>;
     if (hi < lo) return Section<T>{nullptr, 0, 1};
     (void)a(hi);  // bounds of both ends, when checked
@@ -64,7 +64,7 @@ auto section(A& a, int lo, int hi) {
 
 // Elements lo..hi of column j of a 2-D array or view: a(lo..hi, j).
 template <typename A>
-auto column(A& a, int j, int lo, int hi) {
+auto column(A&& a, int j, int lo, int hi) {
     using T = std::remove_reference_t<decltype(a(1, 1))>;
     if (hi < lo) return Section<T>{nullptr, 0, 1};
     (void)a(hi, j);
@@ -73,7 +73,7 @@ auto column(A& a, int j, int lo, int hi) {
 
 // Elements lo..hi of row i of a 2-D array or view: a(i, lo..hi).
 template <typename A>
-auto row(A& a, int i, int lo, int hi) {
+auto row(A&& a, int i, int lo, int hi) {
     using T = std::remove_reference_t<decltype(a(1, 1))>;
     if (hi < lo) return Section<T>{nullptr, 0, 1};
     (void)a(i, hi);
@@ -91,9 +91,12 @@ namespace detail {
 
 template <typename T>
 constexpr ReadItem::Type read_type() {
-    if constexpr (std::is_same_v<T, int>) return ReadItem::Int;
-    else if constexpr (std::is_same_v<T, double>) return ReadItem::Double;
-    else return ReadItem::Chars;
+    if constexpr (std::is_same_v<T, int>)
+        return ReadItem::Int;
+    else if constexpr (std::is_same_v<T, double>)
+        return ReadItem::Double;
+    else
+        return ReadItem::Chars;
 }
 
 template <typename T>
@@ -125,8 +128,12 @@ ReadItem run_item(T* first, int count, std::ptrdiff_t stride) {
     return it;
 }
 
-inline ReadItem make_read_item(int& x) { return run_item(&x, 1, 1); }
-inline ReadItem make_read_item(double& x) { return run_item(&x, 1, 1); }
+inline ReadItem make_read_item(int& x) {
+    return run_item(&x, 1, 1);
+}
+inline ReadItem make_read_item(double& x) {
+    return run_item(&x, 1, 1);
+}
 template <std::size_t N>
 ReadItem make_read_item(Text<N>& x) {
     return run_item(&x, 1, 1);
@@ -155,7 +162,7 @@ ReadItem make_read_item(const View<T, R>& v) {
 }  // namespace detail
 
 class RecordReader {
-public:
+  public:
     explicit RecordReader(UnitTable& units) : units_(units) {}
 
     // One read; throws IoError on a conversion error or at the end of the file.
@@ -177,7 +184,7 @@ public:
     ReadStatus execute(int unit, const Layout& layout, const ReadItem* items, std::size_t n,
                        bool throw_errors);
 
-private:
+  private:
     UnitTable& units_;
     std::string digits_;  // the cleaned text of a real field, reused
 };

@@ -93,7 +93,7 @@ struct UnitTable::Unit {
         for (;;) {
             if (buf_idx == buf_len && !refill()) {
                 if (!partial) return false;  // at the end of the file: no record
-                out = line;  // a last record without a newline
+                out = line;                  // a last record without a newline
                 break;
             }
             const char* from = buf.data() + buf_idx;
@@ -190,8 +190,9 @@ void UnitTable::open(int unit, std::string_view name, FileStatus status, FileFor
 
     std::error_code ec;
     u.path = fs::absolute(fs::path(u.name), ec);
-    if (ec || u.name.empty()) throw IoError(IoErrorKind::OpenFailure, unit, u.name, 0, 0, 0, {},
-                                           "not a usable file name");
+    if (ec || u.name.empty())
+        throw IoError(IoErrorKind::OpenFailure, unit, u.name, 0, 0, 0, {},
+                      "not a usable file name");
     const bool exists = fs::exists(u.path, ec);
     if (exists && fs::is_directory(u.path, ec))
         throw IoError(IoErrorKind::OpenFailure, unit, u.name, 0, 0, 0, {}, "it is a directory");
@@ -246,7 +247,9 @@ void UnitTable::close_all() {
     }
 }
 
-bool UnitTable::is_open(int unit) const { return find(unit) != nullptr; }
+bool UnitTable::is_open(int unit) const {
+    return find(unit) != nullptr;
+}
 
 const std::string& UnitTable::file_name(int unit) const {
     static const std::string none;
@@ -259,7 +262,9 @@ long UnitTable::record_number(int unit) const {
     return u ? u->record : 0;
 }
 
-bool UnitTable::next_record(int unit, std::string_view& record) { return get(unit).next(record); }
+bool UnitTable::next_record(int unit, std::string_view& record) {
+    return get(unit).next(record);
+}
 
 std::string_view UnitTable::read_record(int unit) {
     Unit& u = get(unit);

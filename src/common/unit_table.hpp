@@ -32,7 +32,7 @@ enum class FileForm {
 enum class CloseMode { Keep, Delete };
 
 class UnitTable {
-public:
+  public:
     UnitTable();
     ~UnitTable();  // closes every unit, keeping its file
     UnitTable(const UnitTable&) = delete;
@@ -68,7 +68,7 @@ public:
     void flush(int unit);
     void flush_all();
 
-private:
+  private:
     struct Unit;
     Unit& get(int unit) const;  // throws std::logic_error when the unit is not open
     Unit* find(int unit) const;

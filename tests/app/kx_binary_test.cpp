@@ -34,8 +34,7 @@ TEST(KxBinary, without_a_control_file_prints_one_line_and_exits_2) {
     ScratchDir dir(ScratchDir::ChangeInto);
     const RunResult r = run_kx(dir);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err,
-              "kx: missing file: unit 10, file \"kx_con.npt\": the file does not exist\n");
+    EXPECT_EQ(r.err, "kx: missing file: unit 10, file \"kx_con.npt\": the file does not exist\n");
     EXPECT_EQ(r.out, "");
 }
 

@@ -32,7 +32,8 @@ std::string render(const LayoutNode& n) {
         case LayoutNode::Group: {
             std::string s = n.repeat != 1 ? std::to_string(n.repeat) : "";
             s += "(";
-            for (std::size_t i = 0; i < n.items.size(); ++i) s += (i ? " " : "") + render(n.items[i]);
+            for (std::size_t i = 0; i < n.items.size(); ++i)
+                s += (i ? " " : "") + render(n.items[i]);
             return s + ")";
         }
     }
@@ -56,8 +57,8 @@ TEST(Layout, parses_input_and_output_descriptors_into_a_tree) {
         {"(5X,'  Layer',12I7,/,(33X,12I7))", "(5X <  Layer> 12I7 / (33X 12I7))", 4},
         {"('It''s',2/)", "(<It's> 2/)", 0},
         {"(1000(2X,A))", "(1000(2X A))", 0},
-        {"(A,27X,A,5X,A,1000(1X,'Elevation',2X,A7))",
-         "(A 27X A 5X A 1000(1X <Elevation> 2X A7))", 5},
+        {"(A,27X,A,5X,A,1000(1X,'Elevation',2X,A7))", "(A 27X A 5X A 1000(1X <Elevation> 2X A7))",
+         5},
         {"(3X,'a',(I4),2(F8.2,/),A)", "(3X <a> (I4) 2(F8.2 /) A)", 3},
         {" ( 2 F8 . 0 , 3X ) ", "(2F8.0 3X)", 0},
     };
@@ -86,9 +87,9 @@ TEST(Layout, caches_each_layout_string_once) {
 }
 
 TEST(Layout, malformed_layouts_are_programming_errors) {
-    const char* bad[] = {"",        "8X,I8",  "(I8",    "(I8))",  "(F8)",   "(I8.2)",
-                         "(E0.3)",  "(Q8)",   "('abc)", "(0I8)",  "(T)",    "(3:)",
-                         "(2'a')",  "(A0)",   "(L)",    "(F8.)",  "(i8)"};
+    const char* bad[] = {"",       "8X,I8", "(I8",    "(I8))", "(F8)", "(I8.2)",
+                         "(E0.3)", "(Q8)",  "('abc)", "(0I8)", "(T)",  "(3:)",
+                         "(2'a')", "(A0)",  "(L)",    "(F8.)", "(i8)"};
     for (const char* s : bad) EXPECT_THROW(parse_layout(s), std::logic_error) << s;
 }
 

@@ -35,7 +35,7 @@ std::string lines(const std::vector<std::string>& records) {
 
 // A scratch directory holding one input file open on unit 10 as "kx_con.npt".
 class ReadFixture : public ::testing::Test {
-protected:
+  protected:
     void open(const std::string& content, const char* name = "kx_con.npt") {
         units.close(10);
         dir.write(name, content);
@@ -57,7 +57,7 @@ TEST_F(RecordsConsumed, list_cards_take_max_1_ceil_n_over_9_data_records) {
         int data_records;
     };
     const Case cases[] = {
-        {"(//(:8X,9F8.0))", 0, 1}, {"(//(:8X,9F8.0))", 9, 1}, {"(//(:8X,9F8.0))", 10, 2},
+        {"(//(:8X,9F8.0))", 0, 1},  {"(//(:8X,9F8.0))", 9, 1},  {"(//(:8X,9F8.0))", 10, 2},
         {"(//(:8X,9F8.0))", 18, 2}, {"(//(:8X,9F8.0))", 19, 3}, {"(//(8X,9F8.0))", 0, 1},
         {"(//(8X,9F8.0))", 10, 2},
     };
@@ -154,6 +154,20 @@ TEST_F(RecordsConsumed, title_lines_are_read_as_72_characters) {
     EXPECT_EQ(units.record_number(10), 13);
 }
 
+TEST_F(RecordsConsumed, reversion_repeats_the_last_group_with_its_count) {
+    std::string r1, r2;
+    for (int k = 1; k <= 20; ++k) r1 += " w" + std::string(1, static_cast<char>('a' + k - 1)) + " ";
+    for (int k = 1; k <= 5; ++k) r2 += " v" + std::to_string(k) + " ";
+    open(lines({r1, r2, "after"}));
+    Array<Text<3>, 1> words(25);
+    reader.read(10, "(20(1X,A))", words);
+    EXPECT_EQ(words(1), "wa");
+    EXPECT_EQ(words(20), "wt");
+    EXPECT_EQ(words(21), "v1");
+    EXPECT_EQ(words(25), "v5");
+    EXPECT_EQ(next(), "after");
+}
+
 TEST_F(RecordsConsumed, skips_and_tabs_move_the_column) {
     open(lines({"abcdefgh    12      34  5678"}));
     int x = 0;
@@ -220,10 +234,14 @@ TEST(FieldConversion, numeric_fields) {
         int expected;
     };
     const IntCase ints[] = {
-        {"(I8)", "       1", 1},         {"(I8)", "1 2", 12},
-        {"(I8)", "        ", 0},         {"(I8)", "  -   7 ", -7},
-        {"(I8)", "+", 0},                {"(I11)", " 2147483647", 2147483647},
-        {"(I11)", "-2147483648", INT_MIN}, {"(I8)", "     1,", 1},
+        {"(I8)", "       1", 1},
+        {"(I8)", "1 2", 12},
+        {"(I8)", "        ", 0},
+        {"(I8)", "  -   7 ", -7},
+        {"(I8)", "+", 0},
+        {"(I11)", " 2147483647", 2147483647},
+        {"(I11)", "-2147483648", INT_MIN},
+        {"(I8)", "     1,", 1},
     };
     for (const IntCase& c : ints) {
         ScratchDir dir;
@@ -278,8 +296,8 @@ TEST_F(ReadFixture, cr_line_ends_read_like_plain_ones) {
 }
 
 TEST_F(ReadFixture, sections_of_arrays_fill_in_index_order) {
-    open(lines({card("", {"1", "2", "3"}), card("", {"4", "5", "6"}),
-                card("", {"7", "8", "9", "10"})}));
+    open(lines(
+        {card("", {"1", "2", "3"}), card("", {"4", "5", "6"}), card("", {"7", "8", "9", "10"})}));
     Array<double, 2> a(3, 2);
     reader.read(10, "(8X,9F8.0)", column(a, 2, 1, 3));
     EXPECT_EQ(a(1, 2), 1.0);
@@ -335,7 +353,8 @@ TEST_F(ReadFixture, conversion_errors_name_unit_file_record_columns_and_field) {
         {"(8X,F8.0,F8.0)", "1.5+", "exponent without digits"},
         {"(8X,F8.0,F8.0)", "1.5E+-3", "not a number"},
         {"(8X,F8.0,F8.0)", "1e400", "real beyond the range of a double"},
-        {"(8X,F8.0,F8.0)", "1\t2", "tab character in a numeric field (fixed-column files need blanks)"},
+        {"(8X,F8.0,F8.0)", "1\t2",
+         "tab character in a numeric field (fixed-column files need blanks)"},
         {"(8X,I8,I8)", "\t1", "tab character in a numeric field (fixed-column files need blanks)"},
     };
     for (const Case& c : cases) {
@@ -360,7 +379,8 @@ TEST_F(ReadFixture, conversion_errors_name_unit_file_record_columns_and_field) {
             EXPECT_EQ(e.record(), 3);
             EXPECT_EQ(e.first_column(), 17);
             EXPECT_EQ(e.last_column(), 16 + width);
-            EXPECT_EQ(e.field(), std::string(c.field).substr(std::string(c.field).find_first_not_of(' ')));
+            EXPECT_EQ(e.field(),
+                      std::string(c.field).substr(std::string(c.field).find_first_not_of(' ')));
             EXPECT_EQ(e.reason(), c.reason) << c.field;
         }
     }
@@ -388,7 +408,7 @@ TEST_F(ReadFixture, end_of_file_during_a_read_is_an_error) {
     };
     const Case cases[] = {
         {{}, "(F8.0)", 1, 1},
-        {{"h1", "h2"}, "(//(8X,9F8.0))", 3, 3},       // the data record is missing
+        {{"h1", "h2"}, "(//(8X,9F8.0))", 3, 3},                    // the data record is missing
         {{"h1", "h2", card("", {"1"})}, "(//(8X,9F8.0))", 10, 4},  // the continuation is missing
         {{"only"}, "(/)", 0, 2},
     };

@@ -32,11 +32,11 @@ TEST(UnitTable, splits_records_at_newlines_dropping_a_final_cr) {
     const Case cases[] = {
         {"", {}},
         {"a\nb\n", {"a", "b"}},
-        {"a\nb", {"a", "b"}},            // last line without a newline
-        {"a\r\nb\r\n", {"a", "b"}},      // written on another system
+        {"a\nb", {"a", "b"}},        // last line without a newline
+        {"a\r\nb\r\n", {"a", "b"}},  // written on another system
         {"a\r\n\r\nc\r", {"a", "", "c"}},
         {"\n\n", {"", ""}},
-        {"x\ry\n", {"x\ry"}},            // only a final CR goes
+        {"x\ry\n", {"x\ry"}},  // only a final CR goes
     };
     ScratchDir dir;
     UnitTable t;

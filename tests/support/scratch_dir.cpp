@@ -41,7 +41,9 @@ ScratchDir::~ScratchDir() {
     fs::remove_all(path_, ec);
 }
 
-std::string ScratchDir::file(std::string_view name) const { return (path_ / name).string(); }
+std::string ScratchDir::file(std::string_view name) const {
+    return (path_ / name).string();
+}
 
 std::string ScratchDir::write(std::string_view name, std::string_view content) const {
     const std::string p = file(name);

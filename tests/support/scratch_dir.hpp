@@ -11,7 +11,7 @@
 namespace kx::test {
 
 class ScratchDir {
-public:
+  public:
     enum Enter { Stay, ChangeInto };
 
     explicit ScratchDir(Enter enter = Stay);
@@ -27,7 +27,7 @@ public:
     // The whole content of the named file (empty when it does not exist).
     std::string read(std::string_view name) const;
 
-private:
+  private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
     bool entered_ = false;
