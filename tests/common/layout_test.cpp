@@ -16,24 +16,36 @@ std::string render(const LayoutNode& n) {
             std::string s = n.repeat != 1 ? std::to_string(n.repeat) : "";
             s += n.code;
             if (n.has_w) s += std::to_string(n.w);
-            if (n.has_d) s += "." + std::to_string(n.d);
+            if (n.has_d) {
+                s += ".";
+                s += std::to_string(n.d);
+            }
             return s;
         }
         case LayoutNode::Slash:
             return n.repeat != 1 ? std::to_string(n.repeat) + "/" : "/";
         case LayoutNode::Skip:
             return std::to_string(n.w) + "X";
-        case LayoutNode::Tab:
-            return "T" + std::to_string(n.w);
+        case LayoutNode::Tab: {
+            std::string s = "T";
+            s += std::to_string(n.w);
+            return s;
+        }
         case LayoutNode::Colon:
             return ":";
-        case LayoutNode::Literal:
-            return "<" + n.text + ">";
+        case LayoutNode::Literal: {
+            std::string s = "<";
+            s += n.text;
+            s += ">";
+            return s;
+        }
         case LayoutNode::Group: {
             std::string s = n.repeat != 1 ? std::to_string(n.repeat) : "";
             s += "(";
-            for (std::size_t i = 0; i < n.items.size(); ++i)
-                s += (i ? " " : "") + render(n.items[i]);
+            for (std::size_t i = 0; i < n.items.size(); ++i) {
+                if (i) s += " ";
+                s += render(n.items[i]);
+            }
             return s + ")";
         }
     }
