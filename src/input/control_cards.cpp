@@ -8,7 +8,6 @@ namespace kx {
 
 namespace {
 
-constexpr int CONTROL_FILE_UNIT = 10;
 
 using S = CardShape;
 

@@ -35,7 +35,7 @@ TEST(ControlCardRecords, lists_of_nine_values_take_one_record_and_of_ten_two) {
         deck.dimensions.segment_count = 12;
         deck.branches[0].down_segment = 11;
         deck.windows.clear();
-        for (int j = 1; j <= n; ++j) deck.windows.push_back({100.0 + j, 10.0 * j, 0.05 * j});
+        for (int j = 1; j <= n; ++j) deck.windows.push_back({100.0 + j, 10.0 * j, 0.0625 * j});
         for (int j = 1; j <= n; ++j) deck.water_bodies[0].snapshot.segments.push_back(j + 1);
         ControlFile file = deck.control_file();
         const int records = n == 9 ? 1 : 2;
@@ -48,7 +48,7 @@ TEST(ControlCardRecords, lists_of_nine_values_take_one_record_and_of_ten_two) {
         for (int j = 1; j <= n; ++j) {
             EXPECT_EQ(r.m.WINDOW_START_DAY(j), 100.0 + j);
             EXPECT_EQ(r.m.WINDOW_MAX_DLT(j), 10.0 * j);
-            EXPECT_EQ(r.m.WINDOW_DLT_FRACTION(j), 0.05 * j);
+            EXPECT_EQ(r.m.WINDOW_DLT_FRACTION(j), 0.0625 * j);
             EXPECT_EQ(r.m.SNAPSHOT_SEGMENTS(j, 1), j + 1);
         }
         EXPECT_EQ(r.m.VISCOUS_LIMIT_WORD(1), ON);  // the card after the window lists

@@ -180,7 +180,7 @@ struct Branch {
     std::string dist_trib_interp = ON;
     std::string head_interp = ON;
     // outlet structures at the downstream end
-    std::vector<OutletStructure> outlets;
+    std::vector<OutletStructure> outlets{};
     // distributed-tributary card
     std::string dist_trib = OFF;
 };
@@ -205,15 +205,15 @@ struct Pipe {
     double up_invert = 101.0, down_invert = 100.5, diameter = 1.0, length = 50.0;
     double real5 = 0.015, real6 = 0.5;  // Manning n and sum of minor losses
     std::string position = "     LAT";
-    StructureEnd up, down;
+    StructureEnd up{}, down{};
 };
 
 struct Spillway {
     int up_segment = 3, down_segment = 5;
     double crest = 104.0, free_coef = 10.0, free_exp = 1.5, subm_coef = 8.0, subm_exp = 0.5;
     std::string position = "     LAT";
-    StructureEnd up, down;
-    GasTransfer gas;
+    StructureEnd up{}, down{};
+    GasTransfer gas{};
 };
 
 struct Gate {
@@ -223,8 +223,8 @@ struct Gate {
     std::string position = "     LAT";  // field 10, columns 81-88
     double free_weir_coef = 2.0, free_weir_exp = 1.5, subm_weir_coef = 1.8, subm_weir_exp = 0.5;
     std::string control = "     OFF";
-    StructureEnd up, down;
-    GasTransfer gas;
+    StructureEnd up{}, down{};
+    GasTransfer gas{};
 };
 
 struct Pump {
@@ -232,7 +232,7 @@ struct Pump {
     double intake = 101.0, start_day = 100.0, end_day = 200.0;
     double on_elev = 104.0, off_elev = 103.0, flow = 2.5;
     std::string position = "     LAT";
-    StructureEnd outlet;
+    StructureEnd outlet{};
 };
 
 struct InternalWeir {
