@@ -104,9 +104,16 @@ double CardTarget::value(const Model& m, int i, int group) const {
 
 std::string CardTarget::index_text(int i, int group) const {
     if (i == 0) return {};
-    if (group == 0) return "(" + std::to_string(i) + ")";
-    return group_first_ ? "(" + std::to_string(group) + "," + std::to_string(i) + ")"
-                        : "(" + std::to_string(i) + "," + std::to_string(group) + ")";
+    std::string s(1, '(');
+    if (group == 0) {
+        s += std::to_string(i);
+    } else {
+        s += std::to_string(group_first_ ? group : i);
+        s += ',';
+        s += std::to_string(group_first_ ? i : group);
+    }
+    s += ')';
+    return s;
 }
 
 namespace {

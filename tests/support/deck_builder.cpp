@@ -42,13 +42,13 @@ std::string int_field(int v) { return right8(std::to_string(v), "integer"); }
 std::string real_field(double v) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v);
-    std::string s(buf, res.ptr);
+    const std::string_view digits(buf, static_cast<std::size_t>(res.ptr - buf));
     // A point decides the value of a real field: make sure there is one.
-    if (s.find('.') == std::string::npos) {
-        const auto e = s.find('e');
-        if (e == std::string::npos) s += '.';
-        else s.insert(e, ".");
-    }
+    if (digits.find('.') != std::string_view::npos) return right8(std::string(digits), "real");
+    const auto e = std::min(digits.find('e'), digits.size());
+    std::string s(digits.substr(0, e));
+    s += '.';
+    s += digits.substr(e);
     return right8(s, "real");
 }
 
