@@ -24,7 +24,7 @@ public:
     explicit ControlDeckReader(const ControlFile& file) : dir_(ScratchDir::ChangeInto) {
         write_control_file(dir_.path(), file);
         RecordReader reader(units);
-        start_up(m, units, reader, [](const Model&) {});
+        start_up(m, units, reader, [](Model&) {});
     }
     explicit ControlDeckReader(const Deck& deck) : ControlDeckReader(deck.control_file()) {}
 
