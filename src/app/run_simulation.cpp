@@ -8,6 +8,7 @@
 #include "app/startup.hpp"
 #include "common/record_reader.hpp"
 #include "common/unit_table.hpp"
+#include "input/control_cards.hpp"
 #include "state/model.hpp"
 
 namespace kx {
@@ -21,7 +22,12 @@ void run_simulation() {
 
     // Start-up: title, dimension records, state allocation, component state, first file units.
     start_up(m, units, reader, [&](Model& mm) { components->allocate(mm); });
-    // Next: the remaining cards of the control file (closes it), bathymetry, output units,
+    // The control file up to the constituent-control card: time control, water bodies and
+    // branches; structures, withdrawals and tributaries; output control.
+    read_time_and_branch_cards(m, units);
+    read_structure_cards(m, units);
+    read_output_control(m, units);
+    // Next: the rest of the control file (closes it), bathymetry, output units,
     // "graph.npt" and the first switches; restart input; initial state and geometry; output
     // files; the time loop.
 }
