@@ -43,7 +43,8 @@ inline double horizon_direction(int j) { return (j - 1) * SOLAR_PI * 0.111111111
 double horizon_angle_toward(double az, const std::array<double, HORIZON_DIRECTION_COUNT>& horizon);
 
 // Bank that faces the sun at azimuth `az` for a segment of orientation `orientation` [rad,
-// clockwise from north]. Orientations outside (0, 2 pi] are taken modulo 2 pi; a sun due north
+// clockwise from north]: the left bank when the sun lies clockwise of the orientation by up to
+// pi, so the left bank is the one on the left of an observer looking against the orientation. Orientations outside (0, 2 pi] are taken modulo 2 pi; a sun due north
 // (azimuth 0 or 2 pi) that the rules leave open gets the bank on whose side north lies.
 ShadingBank shading_bank(double orientation, double az);
 
