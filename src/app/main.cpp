@@ -1,12 +1,21 @@
-// Process entry: runs the simulation in the working directory and turns its outcome into the
-// exit status.
+// Process entry: sets up the floating-point environment, runs the simulation in the working
+// directory and turns its outcome into the exit status (2 for an input or output error).
 #include <cstdio>
 #include <exception>
 
+#include "app/run_simulation.hpp"
+#include "common/platform.hpp"
+
 int main() {
+    // Round to nearest; the floating-point exceptions stay masked, so overflow, division by
+    // zero and invalid operations give infinities and NaNs instead of stopping the run.
+    kx::setup_floating_point();
     try {
+        kx::run_simulation();
         return 0;
     } catch (const std::exception& e) {
+        // IoError and InputError name the file, unit, record and field in their message.
+        std::fflush(stdout);
         std::fprintf(stderr, "kx: %s\n", e.what());
         return 2;
     }

@@ -1,0 +1,346 @@
+// Numbered file units over std::FILE, with a reused read buffer per unit so that reading a
+// record costs no allocation once the buffer has grown to the longest record.
+#include "common/unit_table.hpp"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "common/io_error.hpp"
+
+namespace kx {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::size_t kChunk = 1 << 16;  // bytes read from the file at a time
+constexpr int kMaxUnit = 1 << 20;
+}  // namespace
+
+struct UnitTable::Unit {
+    // How the FILE position relates to `pos`: Idle means it must be set before the next use.
+    enum Mode { Idle, Reading, Writing };
+
+    int number = 0;
+    std::FILE* fp = nullptr;
+    std::string name;  // as given to open, for messages
+    fs::path path;     // absolute, so truncation and deletion survive a change of directory
+    FileForm form = FileForm::Formatted;
+    Mode mode = Idle;
+    long record = 0;            // record last read or written
+    long long pos = 0;          // byte offset of the next record
+    long long last_start = -1;  // byte offset of the record last read or written, -1 unknown
+
+    // Read buffer: bytes [buf_begin, buf_begin + buf_len) of the file; pos = buf_begin + buf_idx
+    // while mode is Reading.
+    std::vector<char> buf;
+    long long buf_begin = 0;
+    std::size_t buf_len = 0;
+    std::size_t buf_idx = 0;
+    std::string line;  // a record that crosses the end of the buffer
+
+    [[noreturn]] void fail(IoErrorKind kind, const std::string& why) const {
+        throw IoError(kind, number, name, record, 0, 0, {}, why);
+    }
+
+    void seek(long long offset) {
+        if (std::fseek(fp, static_cast<long>(offset), SEEK_SET) != 0)
+            fail(IoErrorKind::OpenFailure, "cannot position the file");
+    }
+
+    void start_reading() {
+        if (mode == Reading) return;
+        if (mode == Writing && std::fflush(fp) != 0)
+            fail(IoErrorKind::WriteFailure, std::strerror(errno));
+        seek(pos);
+        buf_begin = pos;
+        buf_len = 0;
+        buf_idx = 0;
+        mode = Reading;
+    }
+
+    // Moves the FILE to `pos` for writing and ends the file there when it reaches further.
+    void start_writing() {
+        if (mode == Writing) return;
+        seek(pos);
+        mode = Writing;
+        std::error_code ec;
+        const auto size = fs::file_size(path, ec);
+        if (!ec && static_cast<long long>(size) > pos) cut_at_pos();
+    }
+
+    void cut_at_pos() {
+        std::error_code ec;
+        fs::resize_file(path, static_cast<std::uintmax_t>(pos), ec);
+        if (ec) fail(IoErrorKind::WriteFailure, "cannot truncate the file: " + ec.message());
+    }
+
+    bool refill() {
+        buf_begin += static_cast<long long>(buf_len);
+        buf_idx = 0;
+        if (buf.size() < kChunk) buf.resize(kChunk);
+        buf_len = std::fread(buf.data(), 1, buf.size(), fp);
+        return buf_len > 0;
+    }
+
+    bool next(std::string_view& out) {
+        start_reading();
+        const long long start = buf_begin + static_cast<long long>(buf_idx);
+        bool partial = false;
+        for (;;) {
+            if (buf_idx == buf_len && !refill()) {
+                if (!partial) return false;  // at the end of the file: no record
+                out = line;                  // a last record without a newline
+                break;
+            }
+            const char* from = buf.data() + buf_idx;
+            const std::size_t left = buf_len - buf_idx;
+            const void* nl = std::memchr(from, '\n', left);
+            if (nl == nullptr) {
+                if (!partial) line.clear();
+                line.append(from, left);
+                partial = true;
+                buf_idx = buf_len;
+                continue;
+            }
+            const std::size_t n = static_cast<const char*>(nl) - from;
+            buf_idx += n + 1;
+            if (partial) {
+                line.append(from, n);
+                out = line;
+            } else {
+                out = std::string_view(from, n);
+            }
+            break;
+        }
+        if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
+        last_start = start;
+        pos = buf_begin + static_cast<long long>(buf_idx);
+        ++record;
+        return true;
+    }
+
+    // Byte offset where the record that ends just before `p` begins.
+    long long previous_start(long long p) {
+        if (p <= 0) return 0;
+        if (mode == Writing && std::fflush(fp) != 0)
+            fail(IoErrorKind::WriteFailure, std::strerror(errno));
+        mode = Idle;
+        char chunk[4096];
+        long long end = p;  // search [0, end) backwards for a newline
+        bool first = true;
+        while (end > 0) {
+            const long long from = end > static_cast<long long>(sizeof chunk)
+                                       ? end - static_cast<long long>(sizeof chunk)
+                                       : 0;
+            seek(from);
+            const std::size_t n = std::fread(chunk, 1, static_cast<std::size_t>(end - from), fp);
+            if (n != static_cast<std::size_t>(end - from))
+                fail(IoErrorKind::OpenFailure, "cannot read the file while backspacing");
+            std::size_t i = n;
+            if (first) {
+                first = false;
+                if (chunk[n - 1] == '\n') --i;  // the newline that ends the previous record
+            }
+            while (i > 0) {
+                if (chunk[i - 1] == '\n') return from + static_cast<long long>(i);
+                --i;
+            }
+            end = from;
+        }
+        return 0;
+    }
+};
+
+UnitTable::UnitTable() = default;
+
+UnitTable::~UnitTable() {
+    for (auto& u : units_) {
+        if (u && u->fp) std::fclose(u->fp);
+    }
+}
+
+UnitTable::Unit* UnitTable::find(int unit) const {
+    if (unit < 0 || static_cast<std::size_t>(unit) >= units_.size()) return nullptr;
+    Unit* u = units_[static_cast<std::size_t>(unit)].get();
+    return u && u->fp ? u : nullptr;
+}
+
+UnitTable::Unit& UnitTable::get(int unit) const {
+    Unit* u = find(unit);
+    if (!u) throw std::logic_error("file unit " + std::to_string(unit) + " is not open");
+    return *u;
+}
+
+void UnitTable::open(int unit, std::string_view name, FileStatus status, FileForm form) {
+    if (unit < 0 || unit > kMaxUnit) throw std::logic_error("bad file unit number");
+    close(unit);
+    if (static_cast<std::size_t>(unit) >= units_.size())
+        units_.resize(static_cast<std::size_t>(unit) + 1);
+    auto& slot = units_[static_cast<std::size_t>(unit)];
+    if (!slot) slot = std::make_unique<Unit>();
+    Unit& u = *slot;
+    u = Unit{};
+    u.number = unit;
+    u.name = std::string(name);
+    u.form = form;
+
+    std::error_code ec;
+    u.path = fs::absolute(fs::path(u.name), ec);
+    if (ec || u.name.empty())
+        throw IoError(IoErrorKind::OpenFailure, unit, u.name, 0, 0, 0, {},
+                      "not a usable file name");
+    const bool exists = fs::exists(u.path, ec);
+    if (exists && fs::is_directory(u.path, ec))
+        throw IoError(IoErrorKind::OpenFailure, unit, u.name, 0, 0, 0, {}, "it is a directory");
+
+    std::FILE* fp = nullptr;
+    switch (status) {
+        case FileStatus::Old:
+            if (!exists)
+                throw IoError(IoErrorKind::MissingFile, unit, u.name, 0, 0, 0, {},
+                              "the file does not exist");
+            fp = std::fopen(u.path.c_str(), "r+b");
+            if (!fp) fp = std::fopen(u.path.c_str(), "rb");  // a read-only input file
+            break;
+        case FileStatus::Unknown:
+            fp = std::fopen(u.path.c_str(), "w+b");
+            break;
+        case FileStatus::Append:
+            fp = exists ? std::fopen(u.path.c_str(), "r+b") : std::fopen(u.path.c_str(), "w+b");
+            break;
+    }
+    if (!fp)
+        throw IoError(IoErrorKind::OpenFailure, unit, u.name, 0, 0, 0, {}, std::strerror(errno));
+    u.fp = fp;
+    std::setvbuf(fp, nullptr, _IOFBF, kChunk);
+
+    if (status == FileStatus::Append && exists) {
+        // Count the records already there, so that messages number them as the file does.
+        std::string_view rec;
+        while (u.next(rec)) {
+        }
+        u.mode = Unit::Idle;
+    }
+}
+
+void UnitTable::close(int unit, CloseMode mode) {
+    Unit* u = find(unit);
+    if (!u) return;
+    const int rc = std::fclose(u->fp);
+    u->fp = nullptr;
+    if (mode == CloseMode::Delete) {
+        std::error_code ec;
+        fs::remove(u->path, ec);
+    }
+    if (rc != 0)
+        throw IoError(IoErrorKind::WriteFailure, unit, u->name, u->record, 0, 0, {},
+                      "cannot close the file");
+}
+
+void UnitTable::close_all() {
+    for (std::size_t i = 0; i < units_.size(); ++i) {
+        if (units_[i] && units_[i]->fp) close(static_cast<int>(i));
+    }
+}
+
+bool UnitTable::is_open(int unit) const {
+    return find(unit) != nullptr;
+}
+
+const std::string& UnitTable::file_name(int unit) const {
+    static const std::string none;
+    Unit* u = find(unit);
+    return u ? u->name : none;
+}
+
+long UnitTable::record_number(int unit) const {
+    Unit* u = find(unit);
+    return u ? u->record : 0;
+}
+
+bool UnitTable::next_record(int unit, std::string_view& record) {
+    return get(unit).next(record);
+}
+
+std::string_view UnitTable::read_record(int unit) {
+    Unit& u = get(unit);
+    std::string_view rec;
+    if (!u.next(rec))
+        throw IoError(IoErrorKind::EndOfFile, unit, u.name, u.record + 1, 0, 0, {},
+                      "the read needs a record beyond the end of the file");
+    return rec;
+}
+
+void UnitTable::rewind(int unit) {
+    Unit& u = get(unit);
+    if (u.mode == Unit::Writing && std::fflush(u.fp) != 0)
+        u.fail(IoErrorKind::WriteFailure, std::strerror(errno));
+    u.mode = Unit::Idle;
+    u.pos = 0;
+    u.record = 0;
+    u.last_start = -1;
+}
+
+void UnitTable::backspace(int unit) {
+    Unit& u = get(unit);
+    if (u.pos == 0) return;
+    const long long target = u.last_start >= 0 ? u.last_start : u.previous_start(u.pos);
+    if (u.mode == Unit::Reading && target >= u.buf_begin) {
+        u.buf_idx = static_cast<std::size_t>(target - u.buf_begin);  // still inside the buffer
+    } else {
+        if (u.mode == Unit::Writing && std::fflush(u.fp) != 0)
+            u.fail(IoErrorKind::WriteFailure, std::strerror(errno));
+        u.mode = Unit::Idle;
+    }
+    u.pos = target;
+    u.last_start = -1;
+    if (u.record > 0) --u.record;
+}
+
+void UnitTable::truncate(int unit) {
+    Unit& u = get(unit);
+    if (u.mode == Unit::Writing && std::fflush(u.fp) != 0)
+        u.fail(IoErrorKind::WriteFailure, std::strerror(errno));
+    u.mode = Unit::Idle;
+    u.cut_at_pos();
+}
+
+void UnitTable::write_record(int unit, std::string_view text) {
+    Unit& u = get(unit);
+    u.start_writing();
+    if (std::fwrite(text.data(), 1, text.size(), u.fp) != text.size() ||
+        std::fputc('\n', u.fp) == EOF)
+        u.fail(IoErrorKind::WriteFailure, std::strerror(errno));
+    u.last_start = u.pos;
+    u.pos += static_cast<long long>(text.size()) + 1;
+    ++u.record;
+}
+
+void UnitTable::write_bytes(int unit, const void* data, std::size_t size) {
+    Unit& u = get(unit);
+    u.start_writing();
+    if (std::fwrite(data, 1, size, u.fp) != size)
+        u.fail(IoErrorKind::WriteFailure, std::strerror(errno));
+    u.last_start = u.pos;
+    u.pos += static_cast<long long>(size);
+    ++u.record;
+}
+
+void UnitTable::flush(int unit) {
+    Unit& u = get(unit);
+    if (u.mode == Unit::Writing && std::fflush(u.fp) != 0)
+        u.fail(IoErrorKind::WriteFailure, std::strerror(errno));
+}
+
+void UnitTable::flush_all() {
+    for (auto& u : units_) {
+        if (u && u->fp && u->mode == Unit::Writing && std::fflush(u->fp) != 0)
+            u->fail(IoErrorKind::WriteFailure, std::strerror(errno));
+    }
+}
+
+}  // namespace kx
