@@ -13,8 +13,7 @@
 
 namespace kx {
 
-// Number of topographic horizon directions around a segment (every 20 degrees from north).
-inline constexpr int HORIZON_DIRECTION_COUNT = 18;
+struct Model;
 
 // Shading description of one segment, as read from the shade file.
 struct SegmentShadeData {
@@ -28,19 +27,19 @@ struct SegmentShadeData {
     double density_right;              // right bank, outside the period
     double period_start_day;           // day of the year after which the period begins
     double period_end_day;             // last day of the year of the period
-    std::array<double, HORIZON_DIRECTION_COUNT> horizon;  // horizon angle toward direction j [rad]
+    std::array<double, SHADE_SECTOR_COUNT> horizon;  // horizon angle toward direction j [rad]
 };
 
 // Bank whose vegetation can shade the water, or none when the sun lies along the segment axis.
 enum class ShadingBank { left, right, along_axis };
 
 // Direction of horizon sector j = 1..18 [rad, clockwise from north].
-inline double horizon_direction(int j) { return (j - 1) * SOLAR_PI * 0.11111111111111112; }
+inline double horizon_direction(int j) { return (j - 1) * PI * 0.11111111111111112; }
 
 // Horizon angle toward the azimuth `az` [rad], interpolated between the two directions that
 // bound it; an azimuth on a direction uses the interval that ends there, one above the last
 // direction wraps to direction 1, and an azimuth of 0 takes the angle of direction 1.
-double horizon_angle_toward(double az, const std::array<double, HORIZON_DIRECTION_COUNT>& horizon);
+double horizon_angle_toward(double az, const std::array<double, SHADE_SECTOR_COUNT>& horizon);
 
 // Bank that faces the sun at azimuth `az` for a segment of orientation `orientation` [rad,
 // clockwise from north]: the left bank when the sun lies clockwise of the orientation by up to
@@ -55,5 +54,11 @@ ShadingBank shading_bank(double orientation, double az);
 double shade_factor(const SunPosition& sun, double latitude, double orientation,
                     double surface_elevation, double surface_width, int day_of_year,
                     const SegmentShadeData& shade);
+
+// Shade factor SHADE of segment CURRENT_SEGMENT (branch CURRENT_BRANCH, water body CURRENT_WB,
+// surface layer CURRENT_SURFACE_LAYER) at JDAY. Where the water body reads its radiation from
+// the meteorological file the sun position is computed and stored here; otherwise the
+// short-wave radiation of the same step has stored it.
+void segment_shading(Model& m);
 
 }  // namespace kx

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "state/model.hpp"
+
 namespace kx {
 
 int solar_day_number(double day) {
@@ -12,8 +14,8 @@ int solar_day_number(double day) {
 
 double equation_of_time(int day_number) {
     const double D = day_number;
-    return 0.17 * std::sin((D - 80.0) * SOLAR_PI * 0.010723860589812333) -
-           0.129 * std::sin((D - 8.0) * SOLAR_PI * 0.005633802816901409);
+    return 0.17 * std::sin((D - 80.0) * PI * 0.010723860589812333) -
+           0.129 * std::sin((D - 8.0) * PI * 0.005633802816901409);
 }
 
 SunPosition sun_position(double day, double latitude, double longitude) {
@@ -29,7 +31,7 @@ SunPosition sun_position(double day, double latitude, double longitude) {
     const double zone_meridian = 15.0 * static_cast<int>(L * 0.06666666666666667);
     sun.hour_angle = (H - (L - zone_meridian) * 0.0666667 + sun.equation_of_time) * 0.261799 - 3.141588;
 
-    const double A = (D - 1) * SOLAR_PI * 0.005479452054794521;  // day angle [rad]
+    const double A = (D - 1) * PI * 0.005479452054794521;  // day angle [rad]
     sun.declination = 0.006918 - 0.399912 * std::cos(A) + 0.070257 * std::sin(A) -
                       0.006758 * std::cos(2.0 * A) + 0.000907 * std::sin(2.0 * A) -
                       0.002697 * std::cos(3.0 * A) + 0.00148 * std::sin(3.0 * A);
@@ -49,7 +51,24 @@ double sun_azimuth(const SunPosition& sun, double latitude) {
                std::cos(a);
     if (X > 1.0) X = 1.0;
     if (X < -1.0) X = -1.0;
-    return sun.hour_angle < 0.0 ? std::acos(X) : 2.0 * SOLAR_PI - std::acos(X);
+    return sun.hour_angle < 0.0 ? std::acos(X) : 2.0 * PI - std::acos(X);
+}
+
+SunPosition stored_sun_position(const Model& m, int JW) {
+    SunPosition sun{};
+    sun.equation_of_time = equation_of_time(solar_day_number(m.JDAY));
+    sun.hour_angle = m.SUN_HOUR_ANGLE(JW);
+    sun.declination = m.SUN_DECLINATION(JW);
+    sun.altitude = m.SUN_ALTITUDE(JW);
+    return sun;
+}
+
+void store_sun_position(Model& m, int JW, const SunPosition& sun) {
+    // The equation of time is used only inside the hour angle; the state keeps the three
+    // per-water-body values that shading reads.
+    m.SUN_HOUR_ANGLE(JW) = sun.hour_angle;
+    m.SUN_DECLINATION(JW) = sun.declination;
+    m.SUN_ALTITUDE(JW) = sun.altitude;
 }
 
 }  // namespace kx

@@ -8,10 +8,11 @@
 // and degree factors) and are used as written so results match the model's reference values.
 #pragma once
 
+#include "state/constants.hpp"
+
 namespace kx {
 
-// The model's value of pi (12 significant digits, not the full double value).
-inline constexpr double SOLAR_PI = 3.14159265359;
+struct Model;
 
 // Sun position of one water body at one instant.
 struct SunPosition {
@@ -33,8 +34,13 @@ double equation_of_time(int day_number);
 // `latitude` (deg, north positive) and `longitude` (deg, WEST positive).
 SunPosition sun_position(double day, double latitude, double longitude);
 
-// Azimuth of the sun, clockwise from north, in 0..2 SOLAR_PI [rad]: the arccosine form before
+// Azimuth of the sun, clockwise from north, in 0..2 PI [rad]: the arccosine form before
 // solar noon (negative hour angle), 2 pi minus it from noon on. The cosine is limited to -1..1.
 double sun_azimuth(const SunPosition& sun, double latitude);
+
+// Sun position of water body JW as the model state holds it, and its storage there
+// (EQUATION_OF_TIME, SUN_HOUR_ANGLE, SUN_DECLINATION, SUN_ALTITUDE).
+SunPosition stored_sun_position(const Model& m, int JW);
+void store_sun_position(Model& m, int JW, const SunPosition& sun);
 
 }  // namespace kx

@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include "forcing/solar_position.hpp"
+#include "state/model.hpp"
+
 namespace kx {
 
 namespace {
@@ -96,6 +99,38 @@ EquilibriumResult SurfaceHeatExchange::equilibrium(double tair, double tdew, dou
     r.CSHE = K * BTU_FT2_DAY_F_TO_WM2_C / heat_capacity;
     r.accepted_estimates = n;
     return r;
+}
+
+// ---- Entries on the model state --------------------------------------------------------------
+
+void SurfaceHeatExchange::short_wave_radiation(Model& m, double day) {
+    const int JW = m.CURRENT_WB;
+    const SunPosition sun = sun_position(day, m.LATITUDE(JW), m.LONGITUDE(JW));
+    store_sun_position(m, JW, sun);
+    m.SRON(JW) = net_short_wave(sun.altitude, m.CLOUD(JW));
+}
+
+void SurfaceHeatExchange::surface_heat_fluxes(Model& m, double surface_temperature) {
+    const int JW = m.CURRENT_WB;
+    const int I = m.CURRENT_SEGMENT;
+    const double U2 = wind_at_two_metres(m.WIND_SPEED(JW), m.WIND_SHELTERING(I), m.WIND_HEIGHT(JW));
+    const EvaporationWindFunction wind{m.EVAP_DEFAULT_WIND_FUNC(JW) != 0, m.EVAP_WIND_CONST(JW),
+                                       m.EVAP_WIND_COEF(JW), m.EVAP_WIND_EXP(JW)};
+    const SurfaceHeatTerms t = surface_heat_terms(surface_temperature, m.TAIR(JW), m.TDEW(JW), U2, wind);
+    m.EVAP_HEAT_FLUX(I) = t.evaporation;
+    m.CONDUCTION_HEAT_FLUX(I) = t.conduction;
+    m.BACK_RADIATION_FLUX(I) = t.back_radiation;
+}
+
+void SurfaceHeatExchange::equilibrium_temperature(Model& m) {
+    const int JW = m.CURRENT_WB;
+    const int I = m.CURRENT_SEGMENT;
+    const double U2 = wind_at_two_metres(m.WIND_SPEED(JW), m.WIND_SHELTERING(I), m.WIND_HEIGHT(JW));
+    const EquilibriumResult r = equilibrium(m.TAIR(JW), m.TDEW(JW), m.SRON(JW), m.SHADE(I), U2,
+                                            m.EVAP_WIND_CONST(JW), m.EVAP_WIND_COEF(JW),
+                                            m.EVAP_WIND_EXP(JW), WATER_VOL_HEAT_CAPACITY);
+    m.ET(I) = r.ET;
+    m.CSHE(I) = r.CSHE;
 }
 
 }  // namespace kx

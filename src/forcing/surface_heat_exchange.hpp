@@ -10,6 +10,8 @@
 
 namespace kx {
 
+struct Model;
+
 // Net short-wave radiation at the water surface [W m-2] for a sun `altitude` [deg] and a cloud
 // cover `cloud` (0..10): the clear-sky polynomial in the altitude times the cloud factor
 // 24 - 0.156 cloud^2, with the reflection at the surface folded into the last factor. Zero when
@@ -54,8 +56,23 @@ struct EquilibriumResult {
     int accepted_estimates;  // new estimates accepted by the iteration (at most 10)
 };
 
+// The surface heat exchange of the model. Its one piece of state is the unit multiplier of the
+// equilibrium temperature's wind term, shared by all water bodies for the whole run.
 class SurfaceHeatExchange {
 public:
+    // Sun position and net short-wave radiation SRON of water body CURRENT_WB at `day` (the
+    // caller passes JDAY).
+    void short_wave_radiation(Model& m, double day);
+
+    // Evaporative, conductive and back-radiation fluxes of segment CURRENT_SEGMENT of water
+    // body CURRENT_WB for a surface at `surface_temperature` [degC] (EVAP_HEAT_FLUX,
+    // CONDUCTION_HEAT_FLUX, BACK_RADIATION_FLUX).
+    void surface_heat_fluxes(Model& m, double surface_temperature);
+
+    // Equilibrium temperature ET and exchange coefficient CSHE of segment CURRENT_SEGMENT of
+    // water body CURRENT_WB.
+    void equilibrium_temperature(Model& m);
+
     // Largest number of new estimates the equilibrium iteration accepts.
     static constexpr int MAX_EQUILIBRIUM_ESTIMATES = 10;
 

@@ -41,21 +41,21 @@ SegmentShadeData left_bank_vegetation() {
 
 TEST(Shading, NightGivesFullShade) {
     const SegmentShadeData d = left_bank_vegetation();
-    EXPECT_EQ(shade_factor(sun_due_south(-0.01), LATITUDE, SOLAR_PI / 2, SURFACE, 20.0, 150, d), 0.0);
-    EXPECT_EQ(shade_factor(sun_due_south(-60.0), LATITUDE, SOLAR_PI / 2, SURFACE, 20.0, 150, d), 0.0);
+    EXPECT_EQ(shade_factor(sun_due_south(-0.01), LATITUDE, PI / 2, SURFACE, 20.0, 150, d), 0.0);
+    EXPECT_EQ(shade_factor(sun_due_south(-60.0), LATITUDE, PI / 2, SURFACE, 20.0, 150, d), 0.0);
 }
 
 TEST(Shading, SunOnOrBelowTheHorizonAngleLeavesATenth) {
     SegmentShadeData d = left_bank_vegetation();
     // Altitude exactly 0 is not night; a horizon angle of 0 hides the sun.
-    EXPECT_NEAR(shade_factor(sun_due_south(0.0), LATITUDE, SOLAR_PI / 2, SURFACE, 20.0, 150, d), 0.1, 1e-12);
+    EXPECT_NEAR(shade_factor(sun_due_south(0.0), LATITUDE, PI / 2, SURFACE, 20.0, 150, d), 0.1, 1e-12);
     // A sun exactly at the interpolated horizon angle counts as hidden.
     const SunPosition s = sun_due_south(30.0);
     const double a = 30.0 * 0.0174532925239284;
     d.horizon.fill(a);
-    EXPECT_NEAR(shade_factor(s, LATITUDE, SOLAR_PI / 2, SURFACE, 20.0, 150, d), 0.1, 1e-12);
+    EXPECT_NEAR(shade_factor(s, LATITUDE, PI / 2, SURFACE, 20.0, 150, d), 0.1, 1e-12);
     d.horizon.fill(a - 1e-9);
-    EXPECT_GT(shade_factor(s, LATITUDE, SOLAR_PI / 2, SURFACE, 20.0, 150, d), 0.1 + 1e-6);
+    EXPECT_GT(shade_factor(s, LATITUDE, PI / 2, SURFACE, 20.0, 150, d), 0.1 + 1e-6);
 }
 
 TEST(Shading, WorkedCaseOfBankVegetation) {
@@ -63,7 +63,7 @@ TEST(Shading, WorkedCaseOfBankVegetation) {
     // pi/2), sun due south at 30 degrees: shadow 17.3205 m long, 5 m from the water's edge, so
     // 12.3205 m of the width lie in shade and the factor is 1 - 12.3205 / 20.
     const SegmentShadeData d = left_bank_vegetation();
-    const double shade = shade_factor(sun_due_south(30.0), LATITUDE, SOLAR_PI / 2, SURFACE, 20.0, 150, d);
+    const double shade = shade_factor(sun_due_south(30.0), LATITUDE, PI / 2, SURFACE, 20.0, 150, d);
     const double L = 10.0 / std::tan(30.0 * 0.0174532925239284);
     EXPECT_NEAR(L - 5.0, 12.3205, 1e-4);
     EXPECT_NEAR(shade, 1.0 - (L - 5.0) / 20.0, 1e-9);
@@ -84,14 +84,14 @@ TEST(Shading, VegetationCasesOfTheChosenBank) {
         SegmentShadeData d = left_bank_vegetation();
         d.veg_top_left = SURFACE + c.top_above_water;
         d.veg_distance_left = c.distance;
-        EXPECT_NEAR(shade_factor(sun_due_south(30.0), LATITUDE, SOLAR_PI / 2, SURFACE, c.width, 150, d), c.expected, 1e-9)
+        EXPECT_NEAR(shade_factor(sun_due_south(30.0), LATITUDE, PI / 2, SURFACE, c.width, 150, d), c.expected, 1e-9)
             << c.what;
     }
     // A shadow wider than the channel removes the bank's density.
     SegmentShadeData d = left_bank_vegetation();
     d.veg_top_left = SURFACE + 100.0;
     d.density_left = 0.3;
-    EXPECT_NEAR(shade_factor(sun_due_south(30.0), LATITUDE, SOLAR_PI / 2, SURFACE, 20.0, 150, d), 0.7, 1e-12);
+    EXPECT_NEAR(shade_factor(sun_due_south(30.0), LATITUDE, PI / 2, SURFACE, 20.0, 150, d), 0.7, 1e-12);
 }
 
 TEST(Shading, VegetationPeriodSwitchDays) {
@@ -105,29 +105,29 @@ TEST(Shading, VegetationPeriodSwitchDays) {
     const double covered = (L - 5.0) / 20.0;
     struct Case { int day; double density; };
     for (const Case c : {Case{99, 0.5}, Case{100, 0.5}, Case{101, 1.0}, Case{200, 1.0}, Case{201, 0.5}}) {
-        EXPECT_NEAR(shade_factor(sun_due_south(30.0), LATITUDE, SOLAR_PI / 2, SURFACE, 20.0, c.day, d),
+        EXPECT_NEAR(shade_factor(sun_due_south(30.0), LATITUDE, PI / 2, SURFACE, 20.0, c.day, d),
                     1.0 - c.density * covered, 1e-12)
             << "day " << c.day;
     }
     // A start on or after the end: the outside density all year.
     d.period_start_day = 200.0;
     d.period_end_day = 200.0;
-    EXPECT_NEAR(shade_factor(sun_due_south(30.0), LATITUDE, SOLAR_PI / 2, SURFACE, 20.0, 200, d), 1.0 - 0.5 * covered, 1e-12);
+    EXPECT_NEAR(shade_factor(sun_due_south(30.0), LATITUDE, PI / 2, SURFACE, 20.0, 200, d), 1.0 - 0.5 * covered, 1e-12);
 }
 
 TEST(Shading, HorizonAngleOnSectorBoundariesAndAtTwoPi) {
-    std::array<double, HORIZON_DIRECTION_COUNT> h{};
-    for (int j = 0; j < HORIZON_DIRECTION_COUNT; ++j) h[j] = 0.01 * (j + 1);  // direction j+1 -> 0.01 (j+1)
-    const double s = 2.0 * SOLAR_PI / 18.0;
+    std::array<double, SHADE_SECTOR_COUNT> h{};
+    for (int j = 0; j < SHADE_SECTOR_COUNT; ++j) h[j] = 0.01 * (j + 1);  // direction j+1 -> 0.01 (j+1)
+    const double s = 2.0 * PI / 18.0;
     // On a direction d(j+1) the interval that ends there applies: the angle of direction j+1.
-    for (int j = 2; j <= HORIZON_DIRECTION_COUNT; ++j) {
+    for (int j = 2; j <= SHADE_SECTOR_COUNT; ++j) {
         EXPECT_NEAR(horizon_angle_toward(horizon_direction(j), h), 0.01 * j, 1e-12) << "direction " << j;
     }
     // Midway between two directions the angles are averaged.
     EXPECT_NEAR(horizon_angle_toward(horizon_direction(3) + 0.5 * s, h), 0.035, 1e-12);
     // Beyond the last direction the interval wraps to direction 1; 2 pi is direction 1.
     EXPECT_NEAR(horizon_angle_toward(horizon_direction(18) + 0.5 * s, h), 0.5 * (0.18 + 0.01), 1e-12);
-    EXPECT_NEAR(horizon_angle_toward(2.0 * SOLAR_PI, h), 0.01, 1e-12);
+    EXPECT_NEAR(horizon_angle_toward(2.0 * PI, h), 0.01, 1e-12);
     // Azimuth exactly 0 (due north in the morning) looks toward direction 1 as well.
     EXPECT_EQ(horizon_angle_toward(0.0, h), 0.01);
 }
@@ -139,19 +139,19 @@ TEST(Shading, SunDueNorthAtTwoPiSeesTheHorizonOfDirectionOne) {
     s.altitude = 30.0;
     s.hour_angle = 0.0;
     s.declination = 0.4;
-    ASSERT_EQ(sun_azimuth(s, -89.0), 2.0 * SOLAR_PI);
+    ASSERT_EQ(sun_azimuth(s, -89.0), 2.0 * PI);
     SegmentShadeData d = left_bank_vegetation();
     d.veg_top_left = d.veg_top_right = SURFACE - 1.0;  // no vegetation shade
     d.horizon.fill(0.0);
     d.horizon[0] = 0.6;  // toward north, 34.4 degrees
-    EXPECT_NEAR(shade_factor(s, -89.0, SOLAR_PI / 2, SURFACE, 20.0, 150, d), 0.1, 1e-12);
+    EXPECT_NEAR(shade_factor(s, -89.0, PI / 2, SURFACE, 20.0, 150, d), 0.1, 1e-12);
     d.horizon[0] = 0.0;
     d.horizon[9] = 0.6;  // toward south
-    EXPECT_EQ(shade_factor(s, -89.0, SOLAR_PI / 2, SURFACE, 20.0, 150, d), 1.0);
+    EXPECT_EQ(shade_factor(s, -89.0, PI / 2, SURFACE, 20.0, 150, d), 1.0);
 }
 
 TEST(Shading, BankFacingTheSun) {
-    const double P = SOLAR_PI;
+    const double P = PI;
     struct Case { double J, AZ; ShadingBank bank; };
     const Case cases[] = {
         // East-flowing segment: left bank when the sun lies on (J, J + pi].
@@ -188,7 +188,7 @@ TEST(Shading, SunAlongTheSegmentAxisCastsNoBankShadow) {
     SegmentShadeData d = left_bank_vegetation();
     d.veg_top_right = SURFACE + 10.0;
     EXPECT_EQ(shade_factor(s, LATITUDE, az, SURFACE, 20.0, 150, d), 1.0);
-    EXPECT_EQ(shade_factor(s, LATITUDE, az + SOLAR_PI, SURFACE, 20.0, 150, d), 1.0);
+    EXPECT_EQ(shade_factor(s, LATITUDE, az + PI, SURFACE, 20.0, 150, d), 1.0);
 }
 
 }  // namespace

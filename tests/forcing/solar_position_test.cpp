@@ -61,8 +61,8 @@ TEST(SolarPosition, DayNumberDropsWholeYearsAndAddsLeapDays) {
 }
 
 TEST(SolarPosition, EquationOfTimeTermsVanishOnTheirNodes) {
-    const double k1 = SOLAR_PI * 0.010723860589812333;
-    const double k2 = SOLAR_PI * 0.005633802816901409;
+    const double k1 = PI * 0.010723860589812333;
+    const double k2 = PI * 0.005633802816901409;
     EXPECT_DOUBLE_EQ(equation_of_time(80), -0.129 * std::sin(72 * k2));
     EXPECT_DOUBLE_EQ(equation_of_time(8), 0.17 * std::sin(-72 * k1));
 }
@@ -174,8 +174,8 @@ TEST(SolarPosition, AzimuthIsTwoPiWhenTheSunIsDueNorthAfterNoon) {
     s.declination = 0.4;
     s.altitude = 30.0;
     s.hour_angle = 0.0;
-    EXPECT_EQ(sun_azimuth(s, -89.0), 2.0 * SOLAR_PI - std::acos(1.0));
-    EXPECT_EQ(sun_azimuth(s, -89.0), 2.0 * SOLAR_PI);
+    EXPECT_EQ(sun_azimuth(s, -89.0), 2.0 * PI - std::acos(1.0));
+    EXPECT_EQ(sun_azimuth(s, -89.0), 2.0 * PI);
     s.hour_angle = -1e-9;
     EXPECT_EQ(sun_azimuth(s, -89.0), 0.0);
 }
