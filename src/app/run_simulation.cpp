@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/components.hpp"
 #include "app/startup.hpp"
 #include "common/record_reader.hpp"
 #include "common/unit_table.hpp"
@@ -11,24 +12,15 @@
 
 namespace kx {
 
-namespace {
-
-// The allocation entries of the components that own state of their own, in the order start-up
-// calls them: TransportSolver, WaterQualityKinetics, WaterBodyCoupling, CulvertSolver, PipeFlow
-// (the pipe driver comes last: it sets the last flow of every pipe). The driver will own one
-// instance of each and call its allocate(m) here.
-void allocate_component_state(const Model& /*m*/) {}
-
-}  // namespace
-
 void run_simulation() {
     auto model = std::make_unique<Model>();  // the state is large: keep it off the stack
     Model& m = *model;
+    auto components = std::make_unique<Components>();
     UnitTable units;
     RecordReader reader(units);
 
     // Start-up: title, dimension records, state allocation, component state, first file units.
-    start_up(m, units, reader, allocate_component_state);
+    start_up(m, units, reader, [&](Model& mm) { components->allocate(mm); });
     // Next: the remaining cards of the control file (closes it), bathymetry, output units,
     // "graph.npt" and the first switches; restart input; initial state and geometry; output
     // files; the time loop.
