@@ -12,22 +12,10 @@ namespace kx {
 
 namespace {
 
-constexpr double kMeasuredSolarFactor = 0.94;   // share of measured short-wave radiation kept
-constexpr double kNoNextInputDay = 1.0e10;      // start of the search for the next input day
-const Text<8> kCrestControlWord("     ZGT");    // gate word: the gate file gives the crest elevation
-const Text<8> kAgeName("AGE     ");             // constituent without head concentration records
-
-// The model's outlet-structure flows, or the reader's own array while the model has none.
-template <typename M>
-constexpr bool kModelHasOutletFlows = requires(M& m) { m.QSTR; };
-
-template <typename M>
-Array<double, 2>& outlet_flows_of(M& m, Array<double, 2>& fallback) {
-    if constexpr (kModelHasOutletFlows<M>)
-        return m.QSTR;
-    else
-        return fallback;
-}
+constexpr double kMeasuredSolarFactor = 0.94;  // share of measured short-wave radiation kept
+constexpr double kNoNextInputDay = 1.0e10;     // start of the search for the next input day
+const Text<8> kCrestControlWord("     ZGT");   // gate word: the gate file gives the crest elevation
+const Text<8> kAgeName("AGE     ");            // constituent without head concentration records
 
 // Makes the record in effect current for as long as the next record's day is at or before
 // `jday` (a day that is not a number ends the loop): the previous-record day takes the next
@@ -53,10 +41,6 @@ std::string file_name(const Text<72>& t) {
 }
 
 }  // namespace
-
-Array<double, 2>& InputSeriesReader::outlet_flows(Model& m) {
-    return outlet_flows_of(m, outlet_flow_storage_);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Opening
@@ -114,16 +98,17 @@ void InputSeriesReader::allocate(const Model& m) {
     for (auto* a : {&TRIB_FLOW_PREV_DAY, &TRIB_FLOW_NEXT_DAY, &TRIB_TEMP_PREV_DAY,
                     &TRIB_TEMP_NEXT_DAY, &TRIB_CONC_PREV_DAY, &TRIB_CONC_NEXT_DAY})
         a->allocate(nt);
-    for (auto* a :
-         {&INFLOW_PREV_DAY, &INFLOW_NEXT_DAY, &INFLOW_TEMP_PREV_DAY, &INFLOW_TEMP_NEXT_DAY,
-          &INFLOW_CONC_PREV_DAY, &INFLOW_CONC_NEXT_DAY, &OUTFLOW_PREV_DAY, &OUTFLOW_NEXT_DAY,
-          &PRECIP_PREV_DAY, &PRECIP_NEXT_DAY, &PRECIP_TEMP_PREV_DAY, &PRECIP_TEMP_NEXT_DAY,
-          &PRECIP_CONC_PREV_DAY, &PRECIP_CONC_NEXT_DAY, &DIST_TRIB_PREV_DAY, &DIST_TRIB_NEXT_DAY,
-          &DIST_TRIB_TEMP_PREV_DAY, &DIST_TRIB_TEMP_NEXT_DAY, &DIST_TRIB_CONC_PREV_DAY,
-          &DIST_TRIB_CONC_NEXT_DAY, &UP_HEAD_PREV_DAY, &UP_HEAD_NEXT_DAY, &UP_HEAD_TEMP_PREV_DAY,
-          &UP_HEAD_TEMP_NEXT_DAY, &UP_HEAD_CONC_PREV_DAY, &UP_HEAD_CONC_NEXT_DAY,
-          &DN_HEAD_PREV_DAY, &DN_HEAD_NEXT_DAY, &DN_HEAD_TEMP_PREV_DAY, &DN_HEAD_TEMP_NEXT_DAY,
-          &DN_HEAD_CONC_PREV_DAY, &DN_HEAD_CONC_NEXT_DAY})
+    for (auto* a : {&INFLOW_PREV_DAY,         &INFLOW_NEXT_DAY,         &INFLOW_TEMP_PREV_DAY,
+                    &INFLOW_TEMP_NEXT_DAY,    &INFLOW_CONC_PREV_DAY,    &INFLOW_CONC_NEXT_DAY,
+                    &OUTFLOW_PREV_DAY,        &OUTFLOW_NEXT_DAY,        &PRECIP_PREV_DAY,
+                    &PRECIP_NEXT_DAY,         &PRECIP_TEMP_PREV_DAY,    &PRECIP_TEMP_NEXT_DAY,
+                    &PRECIP_CONC_PREV_DAY,    &PRECIP_CONC_NEXT_DAY,    &DIST_TRIB_PREV_DAY,
+                    &DIST_TRIB_NEXT_DAY,      &DIST_TRIB_TEMP_PREV_DAY, &DIST_TRIB_TEMP_NEXT_DAY,
+                    &DIST_TRIB_CONC_PREV_DAY, &DIST_TRIB_CONC_NEXT_DAY, &UP_HEAD_PREV_DAY,
+                    &UP_HEAD_NEXT_DAY,        &UP_HEAD_TEMP_PREV_DAY,   &UP_HEAD_TEMP_NEXT_DAY,
+                    &UP_HEAD_CONC_PREV_DAY,   &UP_HEAD_CONC_NEXT_DAY,   &DN_HEAD_PREV_DAY,
+                    &DN_HEAD_NEXT_DAY,        &DN_HEAD_TEMP_PREV_DAY,   &DN_HEAD_TEMP_NEXT_DAY,
+                    &DN_HEAD_CONC_PREV_DAY,   &DN_HEAD_CONC_NEXT_DAY})
         a->allocate(nb);
 
     WIND_SHELTERING_NEXT.allocate(m.SEGMENT_COUNT);
@@ -155,16 +140,15 @@ void InputSeriesReader::allocate(const Model& m) {
     met_files_.size(nwb);
     extinction_files_.size(nwb);
     for (Files* f : {&trib_flow_files_, &trib_temp_files_, &trib_conc_files_}) f->size(nt);
-    for (Files* f : {&inflow_files_, &inflow_temp_files_, &inflow_conc_files_, &outflow_files_,
-                     &precip_files_, &precip_temp_files_, &precip_conc_files_, &dist_trib_files_,
-                     &dist_trib_temp_files_, &dist_trib_conc_files_, &up_head_files_,
-                     &up_head_temp_files_, &up_head_conc_files_, &dn_head_files_,
-                     &dn_head_temp_files_, &dn_head_conc_files_})
+    for (Files* f :
+         {&inflow_files_, &inflow_temp_files_, &inflow_conc_files_, &outflow_files_, &precip_files_,
+          &precip_temp_files_, &precip_conc_files_, &dist_trib_files_, &dist_trib_temp_files_,
+          &dist_trib_conc_files_, &up_head_files_, &up_head_temp_files_, &up_head_conc_files_,
+          &dn_head_files_, &dn_head_temp_files_, &dn_head_conc_files_})
         f->size(nb);
 
     gate_sets_crest_.allocate(m.GATE_COUNT);
     age_constituent_.allocate(nc);
-    if constexpr (!kModelHasOutletFlows<Model>) outlet_flow_storage_.allocate(ns, nb);
 }
 
 // Opens every file of the run in the order that numbers the units, plans its records and reads
@@ -241,7 +225,8 @@ void InputSeriesReader::open_files(Model& m, UnitTable& units) {
         InputSeriesFile& f = met_files_(jw);
         open_next(f, MET_UNIT(jw), m.MET_FILE(jw));
         f.begin_record(kOne, MET_NEXT_DAY(jw));
-        for (Array<double, 1>* a : {&TAIR_NEXT, &TDEW_NEXT, &WIND_SPEED_NEXT, &PHI_NEXT, &CLOUD_NEXT})
+        for (Array<double, 1>* a :
+             {&TAIR_NEXT, &TDEW_NEXT, &WIND_SPEED_NEXT, &PHI_NEXT, &CLOUD_NEXT})
             f.add_value((*a)(jw));
         if (m.SOLAR_FROM_MET_FILE(jw)) f.add_value(SRON_NEXT(jw));
         if (f.reads()) {
@@ -355,9 +340,8 @@ void InputSeriesReader::open_files(Model& m, UnitTable& units) {
                 if (DIST_TRIB_CONC_ON(jb)) {
                     open_next(dist_trib_conc_files_(jb), DIST_TRIB_CONC_UNIT(jb),
                               m.DIST_TRIB_CONC_FILE(jb));
-                    plan_selected(dist_trib_conc_files_(jb), DIST_TRIB_CONC_NEXT_DAY(jb),
-                                  CDT_NEXT, m.DIST_TRIB_CONST_LIST, m.DIST_TRIB_CONST_COUNT(jb),
-                                  jb);
+                    plan_selected(dist_trib_conc_files_(jb), DIST_TRIB_CONC_NEXT_DAY(jb), CDT_NEXT,
+                                  m.DIST_TRIB_CONST_LIST, m.DIST_TRIB_CONST_COUNT(jb), jb);
                     first_read(dist_trib_conc_files_(jb), DIST_TRIB_CONC_NEXT_DAY(jb),
                                &DIST_TRIB_CONC_PREV_DAY(jb));
                 }
@@ -439,7 +423,7 @@ void InputSeriesReader::set_gates_current(Model& m) {
 // The first record of every kind becomes current and the record in effect. Whole columns are
 // copied here, so entries that no record fills start at 0.
 void InputSeriesReader::copy_first_records(Model& m) {
-    Array<double, 2>& QSTR = outlet_flows(m);
+    Array<double, 2>& QSTR = m.QSTR;
     for (int i = 1; i <= m.SEGMENT_COUNT; ++i) m.WIND_SHELTERING(i) = WIND_SHELTERING_NEXT(i);
 
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
@@ -534,9 +518,8 @@ void InputSeriesReader::read_second_records(Model& m) {
         for (Files* kind :
              {&inflow_files_, &inflow_temp_files_, &inflow_conc_files_, &outflow_files_,
               &precip_files_, &precip_temp_files_, &precip_conc_files_, &dist_trib_files_,
-              &dist_trib_temp_files_, &dist_trib_conc_files_, &up_head_files_,
-              &up_head_temp_files_, &up_head_conc_files_, &dn_head_files_, &dn_head_temp_files_,
-              &dn_head_conc_files_})
+              &dist_trib_temp_files_, &dist_trib_conc_files_, &up_head_files_, &up_head_temp_files_,
+              &up_head_conc_files_, &dn_head_files_, &dn_head_temp_files_, &dn_head_conc_files_})
             second((*kind)(jb));
     }
     second(gate_file_);
@@ -548,7 +531,7 @@ void InputSeriesReader::read_second_records(Model& m) {
 void InputSeriesReader::advance_input_series(Model& m, double& next_input_day) {
     RecordReader& rd = *reader_;
     const double jday = m.JDAY;
-    Array<double, 2>& QSTR = outlet_flows(m);
+    Array<double, 2>& QSTR = m.QSTR;
     next_input_day = kNoNextInputDay;
 
     // Wind sheltering: a step function that does not bound the step.
@@ -644,8 +627,8 @@ void InputSeriesReader::advance_input_series(Model& m, double& next_input_day) {
     // The selected constituents of a branch's concentration file.
     auto advance_selected = [&](const InputSeriesFile& f, double& next_day, double* prev_day,
                                 Array<double, 2>& current, Array<double, 2>* prev,
-                                const Array<double, 2>& next, const Array<int, 2>& list,
-                                int count, int jb) {
+                                const Array<double, 2>& next, const Array<int, 2>& list, int count,
+                                int jb) {
         if (!f.reads()) return;
         advance_file(
             next_day, prev_day, jday,
@@ -718,8 +701,7 @@ void InputSeriesReader::advance_input_series(Model& m, double& next_input_day) {
             advance_scalar(dist_trib_files_(jb), DIST_TRIB_NEXT_DAY(jb), &DIST_TRIB_PREV_DAY(jb),
                            m.QDTR(jb), &QDTR_PREV(jb), QDTR_NEXT(jb));
             advance_scalar(dist_trib_temp_files_(jb), DIST_TRIB_TEMP_NEXT_DAY(jb),
-                           &DIST_TRIB_TEMP_PREV_DAY(jb), m.TDTR(jb), &TDTR_PREV(jb),
-                           TDTR_NEXT(jb));
+                           &DIST_TRIB_TEMP_PREV_DAY(jb), m.TDTR(jb), &TDTR_PREV(jb), TDTR_NEXT(jb));
             advance_selected(dist_trib_conc_files_(jb), DIST_TRIB_CONC_NEXT_DAY(jb),
                              &DIST_TRIB_CONC_PREV_DAY(jb), m.CDT, &CDT_PREV, CDT_NEXT,
                              m.DIST_TRIB_CONST_LIST, m.DIST_TRIB_CONST_COUNT(jb), jb);
@@ -760,7 +742,7 @@ void InputSeriesReader::advance_input_series(Model& m, double& next_input_day) {
 
 // The per-water-body switches of the control file, applied after all files.
 void InputSeriesReader::apply_switch_offs(Model& m) {
-    Array<double, 2>& QSTR = outlet_flows(m);
+    Array<double, 2>& QSTR = m.QSTR;
     bool any_inflow_off = false;
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         const bool inflow_off = m.INFLOW_OFF(jw);
@@ -797,7 +779,7 @@ void InputSeriesReader::apply_switch_offs(Model& m) {
 
 void InputSeriesReader::interpolate_input_series(Model& m) {
     const double jday = m.JDAY;
-    Array<double, 2>& QSTR = outlet_flows(m);
+    Array<double, 2>& QSTR = m.QSTR;
 
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         m.CURRENT_WB = jw;
@@ -808,11 +790,11 @@ void InputSeriesReader::interpolate_input_series(Model& m) {
             m.PHI(jw) = series_direction(r, PHI_PREV(jw), PHI_NEXT(jw), PI);
             m.TAIR(jw) = series_value(r, TAIR_PREV(jw), TAIR_NEXT(jw));
             m.CLOUD(jw) = series_value(r, CLOUD_PREV(jw), CLOUD_NEXT(jw));
-            if (m.SOLAR_FROM_MET_FILE(jw)) m.SRON(jw) = series_value(r, SRON_PREV(jw), SRON_NEXT(jw));
+            if (m.SOLAR_FROM_MET_FILE(jw))
+                m.SRON(jw) = series_value(r, SRON_PREV(jw), SRON_NEXT(jw));
         }
         if (m.EXTINCTION_INTERP(jw) && m.EXTINCTION_FROM_FILE(jw)) {
-            const double r =
-                series_weight(EXTINCTION_PREV_DAY(jw), EXTINCTION_NEXT_DAY(jw), jday);
+            const double r = series_weight(EXTINCTION_PREV_DAY(jw), EXTINCTION_NEXT_DAY(jw), jday);
             m.WATER_EXTINCTION(jw) =
                 series_value(r, WATER_EXTINCTION_PREV(jw), WATER_EXTINCTION_NEXT(jw));
         }
@@ -844,23 +826,23 @@ void InputSeriesReader::interpolate_input_series(Model& m) {
         for (int k = 2; k <= m.LAYER_COUNT - 1; ++k)
             current[k - 1] = series_value(r, prev[k - 1], next[k - 1]);
     };
-    auto interpolate_head = [&](int jb, double e_prev_day, double e_next_day, double t_prev_day,
-                                double t_next_day, double c_prev_day, double c_next_day,
-                                double& elev, double elev_prev, double elev_next,
-                                Array<double, 2>& temp, Array<double, 2>& temp_prev,
-                                Array<double, 2>& temp_next, Array<double, 3>& conc,
-                                Array<double, 3>& conc_prev, Array<double, 3>& conc_next) {
-        elev = series_value(series_weight(e_prev_day, e_next_day, jday), elev_prev, elev_next);
-        const double rt = series_weight(t_prev_day, t_next_day, jday);
-        interpolate_profile(rt, &temp(1, jb), &temp_prev(1, jb), &temp_next(1, jb));
-        if (m.CONSTITUENTS_ON) {
-            const double rc = series_weight(c_prev_day, c_next_day, jday);
-            for (int i = 1; i <= m.ACTIVE_CONSTITUENT_COUNT; ++i) {
-                const int c = m.ACTIVE_CONST_LIST(i);
-                interpolate_profile(rc, &conc(1, c, jb), &conc_prev(1, c, jb), &conc_next(1, c, jb));
+    auto interpolate_head =
+        [&](int jb, double e_prev_day, double e_next_day, double t_prev_day, double t_next_day,
+            double c_prev_day, double c_next_day, double& elev, double elev_prev, double elev_next,
+            Array<double, 2>& temp, Array<double, 2>& temp_prev, Array<double, 2>& temp_next,
+            Array<double, 3>& conc, Array<double, 3>& conc_prev, Array<double, 3>& conc_next) {
+            elev = series_value(series_weight(e_prev_day, e_next_day, jday), elev_prev, elev_next);
+            const double rt = series_weight(t_prev_day, t_next_day, jday);
+            interpolate_profile(rt, &temp(1, jb), &temp_prev(1, jb), &temp_next(1, jb));
+            if (m.CONSTITUENTS_ON) {
+                const double rc = series_weight(c_prev_day, c_next_day, jday);
+                for (int i = 1; i <= m.ACTIVE_CONSTITUENT_COUNT; ++i) {
+                    const int c = m.ACTIVE_CONST_LIST(i);
+                    interpolate_profile(rc, &conc(1, c, jb), &conc_prev(1, c, jb),
+                                        &conc_next(1, c, jb));
+                }
             }
-        }
-    };
+        };
 
     for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
         m.CURRENT_BRANCH = jb;
@@ -876,7 +858,8 @@ void InputSeriesReader::interpolate_input_series(Model& m) {
                     series_weight(INFLOW_CONC_PREV_DAY(jb), INFLOW_CONC_NEXT_DAY(jb), jday);
                 for (int k = 1; k <= m.BRANCH_IN_CONST_COUNT(jb); ++k) {
                     const int c = m.BRANCH_IN_CONST_LIST(k, jb);
-                    m.BRANCH_IN_CONC_SERIES(c, jb) = series_value(r, CIN_PREV(c, jb), CIN_NEXT(c, jb));
+                    m.BRANCH_IN_CONC_SERIES(c, jb) =
+                        series_value(r, CIN_PREV(c, jb), CIN_NEXT(c, jb));
                 }
             }
         }
@@ -887,9 +870,9 @@ void InputSeriesReader::interpolate_input_series(Model& m) {
                     QSTR(s, jb) = series_value(r, QSTR_PREV(s, jb), QSTR_NEXT(s, jb));
         }
         if (m.BRANCH_DIST_TRIB_ON(jb) && m.DIST_TRIB_INTERP(jb)) {
-            m.QDTR(jb) = series_value(
-                series_weight(DIST_TRIB_PREV_DAY(jb), DIST_TRIB_NEXT_DAY(jb), jday), QDTR_PREV(jb),
-                QDTR_NEXT(jb));
+            m.QDTR(jb) =
+                series_value(series_weight(DIST_TRIB_PREV_DAY(jb), DIST_TRIB_NEXT_DAY(jb), jday),
+                             QDTR_PREV(jb), QDTR_NEXT(jb));
             m.TDTR(jb) = series_value(
                 series_weight(DIST_TRIB_TEMP_PREV_DAY(jb), DIST_TRIB_TEMP_NEXT_DAY(jb), jday),
                 TDTR_PREV(jb), TDTR_NEXT(jb));

@@ -53,22 +53,23 @@ class InputSeriesReader {
     bool is_open() const { return opened_; }
 
     // ---- Concentration-file flags, one per item ----
-    Array<std::uint8_t, 1> TRIB_CONC_ON;       // the tributary has a concentration file (TRIB_COUNT)
-    Array<std::uint8_t, 1> INFLOW_CONC_ON;     // the branch inflow has a concentration file (BRANCH_COUNT)
+    Array<std::uint8_t, 1> TRIB_CONC_ON;  // the tributary has a concentration file (TRIB_COUNT)
+    Array<std::uint8_t, 1>
+        INFLOW_CONC_ON;  // the branch inflow has a concentration file (BRANCH_COUNT)
     Array<std::uint8_t, 1> DIST_TRIB_CONC_ON;  // the distributed tributary has one (BRANCH_COUNT)
     Array<std::uint8_t, 1> PRECIP_CONC_ON;     // the precipitation has one (BRANCH_COUNT)
 
     // ---- Units of the files (0 where a file is not open) ----
     int SHELTER_UNIT = 0;
-    Array<int, 1> MET_UNIT, EXTINCTION_UNIT;                              // per water body
+    Array<int, 1> MET_UNIT, EXTINCTION_UNIT;  // per water body
     int WITHDRAWAL_UNIT = 0;
-    Array<int, 1> TRIB_FLOW_UNIT, TRIB_TEMP_UNIT, TRIB_CONC_UNIT;         // per tributary
-    Array<int, 1> INFLOW_UNIT, INFLOW_TEMP_UNIT, INFLOW_CONC_UNIT;        // per branch
-    Array<int, 1> OUTFLOW_UNIT;                                           // per branch
-    Array<int, 1> PRECIP_UNIT, PRECIP_TEMP_UNIT, PRECIP_CONC_UNIT;        // per branch
+    Array<int, 1> TRIB_FLOW_UNIT, TRIB_TEMP_UNIT, TRIB_CONC_UNIT;            // per tributary
+    Array<int, 1> INFLOW_UNIT, INFLOW_TEMP_UNIT, INFLOW_CONC_UNIT;           // per branch
+    Array<int, 1> OUTFLOW_UNIT;                                              // per branch
+    Array<int, 1> PRECIP_UNIT, PRECIP_TEMP_UNIT, PRECIP_CONC_UNIT;           // per branch
     Array<int, 1> DIST_TRIB_UNIT, DIST_TRIB_TEMP_UNIT, DIST_TRIB_CONC_UNIT;  // per branch
-    Array<int, 1> UP_HEAD_UNIT, UP_HEAD_TEMP_UNIT, UP_HEAD_CONC_UNIT;     // per branch
-    Array<int, 1> DN_HEAD_UNIT, DN_HEAD_TEMP_UNIT, DN_HEAD_CONC_UNIT;     // per branch
+    Array<int, 1> UP_HEAD_UNIT, UP_HEAD_TEMP_UNIT, UP_HEAD_CONC_UNIT;        // per branch
+    Array<int, 1> DN_HEAD_UNIT, DN_HEAD_TEMP_UNIT, DN_HEAD_CONC_UNIT;        // per branch
     int GATE_UNIT = 0;
 
     // ---- Record days [day] ----
@@ -76,10 +77,10 @@ class InputSeriesReader {
     Array<double, 1> MET_PREV_DAY, MET_NEXT_DAY;                // per water body
     Array<double, 1> EXTINCTION_PREV_DAY, EXTINCTION_NEXT_DAY;  // per water body
     double WITHDRAWAL_PREV_DAY = 0, WITHDRAWAL_NEXT_DAY = 0;
-    Array<double, 1> TRIB_FLOW_PREV_DAY, TRIB_FLOW_NEXT_DAY;    // per tributary
+    Array<double, 1> TRIB_FLOW_PREV_DAY, TRIB_FLOW_NEXT_DAY;  // per tributary
     Array<double, 1> TRIB_TEMP_PREV_DAY, TRIB_TEMP_NEXT_DAY;
     Array<double, 1> TRIB_CONC_PREV_DAY, TRIB_CONC_NEXT_DAY;
-    Array<double, 1> INFLOW_PREV_DAY, INFLOW_NEXT_DAY;          // per branch from here on
+    Array<double, 1> INFLOW_PREV_DAY, INFLOW_NEXT_DAY;  // per branch from here on
     Array<double, 1> INFLOW_TEMP_PREV_DAY, INFLOW_TEMP_NEXT_DAY;
     Array<double, 1> INFLOW_CONC_PREV_DAY, INFLOW_CONC_NEXT_DAY;
     Array<double, 1> OUTFLOW_PREV_DAY, OUTFLOW_NEXT_DAY;
@@ -98,37 +99,34 @@ class InputSeriesReader {
     double GATE_NEXT_DAY = 0;
 
     // ---- Next-record copies and copies of the record in effect ----
-    Array<double, 1> WIND_SHELTERING_NEXT;                              // per segment [-]
-    Array<double, 1> TAIR_NEXT, TAIR_PREV, TDEW_NEXT, TDEW_PREV;       // per water body [degC]
-    Array<double, 1> WIND_SPEED_NEXT, WIND_SPEED_PREV;                 // [m s-1]
-    Array<double, 1> PHI_NEXT, PHI_PREV;                               // [rad]
-    Array<double, 1> CLOUD_NEXT, CLOUD_PREV;                           // [-]
-    Array<double, 1> SRON_NEXT, SRON_PREV;                             // 0.94 x the file value [W m-2]
-    Array<double, 1> WATER_EXTINCTION_NEXT, WATER_EXTINCTION_PREV;     // per water body [m-1]
-    Array<double, 1> QWD_NEXT, QWD_PREV;                               // per withdrawal [m3 s-1]
-    Array<double, 1> QTR_NEXT, QTR_PREV;                               // per tributary [m3 s-1]
-    Array<double, 1> TTR_NEXT, TTR_PREV;                               // [degC]
-    Array<double, 2> CTR_NEXT, CTR_PREV;                               // (constituent, tributary) [g m-3]
-    Array<double, 1> QIN_NEXT, QIN_PREV;                               // per branch [m3 s-1]
-    Array<double, 1> TIN_NEXT, TIN_PREV;                               // [degC]
-    Array<double, 2> CIN_NEXT, CIN_PREV;                               // (constituent, branch) [g m-3]
-    Array<double, 2> QSTR_NEXT, QSTR_PREV;                             // (structure, branch) [m3 s-1]
-    Array<double, 1> PRECIP_RATE_NEXT;                                 // per branch [m s-1]
-    Array<double, 1> PRECIP_TEMP_NEXT;                                 // [degC]
-    Array<double, 2> PRECIP_CONC_NEXT;                                 // (constituent, branch) [g m-3]
-    Array<double, 1> QDTR_NEXT, QDTR_PREV;                             // per branch [m3 s-1]
-    Array<double, 1> TDTR_NEXT, TDTR_PREV;                             // [degC]
-    Array<double, 2> CDT_NEXT, CDT_PREV;                               // (constituent, branch) [g m-3]
-    Array<double, 1> ELUH_NEXT, ELUH_PREV, ELDH_NEXT, ELDH_PREV;       // per branch [m]
-    Array<double, 2> UP_TEMP_PROFILE_NEXT, UP_TEMP_PROFILE_PREV;       // (layer, branch) [degC]
+    Array<double, 1> WIND_SHELTERING_NEXT;                          // per segment [-]
+    Array<double, 1> TAIR_NEXT, TAIR_PREV, TDEW_NEXT, TDEW_PREV;    // per water body [degC]
+    Array<double, 1> WIND_SPEED_NEXT, WIND_SPEED_PREV;              // [m s-1]
+    Array<double, 1> PHI_NEXT, PHI_PREV;                            // [rad]
+    Array<double, 1> CLOUD_NEXT, CLOUD_PREV;                        // [-]
+    Array<double, 1> SRON_NEXT, SRON_PREV;                          // 0.94 x the file value [W m-2]
+    Array<double, 1> WATER_EXTINCTION_NEXT, WATER_EXTINCTION_PREV;  // per water body [m-1]
+    Array<double, 1> QWD_NEXT, QWD_PREV;                            // per withdrawal [m3 s-1]
+    Array<double, 1> QTR_NEXT, QTR_PREV;                            // per tributary [m3 s-1]
+    Array<double, 1> TTR_NEXT, TTR_PREV;                            // [degC]
+    Array<double, 2> CTR_NEXT, CTR_PREV;    // (constituent, tributary) [g m-3]
+    Array<double, 1> QIN_NEXT, QIN_PREV;    // per branch [m3 s-1]
+    Array<double, 1> TIN_NEXT, TIN_PREV;    // [degC]
+    Array<double, 2> CIN_NEXT, CIN_PREV;    // (constituent, branch) [g m-3]
+    Array<double, 2> QSTR_NEXT, QSTR_PREV;  // (structure, branch) [m3 s-1]
+    Array<double, 1> PRECIP_RATE_NEXT;      // per branch [m s-1]
+    Array<double, 1> PRECIP_TEMP_NEXT;      // [degC]
+    Array<double, 2> PRECIP_CONC_NEXT;      // (constituent, branch) [g m-3]
+    Array<double, 1> QDTR_NEXT, QDTR_PREV;  // per branch [m3 s-1]
+    Array<double, 1> TDTR_NEXT, TDTR_PREV;  // [degC]
+    Array<double, 2> CDT_NEXT, CDT_PREV;    // (constituent, branch) [g m-3]
+    Array<double, 1> ELUH_NEXT, ELUH_PREV, ELDH_NEXT, ELDH_PREV;  // per branch [m]
+    Array<double, 2> UP_TEMP_PROFILE_NEXT, UP_TEMP_PROFILE_PREV;  // (layer, branch) [degC]
     Array<double, 2> DN_TEMP_PROFILE_NEXT, DN_TEMP_PROFILE_PREV;
-    Array<double, 3> UP_CONC_PROFILE_NEXT, UP_CONC_PROFILE_PREV;       // (layer, constituent, branch) [g m-3]
+    Array<double, 3> UP_CONC_PROFILE_NEXT,
+        UP_CONC_PROFILE_PREV;  // (layer, constituent, branch) [g m-3]
     Array<double, 3> DN_CONC_PROFILE_NEXT, DN_CONC_PROFILE_PREV;
-    Array<double, 1> GATE_OPENING_NEXT;                                // per gate [m]
-
-    // The outlet-structure flows (structure, branch) [m3 s-1] that the reader writes: the model's
-    // QSTR.
-    Array<double, 2>& outlet_flows(Model& m);
+    Array<double, 1> GATE_OPENING_NEXT;  // per gate [m]
 
   private:
     void allocate(const Model& m);
@@ -146,7 +144,9 @@ class InputSeriesReader {
         std::vector<InputSeriesFile> f;
         void size(int n) { f.assign(static_cast<std::size_t>(n > 0 ? n : 0), InputSeriesFile{}); }
         InputSeriesFile& operator()(int i) { return f[static_cast<std::size_t>(i - 1)]; }
-        const InputSeriesFile& operator()(int i) const { return f[static_cast<std::size_t>(i - 1)]; }
+        const InputSeriesFile& operator()(int i) const {
+            return f[static_cast<std::size_t>(i - 1)];
+        }
         bool open(int i) const { return f[static_cast<std::size_t>(i - 1)].is_open(); }
     };
 
@@ -163,10 +163,10 @@ class InputSeriesReader {
     Files dn_head_files_, dn_head_temp_files_, dn_head_conc_files_;
 
     // Decided at opening so that the per-step entries compare no texts.
-    Array<std::uint8_t, 1> gate_sets_crest_;  // the gate's record value is its crest elevation ("     ZGT")
-    Array<std::uint8_t, 1> age_constituent_;  // the constituent has no record in the head concentration files
-
-    Array<double, 2> outlet_flow_storage_;  // holds the outlet flows while the model has no QSTR
+    Array<std::uint8_t, 1>
+        gate_sets_crest_;  // the gate's record value is its crest elevation ("     ZGT")
+    Array<std::uint8_t, 1>
+        age_constituent_;  // the constituent has no record in the head concentration files
 };
 
 }  // namespace kx

@@ -136,8 +136,8 @@ TEST_F(Advancing, an_age_only_head_concentration_file_is_treated_as_absent) {
     m.CONSTITUENT_SHORT_NAME(2) = "AGE     ";
     m.BRANCH_UP_EXTERNAL_HEAD(1) = 1;
     dir.write("euh1.npt", scalar_series({{0, 50}, {20, 51}}));
-    dir.write("tuh1.npt", series_header() + test::wrapped(0, {1, 2, 3}) +
-                              test::wrapped(20, {1, 2, 3}));
+    dir.write("tuh1.npt",
+              series_header() + test::wrapped(0, {1, 2, 3}) + test::wrapped(20, {1, 2, 3}));
     dir.write("cuh1.npt", series_header());
     open();
     EXPECT_EQ(reader.UP_HEAD_CONC_UNIT(1), 55);
@@ -202,8 +202,8 @@ TEST_F(SwitchOffs, zero_what_each_switch_names) {
         m.BRANCH_DIST_TRIB_ON(jb) = 1;
         for (const char* f : {"qin", "tin", "pre", "tpr", "qdt", "tdt"})
             dir.write(f + b + ".npt", scalar_series({{0, 5}, {100, 5}}));
-        dir.write("qot" + b + ".npt", series_header() + test::wrapped(0, {7, 8}) +
-                                          test::wrapped(100, {7, 8}));
+        dir.write("qot" + b + ".npt",
+                  series_header() + test::wrapped(0, {7, 8}) + test::wrapped(100, {7, 8}));
     }
     for (const char* f : {"qtr1.npt", "ttr1.npt", "qwd.npt"})
         dir.write(f, scalar_series({{0, 3}, {100, 3}}));
@@ -213,7 +213,7 @@ TEST_F(SwitchOffs, zero_what_each_switch_names) {
     m.HEAT_EXCHANGE_OFF(2) = 1;
     open();
     advance_to(0.0);
-    Array<double, 2>& qstr = reader.outlet_flows(m);
+    Array<double, 2>& qstr = m.QSTR;
 
     EXPECT_EQ(m.BRANCH_IN_FLOW_SERIES(1), 5.0);
     EXPECT_EQ(m.QDTR(1), 5.0);

@@ -48,7 +48,7 @@ TEST_F(OpeningUnits, a_simple_run_opens_six_files_in_order) {
     EXPECT_EQ(m.QIN(1), 5.0);
     EXPECT_EQ(m.BRANCH_IN_FLOW_SERIES(1), 5.0);
     EXPECT_EQ(m.TIN(1), 15.0);
-    EXPECT_EQ(reader.outlet_flows(m)(1, 1), 7.0);
+    EXPECT_EQ(m.QSTR(1, 1), 7.0);
 }
 
 // Every kind at once: the units follow the order sheltering, shade; per water body meteorology
@@ -349,8 +349,7 @@ TEST_F(OpeningErrors, a_missing_file_is_named) {
 
 TEST_F(OpeningErrors, a_malformed_number_is_named_with_record_and_columns) {
     allocate();
-    dir.write("met1.npt", series_header() + one_line(0, {1, 2, 3, 4, 5}) +
-                              "    10.0     1.x\n");
+    dir.write("met1.npt", series_header() + one_line(0, {1, 2, 3, 4, 5}) + "    10.0     1.x\n");
     try {
         open();
         FAIL() << "a malformed number must stop the run";
