@@ -42,7 +42,30 @@ struct Dimensions {
     int OUTFLOW_ITEM_COUNT = 0;    // withdrawals + gates + spillways + pipes + pumps
     int EPIPHYTON_SLOT_COUNT = 0;  // max(1, EPIPHYTON_GROUP_COUNT)
 
-    // Constituent positions (the chain of the constituent layout) are added here.
+    // Constituent positions: the third index of every per-cell constituent array and the index of
+    // every per-constituent list. Dissolved solids are always at 1 and the first generic
+    // constituent at 2; an empty group has its last position one less than its first.
+    int GENERIC_LAST_INDEX = 0;  // last generic constituent
+    int SOLIDS_FIRST_INDEX = 0;  // first inorganic suspended-solids group
+    int SOLIDS_LAST_INDEX = 0;   // last inorganic suspended-solids group
+    int PO4_INDEX = 0;           // phosphate
+    int NH4_INDEX = 0;           // ammonium
+    int NO3_INDEX = 0;           // nitrate
+    int DSI_INDEX = 0;           // dissolved silica
+    int PBSI_INDEX = 0;          // particulate biogenic silica
+    int FE_INDEX = 0;            // iron
+    int LDOM_INDEX = 0;          // labile dissolved organic matter
+    int RDOM_INDEX = 0;          // refractory dissolved organic matter
+    int LPOM_INDEX = 0;          // labile particulate organic matter
+    int RPOM_INDEX = 0;          // refractory particulate organic matter
+    int BOD_FIRST_INDEX = 0;     // first BOD group
+    int BOD_LAST_INDEX = 0;      // last BOD group
+    int ALGAE_FIRST_INDEX = 0;   // first algal group
+    int ALGAE_LAST_INDEX = 0;    // last algal group
+    int DO_INDEX = 0;            // dissolved oxygen
+    int TIC_INDEX = 0;           // total inorganic carbon
+    int ALKALINITY_INDEX = 0;    // alkalinity
+    int ZOOPLANKTON_INDEX = 0;   // zooplankton, always the last position (= CONSTITUENT_COUNT)
 };
 
 }  // namespace kx

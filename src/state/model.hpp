@@ -5,6 +5,7 @@
 
 #include "state/branch_arrays.hpp"
 #include "state/cell_arrays.hpp"
+#include "state/constituent_layout.hpp"
 #include "state/dimensions.hpp"
 #include "state/file_units.hpp"
 #include "state/groups.hpp"
@@ -27,13 +28,15 @@ struct Model : Dimensions,
                Lists,
                StructureArrays,
                GroupArrays,
-               FileUnits {
+               FileUnits,
+               NamedViews {
     Model() = default;
     Model(const Model&) = delete;  // views point into the arrays: never copy a model
     Model& operator=(const Model&) = delete;
 
     // Allocates every array of every family from the dimension counts, in one pass, and
-    // binds the named views onto their slabs.
+    // binds the named views onto their slabs. The derived counts and the constituent positions
+    // are (re)computed from the dimension counts first, so they always match the arrays.
     void allocate_state();
     // Binds every named view onto the arrays it aliases; called after allocation.
     void bind_views();
