@@ -107,6 +107,14 @@ void Model::bind_views() {
     ZOO_RESP_TERM = ZOO_PROCESS_TERMS.slab(2);
     ZOO_MORTALITY_TERM = ZOO_PROCESS_TERMS.slab(3);
     ZOO_SETTLING_TERM = ZOO_PROCESS_TERMS.slab(4);
+
+    // Output units of each water body, one column per output kind; column 7 has no view.
+    SNAPSHOT_UNIT = OUTPUT_UNIT_TABLE.slab(1);
+    PROFILE_UNIT = OUTPUT_UNIT_TABLE.slab(2);
+    VECTOR_PLOT_UNIT = OUTPUT_UNIT_TABLE.slab(3);
+    CONTOUR_PLOT_UNIT = OUTPUT_UNIT_TABLE.slab(4);
+    SPREADSHEET_UNIT = OUTPUT_UNIT_TABLE.slab(5);
+    FLUX_OUTPUT_UNIT = OUTPUT_UNIT_TABLE.slab(6);
 }
 
 }  // namespace kx

@@ -5,6 +5,7 @@
 #include <memory>
 #include <numeric>
 
+#include "state/file_units.hpp"
 #include "state/model.hpp"
 
 namespace kx {
@@ -212,6 +213,33 @@ TEST(NamedViews, allocation_derives_the_layout_it_binds_to) {
     m.ZOOPLANKTON_CONC(3, 3) = 2.0;
     EXPECT_EQ(m.CONSTITUENT_CONC(3, 3, 17), 2.0);
     EXPECT_EQ(m.ALGAE_CONC.extent(3), 2);
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(NamedViews, output_unit_views_are_the_columns_of_the_unit_table) {
+    Model m;
+    m.WB_COUNT = 2;
+    m.BRANCH_COUNT = 2;
+    m.SEGMENT_COUNT = 10;
+    m.LAYER_COUNT = 4;
+    m.allocate_state();
+    number_first_units(m);
+    number_output_units(m);
+    // Two water bodies: the table starts at 47 and is numbered column by column.
+    View<int, 1>* columns[] = {&m.SNAPSHOT_UNIT,     &m.PROFILE_UNIT,     &m.VECTOR_PLOT_UNIT,
+                               &m.CONTOUR_PLOT_UNIT, &m.SPREADSHEET_UNIT, &m.FLUX_OUTPUT_UNIT};
+    for (int k = 1; k <= 6; ++k) {
+        ASSERT_EQ(columns[k - 1]->extent(1), 2);
+        EXPECT_EQ((*columns[k - 1])(1), 47 + 2 * (k - 1)) << "column " << k;
+        EXPECT_EQ((*columns[k - 1])(2), 48 + 2 * (k - 1)) << "column " << k;
+    }
+    m.SNAPSHOT_UNIT(2) = 99;
+    EXPECT_EQ(m.OUTPUT_UNIT_TABLE(2, 1), 99);
 }
 
 }  // namespace
