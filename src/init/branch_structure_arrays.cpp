@@ -26,7 +26,9 @@ void resize_slots(Array<T, 2>& a, int slots, int branches, Kept kept) {
 void size_branch_structure_arrays(Model& m) {
     const int slots = m.MAX_STRUCT_PER_BRANCH;
     const int branches = m.BRANCH_COUNT;
-    const auto given = [&m](int jb) { return m.BRANCH_STRUCT_COUNT(jb) > 0 ? m.BRANCH_STRUCT_COUNT(jb) : 0; };
+    const auto given = [&m](int jb) {
+        return m.BRANCH_STRUCT_COUNT(jb) > 0 ? m.BRANCH_STRUCT_COUNT(jb) : 0;
+    };
 
     resize_slots(m.STRUCT_ELEVATION, slots, branches, given);
     resize_slots(m.STRUCT_WIDTH, slots, branches, given);

@@ -90,7 +90,8 @@ const std::array<std::string_view, FLUX_COUNT>& kinetic_flux_label_texts() {
 
 void set_kinetic_flux_labels(Model& m) {
     const auto& labels = kinetic_flux_label_texts();
-    for (int f = 1; f <= FLUX_COUNT; ++f) m.KINETIC_FLUX_LABEL(f) = labels[static_cast<std::size_t>(f - 1)];
+    for (int f = 1; f <= FLUX_COUNT; ++f)
+        m.KINETIC_FLUX_LABEL(f) = labels[static_cast<std::size_t>(f - 1)];
 }
 
 }  // namespace kx

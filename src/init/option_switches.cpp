@@ -11,10 +11,11 @@ namespace {
 
 // switch(i) := word(i) is `exact`, over the whole extent of the word array.
 template <std::size_t R>
-void set_from_words(Array<std::uint8_t, R>& sw, const Array<Text<8>, R>& words, std::string_view exact,
-                    bool condition = true) {
+void set_from_words(Array<std::uint8_t, R>& sw, const Array<Text<8>, R>& words,
+                    std::string_view exact, bool condition = true) {
     const std::size_t n = words.size();
-    for (std::size_t i = 0; i < n; ++i) sw.data()[i] = switch_value(condition && word_is(words.data()[i], exact));
+    for (std::size_t i = 0; i < n; ++i)
+        sw.data()[i] = switch_value(condition && word_is(words.data()[i], exact));
 }
 
 }  // namespace
@@ -22,7 +23,8 @@ void set_from_words(Array<std::uint8_t, R>& sw, const Array<Text<8>, R>& words, 
 void set_water_body_switches(Model& m) {
     const bool con = m.CONSTITUENTS_ON;
     for (int wb = 1; wb <= m.WB_COUNT; ++wb) {
-        const bool first_active = con && word_is(m.CONST_ACTIVE_WORD(DISSOLVED_SOLIDS_INDEX), WORD_ON);
+        const bool first_active =
+            con && word_is(m.CONST_ACTIVE_WORD(DISSOLVED_SOLIDS_INDEX), WORD_ON);
         m.VOLUME_BALANCE_ON(wb) = switch_value(word_is(m.VOLUME_BALANCE_WORD(wb), WORD_ON));
         m.ENERGY_BALANCE_ON(wb) = switch_value(word_is(m.ENERGY_BALANCE_WORD(wb), WORD_ON));
         m.MASS_BALANCE_ON(wb) = switch_value(con && word_is(m.MASS_BALANCE_WORD(wb), WORD_ON));
@@ -42,12 +44,14 @@ void set_water_body_switches(Model& m) {
         m.WIND_PROFILE_ON(wb) = switch_value(word_is(m.WIND_PROFILE_WORD(wb), WORD_ON));
         m.ICE_CALC_ON(wb) = switch_value(word_is(m.ICE_CALC_WORD(wb), WORD_ON));
         // The detailed ice balance is a way of computing ice: without ice it selects nothing.
-        m.ICE_DETAIL_ON(wb) = switch_value(m.ICE_CALC_ON(wb) && word_is(m.ICE_METHOD_WORD(wb), WORD_DETAIL));
+        m.ICE_DETAIL_ON(wb) =
+            switch_value(m.ICE_CALC_ON(wb) && word_is(m.ICE_METHOD_WORD(wb), WORD_DETAIL));
         m.UPWIND_ON(wb) = switch_value(word_is(m.TRANSPORT_SCHEME_WORD(wb), WORD_UPWIND));
         m.ULTIMATE_ON(wb) = switch_value(word_is(m.TRANSPORT_SCHEME_WORD(wb), WORD_ULTIMATE));
         m.MANNING_ON(wb) = switch_value(word_is(m.FRICTION_WORD(wb), WORD_MANN));
         m.IMPLICIT_VERT_VISCOSITY(wb) = switch_value(word_is(m.VERT_IMPLICIT_WORD(wb), WORD_IMP));
-        m.FRESH_WATER(wb) = switch_value(first_active && word_is(m.WATER_TYPE_WORD(wb), WORD_FRESH));
+        m.FRESH_WATER(wb) =
+            switch_value(first_active && word_is(m.WATER_TYPE_WORD(wb), WORD_FRESH));
         m.SALT_WATER(wb) = switch_value(first_active && word_is(m.WATER_TYPE_WORD(wb), WORD_SALT));
 
         // Output words
@@ -59,7 +63,8 @@ void set_water_body_switches(Model& m) {
         m.VECTOR_PLOT_ON(wb) = switch_value(word_is(m.VECTOR_PLOT_WORD(wb), WORD_ON));
         m.CONTOUR_PLOT_ON(wb) = switch_value(word_is(m.CONTOUR_PLOT_WORD(wb), WORD_ON));
         m.FLUX_OUTPUT_ASCII(wb) = switch_value(con && word_is(m.FLUX_OUTPUT_WORD(wb), WORD_ASCII));
-        m.FLUX_OUTPUT_BINARY(wb) = switch_value(con && word_is(m.FLUX_OUTPUT_WORD(wb), WORD_BINARY));
+        m.FLUX_OUTPUT_BINARY(wb) =
+            switch_value(con && word_is(m.FLUX_OUTPUT_WORD(wb), WORD_BINARY));
         m.EXTINCTION_FROM_FILE(wb) = switch_value(word_is(m.EXTINCTION_WORD(wb), WORD_ON));
         m.EXTINCTION_INTERP(wb) = switch_value(word_is(m.EXTINCTION_INTERP_WORD(wb), WORD_ON));
     }
@@ -86,8 +91,10 @@ void set_input_switches(Model& m) {
     // each step from the structure flows.
     for (int i = 1; i <= m.INFLOW_ITEM_COUNT; ++i) {
         const bool trib = i <= m.TRIB_COUNT;
-        m.INFLOW_PLACE_SPECIFY(i) = switch_value(trib && word_is(m.INFLOW_ITEM_PLACEMENT(i), WORD_SPECIFY));
-        m.INFLOW_PLACE_DENSITY(i) = switch_value(trib && word_is(m.INFLOW_ITEM_PLACEMENT(i), WORD_DENSITY));
+        m.INFLOW_PLACE_SPECIFY(i) =
+            switch_value(trib && word_is(m.INFLOW_ITEM_PLACEMENT(i), WORD_SPECIFY));
+        m.INFLOW_PLACE_DENSITY(i) =
+            switch_value(trib && word_is(m.INFLOW_ITEM_PLACEMENT(i), WORD_DENSITY));
     }
 
     // Every position word but "    DOWN" (a blank one included) makes a structure lateral.
@@ -110,8 +117,8 @@ void set_constituent_switches(Model& m) {
     for (int wb = 1; wb <= m.WB_COUNT; ++wb) {
         m.SEDIMENT_CALC_ON(wb) = switch_value(con && word_is(m.SEDIMENT_CALC_WORD(wb), WORD_ON));
         // The sediment table needs the oxygen it is printed against.
-        m.SEDIMENT_PRINT_ON(wb) =
-            switch_value(con && m.DISSOLVED_OXYGEN_ON && word_is(m.SEDIMENT_PRINT_WORD(wb), WORD_ON));
+        m.SEDIMENT_PRINT_ON(wb) = switch_value(con && m.DISSOLVED_OXYGEN_ON &&
+                                               word_is(m.SEDIMENT_PRINT_WORD(wb), WORD_ON));
         m.PH_CALC_ON(wb) = switch_value(con && word_is(m.DERIVED_WB_WORD(20, wb), WORD_ON));
     }
     set_from_words(m.EPIPHYTON_CALC_ON, m.EPIPHYTON_CALC_WORD, WORD_ON, con);
@@ -137,20 +144,24 @@ void set_constituent_switches(Model& m) {
 
     // With constituents off every switch of this block stays false.
     bool any_solids = false;
-    for (int g = 0; g < m.SOLIDS_GROUP_COUNT; ++g) any_solids = any_solids || active(m.SOLIDS_FIRST_INDEX + g);
+    for (int g = 0; g < m.SOLIDS_GROUP_COUNT; ++g)
+        any_solids = any_solids || active(m.SOLIDS_FIRST_INDEX + g);
     m.SUSPENDED_SOLIDS_ON = con && any_solids;
     bool any_kinetic = false;
-    for (int jc = m.SOLIDS_FIRST_INDEX; jc <= m.CONSTITUENT_COUNT; ++jc) any_kinetic = any_kinetic || active(jc);
+    for (int jc = m.SOLIDS_FIRST_INDEX; jc <= m.CONSTITUENT_COUNT; ++jc)
+        any_kinetic = any_kinetic || active(jc);
     m.KINETIC_RATES_ON = con && any_kinetic;
     for (int wb = 1; wb <= m.WB_COUNT; ++wb) {
-        m.FLUX_SUMS_ON(wb) = switch_value(con && (m.FLUX_OUTPUT_ASCII(wb) || m.FLUX_OUTPUT_BINARY(wb)));
+        m.FLUX_SUMS_ON(wb) =
+            switch_value(con && (m.FLUX_OUTPUT_ASCII(wb) || m.FLUX_OUTPUT_BINARY(wb)));
         m.FLUX_OUTPUT_ON(wb) = m.FLUX_SUMS_ON(wb);
     }
     set_from_words(m.CONSTITUENT_PRINT_ON, m.CONSTITUENT_WB_WORD, WORD_ON, con);
     set_from_words(m.DERIVED_PRINT_ON, m.DERIVED_WB_WORD, WORD_ON, con);
     const bool limit_word = word_is(m.LIMITING_FACTOR_WORD, WORD_ON);
     for (int g = 1; g <= m.ALGAL_GROUP_COUNT; ++g)
-        m.ALGAL_LIMIT_OUTPUT(g) = switch_value(con && limit_word && active(m.ALGAE_FIRST_INDEX + g - 1));
+        m.ALGAL_LIMIT_OUTPUT(g) =
+            switch_value(con && limit_word && active(m.ALGAE_FIRST_INDEX + g - 1));
 }
 
 void mark_internal_weir_cells(Model& m) {
@@ -174,7 +185,8 @@ void set_ice_season(Model& m) {
 
 void classify_branch_ends(Model& m) {
     m.OUTFLOW_RECEIVING_BRANCH.fill(0);
-    for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb) m.BRANCH_DOWN_JOIN_WORK(jb) = m.BRANCH_DOWN_JOIN_SEGMENT(jb);
+    for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb)
+        m.BRANCH_DOWN_JOIN_WORK(jb) = m.BRANCH_DOWN_JOIN_SEGMENT(jb);
 
     for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
         m.CURRENT_BRANCH = jb;
@@ -230,7 +242,8 @@ void classify_branch_ends(Model& m) {
         bool sloped = false;
         for (int jb = m.WB_FIRST_BRANCH(wb); jb <= m.WB_LAST_BRANCH(wb); ++jb) {
             external = external || m.BRANCH_UP_EXTERNAL_HEAD(jb) || m.BRANCH_DN_EXTERNAL_HEAD(jb);
-            sloped = sloped || !(m.BRANCH_SLOPE(jb) == 0.0);  // a slope that is not a number counts as sloped
+            sloped = sloped ||
+                     !(m.BRANCH_SLOPE(jb) == 0.0);  // a slope that is not a number counts as sloped
         }
         m.WB_EXTERNAL_HEAD_ANY(wb) = switch_value(external);
         if (sloped) m.WB_ZERO_SLOPE(wb) = 0;

@@ -19,6 +19,7 @@ void set_input_switches(Model& m);        // interpolation, placement and struct
 void set_constituent_switches(Model& m);  // sediment, epiphyton, derived, pH, kinetics, print
 void mark_internal_weir_cells(Model& m);
 void set_ice_season(Model& m);
-void classify_branch_ends(Model& m);  // branch ends, then the external heads and slopes per water body
+void classify_branch_ends(
+    Model& m);  // branch ends, then the external heads and slopes per water body
 
 }  // namespace kx

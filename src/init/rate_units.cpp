@@ -14,7 +14,9 @@ namespace {
 void per_day_to_per_second(Array<double, 1>& rates) {
     for (double& r : rates) r *= PER_DAY_TO_PER_SECOND;
 }
-void per_day_to_per_second(double& rate) { rate *= PER_DAY_TO_PER_SECOND; }
+void per_day_to_per_second(double& rate) {
+    rate *= PER_DAY_TO_PER_SECOND;
+}
 
 }  // namespace
 
@@ -66,14 +68,17 @@ void convert_rate_units(Model& m) {
         const int first = m.BRANCH_INPUT_UP_SEGMENT(m.WB_FIRST_BRANCH(wb)) - 1;
         const int last = m.BRANCH_DOWN_SEGMENT(m.WB_LAST_BRANCH(wb)) + 1;
         for (int i = first; i <= last; ++i)
-            m.SEDIMENT_OXYGEN_DEMAND(i) = m.SEDIMENT_OXYGEN_DEMAND(i) * m.SOD_FACTOR(wb) * PER_DAY_TO_PER_SECOND;
+            m.SEDIMENT_OXYGEN_DEMAND(i) =
+                m.SEDIMENT_OXYGEN_DEMAND(i) * m.SOD_FACTOR(wb) * PER_DAY_TO_PER_SECOND;
     }
 }
 
 void set_branch_angles(Model& m) {
     for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb) m.BRANCH_ANGLE(jb) = std::atan(m.BRANCH_SLOPE(jb));
-    for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb) m.BRANCH_SLOPE_SINE(jb) = std::sin(m.BRANCH_ANGLE(jb));
-    for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb) m.BRANCH_SLOPE_COSINE(jb) = std::cos(m.BRANCH_ANGLE(jb));
+    for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb)
+        m.BRANCH_SLOPE_SINE(jb) = std::sin(m.BRANCH_ANGLE(jb));
+    for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb)
+        m.BRANCH_SLOPE_COSINE(jb) = std::cos(m.BRANCH_ANGLE(jb));
 }
 
 void convert_rates_and_angles(Model& m) {

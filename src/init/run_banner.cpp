@@ -26,8 +26,11 @@ std::string run_banner_line(bool restart, const LocalDateTime& now) {
 }
 
 void write_run_banner(Model& m) {
-    m.DEGREES_C_TEXT = std::string_view("\xF8" "C", 2);  // degree sign of the printer's code page
-    m.ESCAPE_CHAR = std::string_view("\x1B", 1);         // starts the printer control sequences
+    m.DEGREES_C_TEXT = std::string_view(
+        "\xF8"
+        "C",
+        2);                                       // degree sign of the printer's code page
+    m.ESCAPE_CHAR = std::string_view("\x1B", 1);  // starts the printer control sequences
     const LocalDateTime now = local_date_time();
     const std::string line = run_banner_line(m.RESTART_IN_ON, now);
     for (int w = 1; w <= m.WB_COUNT; ++w) {

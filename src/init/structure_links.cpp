@@ -17,7 +17,8 @@ int branch_of_segment(const Model& m, int segment) {
 
 int water_body_of_branch(const Model& m, int branch) {
     int w = 1;
-    while (w <= m.WB_COUNT && !(m.WB_FIRST_BRANCH(w) <= branch && branch <= m.WB_LAST_BRANCH(w))) ++w;
+    while (w <= m.WB_COUNT && !(m.WB_FIRST_BRANCH(w) <= branch && branch <= m.WB_LAST_BRANCH(w)))
+        ++w;
     return w;
 }
 
@@ -39,7 +40,8 @@ struct StructureKind {
 
 // A structure end outside every branch would send the time loop to a branch that does not exist.
 [[noreturn]] void refuse_end(const char* kind, int j, const char* end, int segment) {
-    throw InputError("kx_con.npt", kind, 0, std::string(end) + " segment of " + kind + " " + std::to_string(j),
+    throw InputError("kx_con.npt", kind, 0,
+                     std::string(end) + " segment of " + kind + " " + std::to_string(j),
                      std::to_string(segment), "the segment lies in no branch");
 }
 
@@ -54,7 +56,8 @@ void link_kind(Model& m, StructureKind& s) {
         if (up > m.BRANCH_COUNT) refuse_end(s.name, j, "upstream", s.up_segment(j));
         s.up_branch(j) = up;
         // A structure at its branch's downstream end becomes an extra outlet of that branch.
-        if (!s.lateral(j) && s.up_segment(j) == m.BRANCH_DOWN_SEGMENT(up)) ++m.MAX_STRUCT_PER_BRANCH;
+        if (!s.lateral(j) && s.up_segment(j) == m.BRANCH_DOWN_SEGMENT(up))
+            ++m.MAX_STRUCT_PER_BRANCH;
         m.CURRENT_WB = water_body_of_branch(m, up);
         s.up_wb(j) = m.CURRENT_WB;
         if (s.down_segment(j) > 0) {
@@ -71,8 +74,9 @@ void link_kind(Model& m, StructureKind& s) {
 
 void set_structure_links(Model& m) {
     StructureKind kinds[] = {
-        {"spillway", m.SPILLWAYS_PRESENT, m.SPILLWAY_COUNT, m.SPILLWAY_UPSTREAM_SEG, m.SPILLWAY_DOWNSTREAM_SEG,
-         m.SPILLWAY_IS_LATERAL, m.SPILLWAY_UP_BRANCH, m.SPILLWAY_UP_WB, m.SPILLWAY_DOWN_BRANCH, m.SPILLWAY_DOWN_WB},
+        {"spillway", m.SPILLWAYS_PRESENT, m.SPILLWAY_COUNT, m.SPILLWAY_UPSTREAM_SEG,
+         m.SPILLWAY_DOWNSTREAM_SEG, m.SPILLWAY_IS_LATERAL, m.SPILLWAY_UP_BRANCH, m.SPILLWAY_UP_WB,
+         m.SPILLWAY_DOWN_BRANCH, m.SPILLWAY_DOWN_WB},
         {"pipe", m.PIPES_PRESENT, m.PIPE_COUNT, m.PIPE_UPSTREAM_SEGMENT, m.PIPE_DOWNSTREAM_SEGMENT,
          m.PIPE_IS_LATERAL, m.PIPE_UP_BRANCH, m.PIPE_UP_WB, m.PIPE_DOWN_BRANCH, m.PIPE_DOWN_WB},
         {"gate", m.GATES_PRESENT, m.GATE_COUNT, m.GATE_UPSTREAM_SEGMENT, m.GATE_DOWNSTREAM_SEGMENT,

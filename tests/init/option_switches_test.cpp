@@ -1,10 +1,11 @@
 // Option words to switches: exact word matching, the switches that need constituents, internal
 // weir cells, the ice season and the classification of branch ends.
+#include "init/option_switches.hpp"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "init/option_switches.hpp"
 #include "init/option_words.hpp"
 #include "init/state_reset.hpp"
 #include "init_model.hpp"
@@ -17,10 +18,10 @@ using test::small_model;
 // Every word of the option table against its exact right-justified form and the forms that must
 // not match: left-justified, lower case, one blank short, and blanks.
 TEST(OptionWords, OnlyTheExactRightJustifiedFormMatches) {
-    const std::string_view words[] = {WORD_ON,      WORD_OFF,     WORD_II,     WORD_III,   WORD_IV,
-                                      WORD_SPECIFY, WORD_DENSITY, WORD_IMP,    WORD_UPWIND, WORD_ULTIMATE,
-                                      WORD_TERM,    WORD_MANN,    WORD_DOWN,   WORD_ASCII, WORD_BINARY,
-                                      WORD_DETAIL,  WORD_FRESH,   WORD_SALT,   WORD_POINT};
+    const std::string_view words[] = {
+        WORD_ON,     WORD_OFF,    WORD_II,       WORD_III,  WORD_IV,   WORD_SPECIFY, WORD_DENSITY,
+        WORD_IMP,    WORD_UPWIND, WORD_ULTIMATE, WORD_TERM, WORD_MANN, WORD_DOWN,    WORD_ASCII,
+        WORD_BINARY, WORD_DETAIL, WORD_FRESH,    WORD_SALT, WORD_POINT};
     for (std::string_view exact : words) {
         ASSERT_EQ(exact.size(), 8u) << exact;
         const std::size_t first = exact.find_first_not_of(' ');
@@ -31,7 +32,8 @@ TEST(OptionWords, OnlyTheExactRightJustifiedFormMatches) {
         if (first > 0) {
             EXPECT_FALSE(word_is(Text<8>(bare), exact)) << "left-justified " << bare;
         }
-        EXPECT_FALSE(word_is(Text<8>(std::string(first, ' ') + lower), exact)) << "lower case " << lower;
+        EXPECT_FALSE(word_is(Text<8>(std::string(first, ' ') + lower), exact))
+            << "lower case " << lower;
         if (first > 1) {
             EXPECT_FALSE(word_is(Text<8>(" " + bare), exact)) << "one blank " << bare;
         }
@@ -46,7 +48,10 @@ struct WordCase {
 
 // The same table through the phase: a switch of each kind follows only the exact word.
 TEST(OptionSwitches, SwitchesFollowTheExactWordOnly) {
-    const WordCase cases[] = {{"      ON", true}, {"ON      ", false}, {"      on", false}, {"     ON ", false},
+    const WordCase cases[] = {{"      ON", true},
+                              {"ON      ", false},
+                              {"      on", false},
+                              {"     ON ", false},
                               {"        ", false}};
     for (const WordCase& c : cases) {
         auto m = small_model();
@@ -184,7 +189,7 @@ TEST(OptionSwitches, ConstituentConditions) {
     Model& s = *m;
     s.CONSTITUENTS_ON = true;
     s.WATER_TYPE_WORD(1) = "   FRESH";
-    s.CONST_ACTIVE_WORD(1) = "     OFF";  // water type needs the dissolved solids computed
+    s.CONST_ACTIVE_WORD(1) = "     OFF";    // water type needs the dissolved solids computed
     s.SEDIMENT_PRINT_WORD(1) = "      ON";  // the sediment table needs dissolved oxygen
     s.CONST_ACTIVE_WORD(s.PO4_INDEX) = "      ON";
     s.DERIVED_WB_WORD(19, 1) = "      ON";
@@ -267,9 +272,9 @@ TEST(OptionSwitches, IceSeasonFromTheStartDayOrTheRestoredDay) {
 // with branch 1 (segments 2..10) upstream of it and a downstream end that joins back or not.
 struct EndCase {
     const char* kind;
-    int up_join;         // BRANCH_UP_JOIN_SEGMENT of branch 2
-    int down_join_1;     // BRANCH_DOWN_JOIN_SEGMENT of branch 1
-    int down_join_2;     // BRANCH_DOWN_JOIN_SEGMENT of branch 2
+    int up_join;      // BRANCH_UP_JOIN_SEGMENT of branch 2
+    int down_join_1;  // BRANCH_DOWN_JOIN_SEGMENT of branch 1
+    int down_join_2;  // BRANCH_DOWN_JOIN_SEGMENT of branch 2
     bool flow, head, internal, external, mutual, from_branch, negative;
     int stored_up_join;  // BRANCH_UP_JOIN_SEGMENT of branch 2 afterwards
     int receiving_1;     // OUTFLOW_RECEIVING_BRANCH of branch 1
@@ -278,13 +283,18 @@ struct EndCase {
 
 TEST(OptionSwitches, BranchEndClassification) {
     const EndCase cases[] = {
-        {"flow boundary", 0, 0, 0, true, false, false, false, false, false, false, 0, 0, true, false, false, false},
-        {"internal head", 5, 0, 0, false, true, true, false, false, false, false, 5, 0, true, false, false, false},
-        {"external head", -1, 0, -1, false, true, false, true, false, false, false, -1, 0, false, true, false, true},
-        {"mutual join", 10, 12, 0, true, false, false, false, true, true, false, 10, 0, true, false, false, false},
-        {"negative join", -10, 0, 3, true, false, false, false, false, true, true, 10, 2, false, true, true, false},
-        {"join in no branch", 30, 0, 0, false, true, true, false, false, false, false, 30, 0, true, false, false,
-         false},
+        {"flow boundary", 0, 0, 0, true, false, false, false, false, false, false, 0, 0, true,
+         false, false, false},
+        {"internal head", 5, 0, 0, false, true, true, false, false, false, false, 5, 0, true, false,
+         false, false},
+        {"external head", -1, 0, -1, false, true, false, true, false, false, false, -1, 0, false,
+         true, false, true},
+        {"mutual join", 10, 12, 0, true, false, false, false, true, true, false, 10, 0, true, false,
+         false, false},
+        {"negative join", -10, 0, 3, true, false, false, false, false, true, true, 10, 2, false,
+         true, true, false},
+        {"join in no branch", 30, 0, 0, false, true, true, false, false, false, false, 30, 0, true,
+         false, false, false},
     };
     for (const EndCase& c : cases) {
         auto m = small_model(test::SmallCounts{.segments = 18});

@@ -1,8 +1,9 @@
 // Clock and output schedules: the start of the clock, the date lists raised to the start day and
 // filled past their counts, and a restart that keeps what the restart file restored.
+#include "init/schedules.hpp"
+
 #include <gtest/gtest.h>
 
-#include "init/schedules.hpp"
 #include "init_model.hpp"
 
 namespace kx {

@@ -1,9 +1,10 @@
 // Constituent selection lists: each list holds its own choice in increasing order.
+#include "init/selection_lists.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "init/selection_lists.hpp"
 #include "init/state_reset.hpp"
 #include "init_model.hpp"
 
@@ -52,7 +53,8 @@ TEST(SelectionLists, ActiveDerivedAndFluxLists) {
     auto m = small_model();
     Model& s = *m;
     s.CONSTITUENTS_ON = true;
-    const char* words[] = {"      ON", "     OFF", "      ON", "ON      ", "      ON", " ON     ", "        "};
+    const char* words[] = {"      ON", "     OFF", "      ON", "ON      ",
+                           "      ON", " ON     ", "        "};
     for (int jc = 1; jc <= 7; ++jc) s.CONST_ACTIVE_WORD(jc) = words[jc - 1];
     s.DERIVED_WB_WORD(4, 1) = "      ON";
     s.DERIVED_WB_WORD(20, 1) = "      ON";
@@ -62,7 +64,8 @@ TEST(SelectionLists, ActiveDerivedAndFluxLists) {
     std::vector<int> active;
     for (int n = 1; n <= s.ACTIVE_CONSTITUENT_COUNT; ++n) active.push_back(s.ACTIVE_CONST_LIST(n));
     EXPECT_EQ(active, (std::vector<int>{1, 3, 5}));
-    EXPECT_EQ(column(s.DERIVED_SELECTED, s.DERIVED_SELECTED_COUNT(1), 1), (std::vector<int>{4, 20}));
+    EXPECT_EQ(column(s.DERIVED_SELECTED, s.DERIVED_SELECTED_COUNT(1), 1),
+              (std::vector<int>{4, 20}));
     ASSERT_EQ(s.SELECTED_FLUX_COUNT(1), FLUX_COUNT);
     for (int jf = 1; jf <= FLUX_COUNT; ++jf) EXPECT_EQ(s.SELECTED_FLUX_LIST(jf, 1), jf);
 }

@@ -1,4 +1,6 @@
 // Message files, state reset and run banner.
+#include "init/state_reset.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include "init/initial_state_phases.hpp"
 #include "init/message_files.hpp"
 #include "init/run_banner.hpp"
-#include "init/state_reset.hpp"
 #include "init_model.hpp"
 #include "state/constants.hpp"
 #include "support/scratch_dir.hpp"
@@ -164,7 +165,9 @@ TEST(RunBanner, LineFromTheInjectedClock) {
     m->RESTART_IN_ON = true;
     write_run_banner(*m);
     EXPECT_EQ(m->TITLE(11).str(), "Model restarted at 09:05:03 on 01/02/04" + std::string(33, ' '));
-    EXPECT_EQ(m->DEGREES_C_TEXT.str(), std::string("\xF8" "C", 2));
+    EXPECT_EQ(m->DEGREES_C_TEXT.str(), std::string("\xF8"
+                                                   "C",
+                                                   2));
     EXPECT_EQ(m->ESCAPE_CHAR.str(), std::string("\x1B", 1));
 
     t.year = 2000;

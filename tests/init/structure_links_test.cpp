@@ -1,12 +1,13 @@
 // Structure links and the per-branch structure arrays sized with the final number of structures
 // per branch.
+#include "init/structure_links.hpp"
+
 #include <gtest/gtest.h>
 
 #include "common/io_error.hpp"
 #include "init/branch_structure_arrays.hpp"
 #include "init/option_switches.hpp"
 #include "init/state_reset.hpp"
-#include "init/structure_links.hpp"
 #include "init_model.hpp"
 
 namespace kx {
@@ -165,7 +166,8 @@ TEST(BranchStructureArrays, CardValuesKeptElementByElement) {
             EXPECT_EQ(s.STRUCT_WIDTH(js, jb), given ? 10.0 * jb + js : 0.0);
             EXPECT_EQ(s.STRUCTURE_TOP_LAYER(js, jb), given ? 10 * jb + js : 0);
             EXPECT_EQ(s.STRUCTURE_BOTTOM_LAYER(js, jb), given ? 20 * jb + js : 0);
-            EXPECT_EQ(s.STRUCT_SINK_WORD(js, jb), given ? Text<8>(sinks[jb - 1][js - 1]) : Text<8>());
+            EXPECT_EQ(s.STRUCT_SINK_WORD(js, jb),
+                      given ? Text<8>(sinks[jb - 1][js - 1]) : Text<8>());
             EXPECT_EQ(s.STRUCT_INTERP(js, jb), js == 2);
         }
     }
