@@ -62,7 +62,7 @@ void InputSeriesReader::open_input_series(Model& m, UnitTable& units) {
     for (int g = 1; g <= m.GATE_COUNT; ++g)
         gate_sets_crest_(g) = m.GATE_CONTROL_WORD(g) == kCrestControlWord;
     for (int c = 1; c <= m.CONSTITUENT_COUNT; ++c)
-        age_constituent_(c) = m.CONSTITUENT_SHORT_NAME(c) == kAgeName;
+        age_constituent_(c) = m.CONSTITUENT_TYPED_NAME(c) == kAgeName;
 
     open_files(m, units);
     copy_first_records(m);

@@ -42,6 +42,14 @@ void size_branch_structure_arrays(Model& m) {
     const auto all_read = [read_slots](int) { return read_slots < 0 ? 0 : read_slots; };
     resize_slots(m.STRUCT_INTERP_WORD, slots, branches, all_read);
     resize_slots(m.STRUCT_INTERP, slots, branches, all_read);
+
+    // Working arrays that start empty: no structure flows yet, the sink kind from the words.
+    m.QSTR.allocate(slots, branches);
+    m.STRUCT_POINT_SINK.allocate(slots, branches);
+    for (int jb = 1; jb <= branches; ++jb)
+        for (int js = 1; js <= slots; ++js)
+            m.STRUCT_POINT_SINK(js, jb) = word_is(m.STRUCT_SINK_WORD(js, jb), WORD_POINT);
+    m.STRUCT_LAYER_OUTFLOW.allocate(m.LAYER_COUNT);
 }
 
 }  // namespace kx

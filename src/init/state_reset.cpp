@@ -124,7 +124,9 @@ void reset_start_values(Model& m) {
     m.VOLUME_WARNING_ALLOWED = true;
     if (m.TITLE.extent(1) >= TITLE_LINE_COUNT) m.TITLE(TITLE_LINE_COUNT) = Text<72>();
 
-    // The output headers and the input reader use the short names right-justified.
+    // The output headers and the input reader use the short names right-justified; the name
+    // as typed is kept for the tests that look for a constituent by the name the user wrote.
+    m.CONSTITUENT_TYPED_NAME = m.CONSTITUENT_SHORT_NAME;
     for (Text<8>& name : m.CONSTITUENT_SHORT_NAME) name = right_justified(name);
     for (Text<8>& name : m.DERIVED_SHORT_NAME) name = right_justified(name);
 

@@ -133,7 +133,8 @@ TEST_F(Advancing, an_age_only_head_concentration_file_is_treated_as_absent) {
     m.CONSTITUENTS_ON = true;
     m.ACTIVE_CONSTITUENT_COUNT = 1;
     m.ACTIVE_CONST_LIST(1) = 2;
-    m.CONSTITUENT_SHORT_NAME(2) = "AGE     ";
+    m.CONSTITUENT_TYPED_NAME(2) = "AGE     ";  // as typed on the constituent card
+    m.CONSTITUENT_SHORT_NAME(2) = "     AGE";  // as set-up leaves it
     m.BRANCH_UP_EXTERNAL_HEAD(1) = 1;
     dir.write("euh1.npt", scalar_series({{0, 50}, {20, 51}}));
     dir.write("tuh1.npt",
@@ -159,7 +160,8 @@ TEST_F(Advancing, the_age_rows_stay_zero_while_the_others_follow_their_records) 
     m.ACTIVE_CONST_LIST(1) = 1;
     m.ACTIVE_CONST_LIST(2) = 2;
     m.ACTIVE_CONST_LIST(3) = 3;
-    m.CONSTITUENT_SHORT_NAME(2) = "AGE     ";
+    m.CONSTITUENT_TYPED_NAME(2) = "AGE     ";  // as typed on the constituent card
+    m.CONSTITUENT_SHORT_NAME(2) = "     AGE";  // as set-up leaves it
     m.BRANCH_UP_EXTERNAL_HEAD(1) = 1;
     for (int i = 1; i <= m.SEGMENT_COUNT; ++i) m.SEGMENT_BOTTOM_LAYER(i) = 2;
     dir.write("euh1.npt", scalar_series({{0, 50}, {20, 51}}));

@@ -240,8 +240,9 @@ TEST_F(RecordLayouts, head_concentration_group_skips_the_age_constituent) {
     m.ACTIVE_CONST_LIST(1) = 1;
     m.ACTIVE_CONST_LIST(2) = 2;
     m.ACTIVE_CONST_LIST(3) = 5;
-    m.CONSTITUENT_SHORT_NAME(2) = "AGE     ";
-    m.CONSTITUENT_SHORT_NAME(5) = "     AGE";  // right-justified: not the skipped name
+    m.CONSTITUENT_TYPED_NAME(2) = "AGE     ";  // as typed on the constituent card
+    m.CONSTITUENT_SHORT_NAME(2) = "     AGE";  // as set-up leaves it
+    m.CONSTITUENT_TYPED_NAME(5) = "     AGE";  // typed right-justified: not the skipped name
     m.BRANCH_DN_EXTERNAL_HEAD(1) = 1;
     for (int i = 1; i <= m.SEGMENT_COUNT; ++i) m.SEGMENT_BOTTOM_LAYER(i) = 3;  // layers 2, 3
     dir.write("edh1.npt", scalar_series({{0, 50}, {10, 51}}));

@@ -122,6 +122,7 @@ TEST(StateReset, ShortNamesRightJustified) {
     reset_start_values(*m);
     EXPECT_EQ(m->CONSTITUENT_SHORT_NAME(1), Text<8>("     TDS"));
     EXPECT_EQ(m->DERIVED_SHORT_NAME(23), Text<8>("     CO3"));
+    EXPECT_EQ(m->CONSTITUENT_TYPED_NAME(1), Text<8>("TDS     "));  // the name as typed is kept
 }
 
 TEST(StateReset, GroupCountsAndPresenceSwitches) {

@@ -169,8 +169,13 @@ TEST(BranchStructureArrays, CardValuesKeptElementByElement) {
             EXPECT_EQ(s.STRUCT_SINK_WORD(js, jb),
                       given ? Text<8>(sinks[jb - 1][js - 1]) : Text<8>());
             EXPECT_EQ(s.STRUCT_INTERP(js, jb), js == 2);
+            // Only the exact word "   POINT" makes a point sink ("   point" and blank do not).
+            EXPECT_EQ(s.STRUCT_POINT_SINK(js, jb), jb == 1 && js == 1);
+            EXPECT_EQ(s.QSTR(js, jb), 0.0);
         }
     }
+    EXPECT_EQ(s.QSTR.extent(1), 3);
+    EXPECT_EQ(s.STRUCT_LAYER_OUTFLOW.size(), static_cast<std::size_t>(s.LAYER_COUNT));
 }
 
 TEST(BranchStructureArrays, NoBranchesGiveEmptyArrays) {
