@@ -1,0 +1,616 @@
+#include "transport/transport_solver.hpp"
+
+#include "state/model.hpp"
+#include "transport/quickest.hpp"
+
+namespace kx {
+
+using quickest::FaceWeights;
+using quickest::LimiterFactors;
+
+namespace {
+
+// Column I of a layer x segment array as a pointer indexed by the layer: col(a, I)[K] is (K, I).
+template <typename A>
+auto col(A& a, int I) {
+    return a.data() + static_cast<std::ptrdiff_t>(I - 1) * a.extent(1) - 1;
+}
+
+}  // namespace
+
+void TransportSolver::allocate(const Model& m) {
+    const int L = m.LAYER_COUNT, S = m.SEGMENT_COUNT, W = m.WB_COUNT;
+    for (Array<double, 3>* a : {&HQ_LINEAR_DOWN, &HQ_UPSTREAM_LEN_SQ, &HQ_LINEAR_UP, &HQ_CURV_DENOM_L,
+                                &HQ_CURV_DENOM_M, &HQ_CURV_DENOM_R, &HQ_SLOPE_NUM_L, &HQ_SLOPE_NUM_M,
+                                &HQ_SLOPE_NUM_R, &HQ_GRAD_WEIGHT_L, &HQ_GRAD_WEIGHT_M, &HQ_GRAD_WEIGHT_R})
+        a->allocate(L, S, 2);
+    HQ_FACE_SPACING.allocate(L, S);
+    for (Array<double, 3>* a : {&VQ_UPSTREAM_LEN_SQ, &VQ_LINEAR_DOWN, &VQ_LINEAR_UP, &VQ_CURV_DENOM_L,
+                                &VQ_CURV_DENOM_M, &VQ_CURV_DENOM_R, &VQ_SLOPE_NUM_L, &VQ_SLOPE_NUM_M,
+                                &VQ_SLOPE_NUM_R})
+        a->allocate(L, 2, W);
+    VQ_FACE_SPACING.allocate(L, W);
+    for (Array<double, 1>* a : {&HU_SPACING_RATIO, &HU_CURV_L, &HU_CURV_M, &HU_CURV_R}) a->allocate(S);
+    for (Array<double, 2>* a : {&VU_SPACING_RATIO, &VU_CURV_L, &VU_CURV_M, &VU_CURV_R}) a->allocate(L, W);
+    for (Array<double, 2>* a : {&HF_DIFF_COEF_L, &HF_DIFF_COEF_M, &HF_DIFF_COEF_R, &HF_FACE_COEF_L,
+                                &HF_FACE_COEF_M, &HF_FACE_COEF_R, &VF_FACE_COEF_L, &VF_FACE_COEF_M,
+                                &VF_FACE_COEF_R, &VERT_TRANSPORT_FLUX, &TRI_UPPER, &TRI_LOWER,
+                                &TRI_DIAGONAL, &TRI_PIVOT, &TRI_RHS, &ZERO_RATE_FIELD, &HF_FLUX_COEF_L,
+                                &HF_FLUX_COEF_M, &HF_FLUX_COEF_R, &HF_COURANT, &VF_COURANT, &VF_NODE_RATIO,
+                                &VF_NODE_CURV_L, &VF_NODE_CURV_M, &VF_NODE_CURV_R, &TRI_RATIO})
+        a->allocate(L, S);
+    for (Array<std::int8_t, 2>* a :
+         {&HF_OFFSET_L, &HF_OFFSET_M, &HF_OFFSET_R, &VF_OFFSET_L, &VF_OFFSET_M, &VF_OFFSET_R})
+        a->allocate(L, S);
+    TRI_SWEEP.allocate(L);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grid weights
+
+namespace {
+
+void store_horizontal(TransportSolver& t, int K, int I, int j, const FaceWeights& w) {
+    t.HQ_LINEAR_DOWN(K, I, j) = w.linear_down;
+    t.HQ_UPSTREAM_LEN_SQ(K, I, j) = w.upstream_len_sq;
+    t.HQ_LINEAR_UP(K, I, j) = w.linear_up;
+    t.HQ_CURV_DENOM_L(K, I, j) = w.curv_denom_l;
+    t.HQ_CURV_DENOM_M(K, I, j) = w.curv_denom_m;
+    t.HQ_CURV_DENOM_R(K, I, j) = w.curv_denom_r;
+    t.HQ_SLOPE_NUM_L(K, I, j) = w.slope_num_l;
+    t.HQ_SLOPE_NUM_M(K, I, j) = w.slope_num_m;
+    t.HQ_SLOPE_NUM_R(K, I, j) = w.slope_num_r;
+    t.HQ_GRAD_WEIGHT_L(K, I, j) = w.grad_weight_l();
+    t.HQ_GRAD_WEIGHT_M(K, I, j) = w.grad_weight_m();
+    t.HQ_GRAD_WEIGHT_R(K, I, j) = w.grad_weight_r();
+    t.HQ_FACE_SPACING(K, I) = w.face_spacing;
+}
+
+void store_vertical(TransportSolver& t, int K, int j, int wb, const FaceWeights& w) {
+    t.VQ_UPSTREAM_LEN_SQ(K, j, wb) = w.upstream_len_sq;
+    t.VQ_LINEAR_DOWN(K, j, wb) = w.linear_down;
+    t.VQ_LINEAR_UP(K, j, wb) = w.linear_up;
+    t.VQ_CURV_DENOM_L(K, j, wb) = w.curv_denom_l;
+    t.VQ_CURV_DENOM_M(K, j, wb) = w.curv_denom_m;
+    t.VQ_CURV_DENOM_R(K, j, wb) = w.curv_denom_r;
+    t.VQ_SLOPE_NUM_L(K, j, wb) = w.slope_num_l;
+    t.VQ_SLOPE_NUM_M(K, j, wb) = w.slope_num_m;
+    t.VQ_SLOPE_NUM_R(K, j, wb) = w.slope_num_r;
+    t.VQ_FACE_SPACING(K, wb) = w.face_spacing;
+}
+
+}  // namespace
+
+void TransportSolver::transport_grid_weights(Model& m) {
+    const int L = m.LAYER_COUNT, S = m.SEGMENT_COUNT;
+    const auto& DLX = m.SEGMENT_LENGTH;
+    const auto& KB = m.SEGMENT_BOTTOM_LAYER;
+
+    // Horizontal, flow towards higher segment numbers: the far-upstream cell is I-1, replaced by
+    // the upstream cell where layer K lies below the bottom of I-1 or is an internal-weir cell.
+    for (int I = 2; I <= S - 1; ++I) {
+        const double d = DLX(I), e = DLX(I + 1);
+        for (int K = 2; K <= L - 1; ++K) {
+            const double b = (K > KB(I - 1) || m.INTERNAL_WEIR_CELL(K, I)) ? d : DLX(I - 1);
+            store_horizontal(*this, K, I, 1, quickest::face_weights(1, d, e, b));
+        }
+    }
+    // Horizontal, flow towards lower segment numbers: upstream cell I+1, far upstream I+2.
+    for (int I = 2; I <= S - 2; ++I) {
+        const double d = DLX(I + 1), e = DLX(I);
+        for (int K = 2; K <= L - 1; ++K) {
+            const double b = K > KB(I + 2) ? d : DLX(I + 2);
+            store_horizontal(*this, K, I, 2, quickest::face_weights(2, d, e, b));
+        }
+    }
+    // Horizontal limiter factors, only in water bodies that use the limiter.
+    for (m.CURRENT_WB = 1; m.CURRENT_WB <= m.WB_COUNT; ++m.CURRENT_WB) {
+        const int wb = m.CURRENT_WB;
+        if (!m.ULTIMATE_ON(wb)) continue;
+        for (m.CURRENT_BRANCH = m.WB_FIRST_BRANCH(wb); m.CURRENT_BRANCH <= m.WB_LAST_BRANCH(wb);
+             ++m.CURRENT_BRANCH) {
+            const int jb = m.CURRENT_BRANCH;
+            for (m.CURRENT_SEGMENT = m.BRANCH_INPUT_UP_SEGMENT(jb);
+                 m.CURRENT_SEGMENT <= m.BRANCH_DOWN_SEGMENT(jb); ++m.CURRENT_SEGMENT) {
+                const int I = m.CURRENT_SEGMENT;
+                const LimiterFactors f = quickest::limiter_factors(
+                    m.SEGMENT_CENTRE_DISTANCE(I - 1), m.SEGMENT_CENTRE_DISTANCE(I), DLX(I));
+                HU_SPACING_RATIO(I) = f.spacing_ratio;
+                HU_CURV_L(I) = f.curv_l;
+                HU_CURV_M(I) = f.curv_m;
+                HU_CURV_R(I) = f.curv_r;
+            }
+        }
+    }
+    // Vertical weights of every water body (nominal layer thicknesses) and, with the limiter,
+    // the vertical limiter factors.
+    for (m.CURRENT_WB = 1; m.CURRENT_WB <= m.WB_COUNT; ++m.CURRENT_WB) {
+        const int wb = m.CURRENT_WB;
+        for (int K = 2; K <= L - 1; ++K) {
+            const double H = m.LAYER_THICKNESS(K, wb);
+            store_vertical(*this, K, 1, wb,
+                           quickest::face_weights(1, H, m.LAYER_THICKNESS(K + 1, wb),
+                                                  m.LAYER_THICKNESS(K - 1, wb)));
+        }
+        for (int K = 2; K <= L - 2; ++K) {
+            store_vertical(*this, K, 2, wb,
+                           quickest::face_weights(2, m.LAYER_THICKNESS(K + 1, wb),
+                                                  m.LAYER_THICKNESS(K, wb),
+                                                  m.LAYER_THICKNESS(K + 2, wb)));
+        }
+        if (!m.ULTIMATE_ON(wb)) continue;
+        for (int K = 2; K <= L - 1; ++K) {
+            const LimiterFactors f =
+                quickest::limiter_factors(m.LAYER_INTERFACE_SPACING(K - 1, wb),
+                                          m.LAYER_INTERFACE_SPACING(K, wb), m.LAYER_THICKNESS(K, wb));
+            VU_SPACING_RATIO(K, wb) = f.spacing_ratio;
+            VU_CURV_L(K, wb) = f.curv_l;
+            VU_CURV_M(K, wb) = f.curv_m;
+            VU_CURV_R(K, wb) = f.curv_r;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field binding
+
+void TransportSolver::bind_temperature_fields(Model& m) {
+    TRANSPORT_OLD_FIELD = m.TEMPERATURE;
+    TRANSPORT_NEW_FIELD = m.T2.view();
+    TRANSPORT_SOURCE_TERM = m.HEAT_SOURCE.view();
+    TRANSPORT_RATE_TERM = ZERO_RATE_FIELD.view();
+    reuse_ = false;
+}
+
+void TransportSolver::bind_constituent_fields(Model& m, int c) {
+    TRANSPORT_OLD_FIELD = m.CONSTITUENT_CONC_OLD.slab(c);
+    TRANSPORT_NEW_FIELD = m.CONSTITUENT_CONC_NEW.slab(c);
+    TRANSPORT_SOURCE_TERM = m.CONSTITUENT_EXT_SOURCE.slab(c);
+    TRANSPORT_RATE_TERM = m.CONSTITUENT_KIN_RATE.slab(c);
+    reuse_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Advective fluxes
+
+void TransportSolver::horizontal_advective_flux(Model& m) {
+    const int wb = m.CURRENT_WB;
+    const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
+    m.CURRENT_SEGMENT = FIRST;
+    if (reuse_) {
+        reuse_horizontal_flux(m);
+        m.CURRENT_SEGMENT = LAST > FIRST ? LAST : FIRST;
+        return;
+    }
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const double DLT = m.DLT;
+    const View<double, 2>& phi = TRANSPORT_OLD_FIELD;
+    const View<double, 2>& U = m.HORIZONTAL_VELOCITY;
+    const auto& DX = m.HORIZ_DIFFUSIVITY;
+    const auto& KB = m.SEGMENT_BOTTOM_LAYER;
+    const auto& WEIR = m.INTERNAL_WEIR_CELL;
+    auto& FH = m.HORIZ_TRANSPORT_FLUX;
+
+    if (m.UPWIND_ON(wb)) {
+        for (; m.CURRENT_SEGMENT <= LAST - 1; ++m.CURRENT_SEGMENT) {
+            const int I = m.CURRENT_SEGMENT;
+            for (int K = KT; K <= KB(I); ++K) {
+                const double a = DX(K, I) / HQ_FACE_SPACING(K, I);
+                const double u = U(K, I);
+                double cm, cr;  // flux weights of the cells I and I+1
+                if (u >= 0.0) {
+                    HF_DIFF_COEF_M(K, I) = -a;
+                    HF_DIFF_COEF_R(K, I) = a;
+                    cm = -a - u;
+                    cr = a;
+                } else {
+                    HF_DIFF_COEF_L(K, I) = -a;
+                    HF_DIFF_COEF_M(K, I) = a;
+                    cm = -a;
+                    cr = a - u;
+                }
+                FH(K, I) = cm * phi(K, I) + cr * phi(K, I + 1);
+                HF_OFFSET_L(K, I) = 0;
+                HF_OFFSET_M(K, I) = 0;
+                HF_OFFSET_R(K, I) = 1;
+                HF_FLUX_COEF_L(K, I) = 0.0;
+                HF_FLUX_COEF_M(K, I) = cm;
+                HF_FLUX_COEF_R(K, I) = cr;
+            }
+        }
+        return;
+    }
+
+    const bool limited = m.ULTIMATE_ON(wb);
+    for (; m.CURRENT_SEGMENT <= LAST - 1; ++m.CURRENT_SEGMENT) {
+        const int I = m.CURRENT_SEGMENT;
+        const bool notlast = I != LAST - 1;
+        const double rdlxr = 1.0 / m.SEGMENT_CENTRE_DISTANCE(I);
+        for (int K = KT; K <= KB(I); ++K) {
+            const double u = U(K, I);
+            const double dx = DX(K, I);
+            const double C = DLT * u * rdlxr;
+            int oL, oM, oR;  // stencil cells as offsets from segment I
+            int j, n;
+            if (u >= 0.0) {
+                j = 1;
+                n = I;
+                oM = 0;
+                oL = (WEIR(K, I - 1) || K > KB(I - 1) || U(K, I - 1) <= 0.0) ? oM : -1;
+                oR = WEIR(K, I) ? oM : 1;
+            } else {
+                j = 2;
+                n = I + 1;
+                oL = 0;
+                oM = 1;
+                oR = (WEIR(K, I + 1) || !notlast || K > KB(I + 2) || U(K, I + 2) >= 0.0) ? oM : 2;
+                if (WEIR(K, I)) {
+                    oM = oL;
+                    oR = oL;
+                }
+            }
+            const double phiL = phi(K, I + oL), phiM = phi(K, I + oM), phiR = phi(K, I + oR);
+            const double dl = dx * HQ_GRAD_WEIGHT_L(K, I, j);
+            const double dm = dx * HQ_GRAD_WEIGHT_M(K, I, j);
+            const double dr = dx * HQ_GRAD_WEIGHT_R(K, I, j);
+            const double h = HQ_FACE_SPACING(K, I);
+            const double A = (C * C * quickest::ONE_SIXTH + DLT * dx / (h * h) - quickest::ONE_SIXTH) *
+                             HQ_UPSTREAM_LEN_SQ(K, I, j) * 2.0;
+            double fl = (A - C * HQ_SLOPE_NUM_L(K, I, j) * 0.5) / HQ_CURV_DENOM_L(K, I, j);
+            const double fm = (A - C * HQ_SLOPE_NUM_M(K, I, j) * 0.5) / HQ_CURV_DENOM_M(K, I, j) +
+                              HQ_LINEAR_UP(K, I, j);
+            double fr = (A - C * HQ_SLOPE_NUM_R(K, I, j) * 0.5) / HQ_CURV_DENOM_R(K, I, j);
+            if (j == 1)
+                fr += HQ_LINEAR_DOWN(K, I, 1);
+            else
+                fl += HQ_LINEAR_DOWN(K, I, 2);
+            HF_DIFF_COEF_L(K, I) = dl;
+            HF_DIFF_COEF_M(K, I) = dm;
+            HF_DIFF_COEF_R(K, I) = dr;
+            HF_FACE_COEF_L(K, I) = fl;
+            HF_FACE_COEF_M(K, I) = fm;
+            HF_FACE_COEF_R(K, I) = fr;
+            HF_OFFSET_L(K, I) = static_cast<std::int8_t>(oL);
+            HF_OFFSET_M(K, I) = static_cast<std::int8_t>(oM);
+            HF_OFFSET_R(K, I) = static_cast<std::int8_t>(oR);
+            HF_FLUX_COEF_L(K, I) = dl - u * fl;
+            HF_FLUX_COEF_M(K, I) = dm - u * fm;
+            HF_FLUX_COEF_R(K, I) = dr - u * fr;
+            HF_COURANT(K, I) = C;
+            if (!limited) {
+                FH(K, I) = (dl - u * fl) * phiL + (dm - u * fm) * phiM + (dr - u * fr) * phiR;
+            } else {
+                const double phif = fl * phiL + fm * phiM + fr * phiR;
+                const LimiterFactors lf{HU_SPACING_RATIO(n), HU_CURV_L(n), HU_CURV_M(n), HU_CURV_R(n)};
+                const double phiU = j == 1 ? phiL : phiR, phiD = j == 1 ? phiR : phiL;
+                const double face = quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif,
+                                                            u >= 0.0 ? 1.0 : -1.0, lf, C);
+                FH(K, I) = dl * phiL + dm * phiM + dr * phiR - u * face;
+            }
+        }
+    }
+}
+
+// Constituent pass: the face terms of the temperature pass applied to the bound field.
+void TransportSolver::reuse_horizontal_flux(Model& m) {
+    const int wb = m.CURRENT_WB;
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
+    const bool limited = m.ULTIMATE_ON(wb) && !m.UPWIND_ON(wb);
+    for (int I = FIRST; I <= LAST - 1; ++I) {
+        const int kb = m.SEGMENT_BOTTOM_LAYER(I);
+        const double* p[4] = {col(TRANSPORT_OLD_FIELD, I - 1), col(TRANSPORT_OLD_FIELD, I),
+                              col(TRANSPORT_OLD_FIELD, I + 1), col(TRANSPORT_OLD_FIELD, I + 1)};
+        if (I + 2 <= m.SEGMENT_COUNT) p[3] = col(TRANSPORT_OLD_FIELD, I + 2);
+        const double* const* phi = p + 1;  // phi[offset][K]
+        const std::int8_t* oL = col(HF_OFFSET_L, I);
+        const std::int8_t* oM = col(HF_OFFSET_M, I);
+        const std::int8_t* oR = col(HF_OFFSET_R, I);
+        double* FH = col(m.HORIZ_TRANSPORT_FLUX, I);
+        if (!limited) {
+            const double* cL = col(HF_FLUX_COEF_L, I);
+            const double* cM = col(HF_FLUX_COEF_M, I);
+            const double* cR = col(HF_FLUX_COEF_R, I);
+            for (int K = KT; K <= kb; ++K)
+                FH[K] = cL[K] * phi[oL[K]][K] + cM[K] * phi[oM[K]][K] + cR[K] * phi[oR[K]][K];
+            continue;
+        }
+        const double* dl = col(HF_DIFF_COEF_L, I);
+        const double* dm = col(HF_DIFF_COEF_M, I);
+        const double* dr = col(HF_DIFF_COEF_R, I);
+        const double* fl = col(HF_FACE_COEF_L, I);
+        const double* fm = col(HF_FACE_COEF_M, I);
+        const double* fr = col(HF_FACE_COEF_R, I);
+        const double* C = col(HF_COURANT, I);
+        const double* U = col(m.HORIZONTAL_VELOCITY, I);
+        const LimiterFactors node_i{HU_SPACING_RATIO(I), HU_CURV_L(I), HU_CURV_M(I), HU_CURV_R(I)};
+        const LimiterFactors node_next{HU_SPACING_RATIO(I + 1), HU_CURV_L(I + 1), HU_CURV_M(I + 1),
+                                HU_CURV_R(I + 1)};
+        for (int K = KT; K <= kb; ++K) {
+            const double phiL = phi[oL[K]][K], phiM = phi[oM[K]][K], phiR = phi[oR[K]][K];
+            const double u = U[K];
+            const bool forward = u >= 0.0;
+            const double phif = fl[K] * phiL + fm[K] * phiM + fr[K] * phiR;
+            const double face = quickest::ultimate_face(phiL, phiM, phiR, forward ? phiL : phiR,
+                                                        forward ? phiR : phiL, phif, forward ? 1.0 : -1.0,
+                                                        forward ? node_i : node_next, C[K]);
+            FH[K] = dl[K] * phiL + dm[K] * phiM + dr[K] * phiR - u * face;
+        }
+    }
+}
+
+void TransportSolver::vertical_advective_flux(Model& m) {
+    const int wb = m.CURRENT_WB;
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
+    const double DLT = m.DLT;
+    const View<double, 2>& phi = TRANSPORT_OLD_FIELD;
+    const View<double, 2>& Wv = m.VERTICAL_VELOCITY;
+    const auto& DZ = m.VERT_DIFFUSIVITY_CAPPED;
+    const auto& KB = m.SEGMENT_BOTTOM_LAYER;
+    auto& FV = VERT_TRANSPORT_FLUX;
+
+    if (m.UPWIND_ON(wb)) {
+        for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
+            const int I = m.CURRENT_SEGMENT;
+            for (int K = KT; K <= KB(I) - 1; ++K) {
+                const double w = Wv(K, I);
+                FV(K, I) = w >= 0.0 ? -w * phi(K, I) : -w * phi(K + 1, I);
+            }
+        }
+        return;
+    }
+    const bool limited = m.ULTIMATE_ON(wb);
+    if (reuse_) {
+        reuse_vertical_flux(m, limited);
+        m.CURRENT_SEGMENT = LAST + 1 > FIRST ? LAST + 1 : FIRST;
+        return;
+    }
+
+    for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
+        const int I = m.CURRENT_SEGMENT;
+        const int kb = KB(I);
+        const double hs = m.SURFACE_THICKNESS_NEW(I);   // surface-layer thickness [m]
+        const double sls = m.SURFACE_LOWER_SPACING(I);  // surface-to-next centre distance [m]
+        for (int K = KT; K <= kb - 1; ++K) {
+            const double w = Wv(K, I);
+            int oL, oM, oR;  // stencil cells as offsets from layer K
+            int j;
+            LimiterFactors lf{};
+            if (w >= 0.0) {
+                j = 1;
+                oM = 0;
+                oR = 1;
+                if (K <= KT + 1) {
+                    oL = KT - K;
+                    if (limited) {
+                        lf = K == KT ? quickest::UNIFORM_NODE
+                                     : quickest::limiter_factors(sls, m.LAYER_INTERFACE_SPACING(K, wb),
+                                                                 m.LAYER_THICKNESS(K, wb));
+                    }
+                    const double d = K == KT ? hs : m.LAYER_THICKNESS(K, wb);
+                    store_vertical(*this, K, 1, wb,
+                                   quickest::face_weights(1, d, m.LAYER_THICKNESS(K + 1, wb), hs));
+                } else {
+                    oL = -1;
+                    if (limited)
+                        lf = {VU_SPACING_RATIO(K, wb), VU_CURV_L(K, wb), VU_CURV_M(K, wb), VU_CURV_R(K, wb)};
+                }
+            } else {
+                j = 2;
+                oL = 0;
+                oM = 1;
+                oR = K == kb - 1 ? oM : 2;
+                if (K == KT) {
+                    if (limited)
+                        lf = quickest::limiter_factors(sls, m.LAYER_INTERFACE_SPACING(KT, wb),
+                                                       m.LAYER_THICKNESS(KT + 1, wb));
+                    store_vertical(*this, KT, 2, wb,
+                                   quickest::face_weights(2, m.LAYER_THICKNESS(KT + 1, wb), hs,
+                                                          m.LAYER_THICKNESS(KT + 2, wb)));
+                } else if (limited) {
+                    lf = {m.LAYER_INTERFACE_SPACING(K, wb) / m.LAYER_INTERFACE_SPACING(K + 1, wb),
+                          VU_CURV_L(K + 1, wb), VU_CURV_M(K + 1, wb), VU_CURV_R(K + 1, wb)};
+                }
+            }
+            const double phiL = phi(K + oL, I), phiM = phi(K + oM, I), phiR = phi(K + oR, I);
+            const double h = VQ_FACE_SPACING(K, wb);
+            const double C = DLT * w / h;
+            const double A = (C * C * quickest::ONE_SIXTH + DLT * DZ(K, I) / (h * h) - quickest::ONE_SIXTH) *
+                             VQ_UPSTREAM_LEN_SQ(K, j, wb) * 2.0;
+            double fl = (A - C * VQ_SLOPE_NUM_L(K, j, wb) * 0.5) / VQ_CURV_DENOM_L(K, j, wb);
+            const double fm = (A - C * VQ_SLOPE_NUM_M(K, j, wb) * 0.5) / VQ_CURV_DENOM_M(K, j, wb) +
+                              VQ_LINEAR_UP(K, j, wb);
+            double fr = (A - C * VQ_SLOPE_NUM_R(K, j, wb) * 0.5) / VQ_CURV_DENOM_R(K, j, wb);
+            if (j == 1)
+                fr += VQ_LINEAR_DOWN(K, 1, wb);
+            else
+                fl += VQ_LINEAR_DOWN(K, 2, wb);
+            VF_FACE_COEF_L(K, I) = fl;
+            VF_FACE_COEF_M(K, I) = fm;
+            VF_FACE_COEF_R(K, I) = fr;
+            VF_OFFSET_L(K, I) = static_cast<std::int8_t>(oL);
+            VF_OFFSET_M(K, I) = static_cast<std::int8_t>(oM);
+            VF_OFFSET_R(K, I) = static_cast<std::int8_t>(oR);
+            const double phif = fl * phiL + fm * phiM + fr * phiR;
+            if (!limited) {
+                FV(K, I) = -w * phif;
+            } else {
+                VF_COURANT(K, I) = C;
+                VF_NODE_RATIO(K, I) = lf.spacing_ratio;
+                VF_NODE_CURV_L(K, I) = lf.curv_l;
+                VF_NODE_CURV_M(K, I) = lf.curv_m;
+                VF_NODE_CURV_R(K, I) = lf.curv_r;
+                const double phiU = j == 1 ? phiL : phiR, phiD = j == 1 ? phiR : phiL;
+                const double face =
+                    quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif, w >= 0.0 ? 1.0 : -1.0, lf, C);
+                FV(K, I) = -w * face;
+            }
+        }
+    }
+}
+
+// Constituent pass: the vertical face terms of the temperature pass applied to the bound field.
+void TransportSolver::reuse_vertical_flux(Model& m, bool limited) {
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
+    for (int I = FIRST; I <= LAST; ++I) {
+        const int kb = m.SEGMENT_BOTTOM_LAYER(I);
+        const double* phi = col(TRANSPORT_OLD_FIELD, I);
+        const double* W = col(m.VERTICAL_VELOCITY, I);
+        const std::int8_t* oL = col(VF_OFFSET_L, I);
+        const std::int8_t* oM = col(VF_OFFSET_M, I);
+        const std::int8_t* oR = col(VF_OFFSET_R, I);
+        const double* fl = col(VF_FACE_COEF_L, I);
+        const double* fm = col(VF_FACE_COEF_M, I);
+        const double* fr = col(VF_FACE_COEF_R, I);
+        double* FV = col(VERT_TRANSPORT_FLUX, I);
+        if (!limited) {
+            for (int K = KT; K <= kb - 1; ++K)
+                FV[K] = -W[K] * (fl[K] * phi[K + oL[K]] + fm[K] * phi[K + oM[K]] + fr[K] * phi[K + oR[K]]);
+            continue;
+        }
+        const double* C = col(VF_COURANT, I);
+        const double* nr = col(VF_NODE_RATIO, I);
+        const double* nl = col(VF_NODE_CURV_L, I);
+        const double* nm = col(VF_NODE_CURV_M, I);
+        const double* nn = col(VF_NODE_CURV_R, I);
+        for (int K = KT; K <= kb - 1; ++K) {
+            const double phiL = phi[K + oL[K]], phiM = phi[K + oM[K]], phiR = phi[K + oR[K]];
+            const double w = W[K];
+            const bool down = w >= 0.0;
+            const double phif = fl[K] * phiL + fm[K] * phiM + fr[K] * phiR;
+            const double face =
+                quickest::ultimate_face(phiL, phiM, phiR, down ? phiL : phiR, down ? phiR : phiL, phif,
+                                        down ? 1.0 : -1.0, {nr[K], nl[K], nm[K], nn[K]}, C[K]);
+            FV[K] = -w * face;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Explicit update and implicit vertical step
+
+void TransportSolver::explicit_transport_update(Model& m) {
+    const int wb = m.CURRENT_WB;
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
+    const double DLT = m.DLT;
+    const double rdlt = 1.0 / DLT;
+    const double explicit_share = 1.0 - m.VERTICAL_IMPLICIT_WEIGHT(wb);
+    const bool with_rate = m.CONSTITUENTS_ON;
+    const View<double, 2>& old_field = TRANSPORT_OLD_FIELD;
+    const View<double, 2>& new_field = TRANSPORT_NEW_FIELD;
+    const View<double, 2>& S = TRANSPORT_SOURCE_TERM;
+    const View<double, 2>& R = TRANSPORT_RATE_TERM;
+    const auto& FH = m.HORIZ_TRANSPORT_FLUX;
+    const auto& FV = VERT_TRANSPORT_FLUX;
+    const auto& BH = m.CELL_AREA;
+    const auto& BHR = m.INTERFACE_AREA;
+    const auto& B = m.CELL_BOTTOM_WIDTH;
+    const auto& AF = m.SURFACE_FACE_AREA_NEW;
+
+    for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
+        const int I = m.CURRENT_SEGMENT;
+        const int kb = m.SEGMENT_BOTTOM_LAYER(I);
+        const double rdlx = 1.0 / m.SEGMENT_LENGTH(I);
+        new_field(KT, I) = ((FH(KT, I) * AF(I) - FH(KT, I - 1) * AF(I - 1) + S(KT, I)) * rdlx +
+                            explicit_share * FV(KT, I) * B(KT, I) +
+                            old_field(KT, I) * m.SURFACE_CELL_AREA_OLD(I) * rdlt) *
+                           DLT / m.SURFACE_CELL_AREA_NEW(I);
+        for (int K = KT + 1; K <= kb; ++K) {
+            new_field(K, I) = ((FH(K, I) * BHR(K, I) - FH(K, I - 1) * BHR(K, I - 1) + S(K, I)) * rdlx +
+                               old_field(K, I) * BH(K, I) * rdlt +
+                               explicit_share * (FV(K, I) * B(K, I) - FV(K - 1, I) * B(K - 1, I))) *
+                              DLT / BH(K, I);
+        }
+        if (with_rate) {
+            for (int K = KT; K <= kb; ++K) new_field(K, I) += DLT * R(K, I);
+        }
+    }
+}
+
+void TransportSolver::vertical_implicit_coefficients(Model& m) {
+    const int wb = m.CURRENT_WB;
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
+    const double DLT = m.DLT;
+    const double theta = m.VERTICAL_IMPLICIT_WEIGHT(wb);
+    const View<double, 2>& Wv = m.VERTICAL_VELOCITY;
+    const auto& DV = m.VERT_DIFFUSIVITY;
+    const auto& BH = m.CELL_AREA;
+    const auto& B = m.CELL_BOTTOM_WIDTH;
+
+    for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
+        const int I = m.CURRENT_SEGMENT;
+        const int kb = m.SEGMENT_BOTTOM_LAYER(I);
+        const double sls = m.SURFACE_LOWER_SPACING(I);
+
+        // Surface row: no upper face.
+        {
+            const double c = DV(KT, I) / sls;
+            const double a = theta * Wv(KT, I) / 2.0;
+            const double f = DLT / m.SURFACE_CELL_AREA_NEW(I);
+            TRI_LOWER(KT, I) = 0.0;
+            TRI_UPPER(KT, I) = (a - c) * B(KT, I) * f;
+            TRI_DIAGONAL(KT, I) = (c + a) * B(KT, I) * f + 1.0;
+        }
+        if (m.SEGMENT_ONE_LAYER(I)) continue;
+
+        // Interior rows; the face below the surface cell is spaced by the surface spacing.
+        for (int K = KT + 1; K <= kb - 1; ++K) {
+            const double cu = DV(K - 1, I) / (K == KT + 1 ? sls : m.LAYER_INTERFACE_SPACING(K - 1, wb));
+            const double au = theta * Wv(K - 1, I) / 2.0;
+            const double cl = DV(K, I) / m.LAYER_INTERFACE_SPACING(K, wb);
+            const double al = theta * Wv(K, I) / 2.0;
+            const double f = DLT / BH(K, I);
+            TRI_LOWER(K, I) = -(cu + au) * B(K - 1, I) * f;
+            TRI_UPPER(K, I) = (al - cl) * B(K, I) * f;
+            TRI_DIAGONAL(K, I) = ((cl + al) * B(K, I) + (cu - au) * B(K - 1, I)) * f + 1.0;
+        }
+
+        // Bottom row: no lower face.
+        {
+            const double cu = DV(kb - 1, I) / (kb - KT < 2 ? sls : m.LAYER_INTERFACE_SPACING(kb - 1, wb));
+            const double au = theta * Wv(kb - 1, I) / 2.0;
+            const double f = DLT / BH(kb, I);
+            TRI_LOWER(kb, I) = -B(kb - 1, I) * (cu + au) * f;
+            TRI_UPPER(kb, I) = 0.0;
+            TRI_DIAGONAL(kb, I) = (cu - au) * B(kb - 1, I) * f + 1.0;
+        }
+    }
+}
+
+void TransportSolver::vertical_tridiagonal_solve(Model& m) {
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
+
+    for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
+        const int I = m.CURRENT_SEGMENT;
+        if (m.SEGMENT_ONE_LAYER(I)) continue;
+        const int kb = m.SEGMENT_BOTTOM_LAYER(I);
+        double* x = col(TRANSPORT_NEW_FIELD, I);
+        double* rhs = col(TRI_RHS, I);
+        double* pivot = col(TRI_PIVOT, I);
+        double* ratio = col(TRI_RATIO, I);
+        double* sweep = col(TRI_SWEEP, 1);
+        const double* upper = col(TRI_UPPER, I);
+        for (int K = KT; K <= kb; ++K) rhs[K] = x[K];
+        if (!reuse_) {
+            // Eliminate once per step; the constituent passes reuse the pivots and ratios.
+            const double* lower = col(TRI_LOWER, I);
+            const double* diagonal = col(TRI_DIAGONAL, I);
+            pivot[KT] = diagonal[KT];
+            for (int K = KT + 1; K <= kb; ++K) {
+                ratio[K] = lower[K] / pivot[K - 1];
+                pivot[K] = diagonal[K] - ratio[K] * upper[K - 1];
+            }
+        }
+        sweep[KT] = rhs[KT];
+        for (int K = KT + 1; K <= kb; ++K) sweep[K] = rhs[K] - ratio[K] * sweep[K - 1];
+        x[kb] = sweep[kb] / pivot[kb];
+        for (int K = kb - 1; K >= KT; --K) x[K] = (sweep[K] - upper[K] * x[K + 1]) / pivot[K];
+    }
+}
+
+}  // namespace kx

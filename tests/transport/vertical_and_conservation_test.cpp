@@ -1,0 +1,154 @@
+// Implicit vertical diffusion in a uniform column, conservation of content on a closed branch,
+// and the sharing of the implicit coefficients between the temperature and constituent passes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "transport/channel.hpp"
+
+namespace kx::test {
+namespace {
+
+TEST(TransportVertical, column_modes_decay_by_the_implicit_factor) {
+    const int N = 12;
+    const double H = 1.5, DV = 2e-3, dlt = 600.0;
+    const double r = DV * dlt / (H * H);
+    for (int mode : {1, 3, 7}) {
+        SCOPED_TRACE(mode);
+        Channel c(1, N, 100.0, H, 4.0, Scheme::Quickest);
+        Model& m = c.m();
+        c.solver.transport_grid_weights(m);
+        for (int K = c.KT(); K < c.bottom(); ++K) {
+            m.VERT_DIFFUSIVITY(K, 2) = DV;
+            m.VERT_DIFFUSIVITY_CAPPED(K, 2) = DV;
+        }
+        m.VERTICAL_IMPLICIT_WEIGHT(1) = 0.5;
+        auto shape = [&](int K) {
+            const double k = K - c.KT() + 1;
+            return std::cos(mode * std::numbers::pi * (k - 0.5) / N);
+        };
+        for (int K = c.KT(); K <= c.bottom(); ++K) m.TEMPERATURE(K, 2) = shape(K);
+        c.temperature_step(dlt);
+        const double s = std::sin(mode * std::numbers::pi / (2.0 * N));
+        const double factor = 1.0 / (1.0 + 4.0 * r * s * s);
+        for (int K = c.KT(); K <= c.bottom(); ++K) EXPECT_NEAR(m.T2(K, 2), factor * shape(K), 1e-12);
+    }
+}
+
+TEST(TransportVertical, still_column_without_diffusion_keeps_the_explicit_result) {
+    Channel c(1, 5, 100.0, 1.0, 4.0, Scheme::Quickest);
+    Model& m = c.m();
+    c.solver.transport_grid_weights(m);
+    for (int K = c.KT(); K <= c.bottom(); ++K) m.TEMPERATURE(K, 2) = K * K;
+    c.set_surface(1.0, 1.25);  // the surface cell grows: its content stays
+    c.temperature_step(60.0);
+    for (int K = c.KT(); K <= c.bottom(); ++K) {
+        EXPECT_DOUBLE_EQ(c.solver.TRI_DIAGONAL(K, 2), 1.0);
+        EXPECT_DOUBLE_EQ(c.solver.TRI_UPPER(K, 2), 0.0);
+        EXPECT_DOUBLE_EQ(c.solver.TRI_LOWER(K, 2), 0.0);
+    }
+    EXPECT_NEAR(m.T2(c.KT(), 2), 4.0 / 1.25, 1e-12);
+    for (int K = c.KT() + 1; K <= c.bottom(); ++K) EXPECT_NEAR(m.T2(K, 2), K * K, 1e-12);
+}
+
+// Random velocities, diffusivities, surface areas, stepped bottom and implicit weight: with no
+// sources and closed branch ends the content of the branch stays the same to round-off.
+struct ConservationCase {
+    Scheme scheme;
+    double theta;
+};
+
+class TransportConservation : public testing::TestWithParam<ConservationCase> {};
+
+TEST_P(TransportConservation, content_of_a_closed_branch_is_unchanged) {
+    const ConservationCase cc = GetParam();
+    std::mt19937 gen(12345);
+    std::uniform_real_distribution<double> uni(-1.0, 1.0);
+    Channel c(10, 6, 50.0, 1.0, 8.0, cc.scheme, 2);
+    Model& m = c.m();
+    // Stepped bottom, with a one-layer and a two-layer column.
+    const int bottoms[] = {7, 7, 5, 7, 2, 3, 6, 7, 7, 4, 7, 7};
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I) c.set_bottom(I, bottoms[I - 1]);
+    m.INTERNAL_WEIR_CELL(2, 8) = m.INTERNAL_WEIR_CELL(3, 8) = 1;  // an internal weir at segment 8
+    c.solver.transport_grid_weights(m);
+    m.VERTICAL_IMPLICIT_WEIGHT(1) = cc.theta;
+    m.CONSTITUENTS_ON = 1;
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I) {
+        m.SURFACE_CELL_AREA_OLD(I) = 8.0 * (1.0 + 0.3 * uni(gen));
+        m.SURFACE_CELL_AREA_NEW(I) = 8.0 * (1.0 + 0.3 * uni(gen));
+        m.SURFACE_THICKNESS_NEW(I) = m.SURFACE_CELL_AREA_NEW(I) / 8.0;
+        m.SURFACE_LOWER_SPACING(I) = 0.5 * (m.SURFACE_THICKNESS_NEW(I) + 1.0);
+        const int face_bottom = I < m.SEGMENT_COUNT ? std::min(bottoms[I - 1], bottoms[I]) : 0;
+        for (int K = c.KT(); K <= m.LAYER_COUNT; ++K) {
+            // No water moves below the shallower side of a face, nor through a weir.
+            const bool face = K <= face_bottom && !m.INTERNAL_WEIR_CELL(K, I);
+            m.HORIZONTAL_VELOCITY(K, I) = face ? 0.4 * uni(gen) : 0.0;
+            m.HORIZ_DIFFUSIVITY(K, I) = face ? 2.0 * (1.0 + uni(gen)) : 0.0;
+            m.VERTICAL_VELOCITY(K, I) = K < bottoms[I - 1] ? 2e-3 * uni(gen) : 0.0;
+            m.VERT_DIFFUSIVITY(K, I) = K < bottoms[I - 1] ? 1e-3 * (1.0 + uni(gen)) : 0.0;
+            m.VERT_DIFFUSIVITY_CAPPED(K, I) = std::min(m.VERT_DIFFUSIVITY(K, I), 1e-4);
+            m.TEMPERATURE(K, I) = 10.0 + 5.0 * uni(gen);
+            m.CONSTITUENT_CONC_OLD(K, I, 2) = 3.0 + uni(gen);
+        }
+    }
+    const double dlt = 30.0;
+    const double heat0 = c.content(m.TEMPERATURE, false);
+    const double mass0 = c.content(m.CONSTITUENT_CONC_OLD.slab(2), false);
+    c.temperature_step(dlt);
+    c.constituent_step(2);
+    EXPECT_NEAR(c.content(m.T2.view(), true), heat0, 1e-13 * heat0);
+    EXPECT_NEAR(c.content(m.CONSTITUENT_CONC_NEW.slab(2), true), mass0, 1e-13 * mass0);
+
+    // The constituent pass, which reuses the temperature pass's face terms, gives what a
+    // temperature pass of the same field gives.
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
+        for (int K = 1; K <= m.LAYER_COUNT; ++K) m.TEMPERATURE(K, I) = m.CONSTITUENT_CONC_OLD(K, I, 2);
+    c.temperature_step(dlt);
+    for (int I = c.first(); I <= c.last(); ++I)
+        for (int K = c.KT(); K <= bottoms[I - 1]; ++K)
+            EXPECT_NEAR(m.CONSTITUENT_CONC_NEW(K, I, 2), m.T2(K, I), 1e-13) << K << ", " << I;
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, TransportConservation,
+                         testing::Values(ConservationCase{Scheme::Upwind, 0.0},
+                                         ConservationCase{Scheme::Quickest, 0.55},
+                                         ConservationCase{Scheme::Ultimate, 1.0},
+                                         ConservationCase{Scheme::Quickest, 0.0}));
+
+TEST(TransportPasses, constituents_reuse_the_temperature_coefficients_and_temperature_has_no_rate) {
+    Channel c(4, 4, 50.0, 1.0, 8.0, Scheme::Quickest, 1);
+    Model& m = c.m();
+    c.solver.transport_grid_weights(m);
+    m.CONSTITUENTS_ON = 1;
+    m.VERTICAL_IMPLICIT_WEIGHT(1) = 0.5;
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
+        for (int K = c.KT(); K <= c.bottom(); ++K) {
+            m.VERT_DIFFUSIVITY(K, I) = 1e-3 * K;
+            m.TEMPERATURE(K, I) = 12.0;
+            m.CONSTITUENT_EXT_SOURCE(K, I, 1) = 7.0;  // a source of constituent 1, not a heat rate
+            m.CONSTITUENT_KIN_RATE(K, I, 2) = 1e-3;
+            m.CONSTITUENT_CONC_OLD(K, I, 2) = 1.0;
+        }
+    c.temperature_step(100.0);
+    const Array<double, 2> upper = c.solver.TRI_UPPER, lower = c.solver.TRI_LOWER,
+                           diagonal = c.solver.TRI_DIAGONAL;
+    // A uniform field with no heat source stays uniform: plane 1 of the sources is not a rate.
+    for (int I = c.first(); I <= c.last(); ++I)
+        for (int K = c.KT(); K <= c.bottom(); ++K) EXPECT_NEAR(m.T2(K, I), 12.0, 1e-12);
+    m.VERT_DIFFUSIVITY(3, 3) = 5.0;  // the constituent pass must not rebuild the coefficients
+    c.constituent_step(2);
+    for (int I = c.first(); I <= c.last(); ++I)
+        for (int K = c.KT(); K <= c.bottom(); ++K) {
+            EXPECT_EQ(c.solver.TRI_UPPER(K, I), upper(K, I));
+            EXPECT_EQ(c.solver.TRI_LOWER(K, I), lower(K, I));
+            EXPECT_EQ(c.solver.TRI_DIAGONAL(K, I), diagonal(K, I));
+        }
+    // The rate adds DLT x rate to the uniform concentration.
+    for (int I = c.first(); I <= c.last(); ++I)
+        for (int K = c.KT(); K <= c.bottom(); ++K) EXPECT_NEAR(m.CONSTITUENT_CONC_NEW(K, I, 2), 1.1, 1e-12);
+}
+
+}  // namespace
+}  // namespace kx::test
