@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <random>
 
 #include "state/model.hpp"
@@ -320,15 +319,8 @@ struct ModelFixture : ::testing::Test {
     }
 };
 
-// The outlet entry with the structure arrays that the set-up of the branch structures creates.
-struct OutletModel : Model {
-    Array<double, 2> QSTR;                     // flow of each outlet structure [m3 s-1]
-    Array<std::uint8_t, 2> STRUCT_POINT_SINK;  // the structure is a point sink
-    Array<double, 1> STRUCT_LAYER_OUTFLOW;     // layer flows of the structure last handled [m3 s-1]
-};
-
 struct OutletFixture : ::testing::Test {
-    OutletModel m;
+    Model m;
     WithdrawalProfile wp;
 
     void SetUp() override {
@@ -338,9 +330,6 @@ struct OutletFixture : ::testing::Test {
         m.LAYER_COUNT = 12;
         m.MAX_STRUCT_PER_BRANCH = 2;
         m.allocate_state();
-        m.QSTR.allocate(2, 1);
-        m.STRUCT_POINT_SINK.allocate(2, 1);
-        m.STRUCT_LAYER_OUTFLOW.allocate(12);
         wp.allocate(m);
         for (int I = 1; I <= m.SEGMENT_COUNT; ++I) {
             m.SEGMENT_BOTTOM_LAYER(I) = 11;
