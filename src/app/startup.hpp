@@ -16,7 +16,7 @@ namespace kx {
 // Creates the state of the components that own state of their own, in this order: the transport
 // solver, the kinetics, the water-body coupling, the culvert solver and the pipe driver. Called
 // once, after the model state exists and before the first file units are numbered.
-using ComponentAllocation = std::function<void(const Model&)>;
+using ComponentAllocation = std::function<void(Model&)>;
 
 // Reads the title and the dimension records of "kx_con.npt" into `m` and sizes the state.
 // Throws IoError for a missing file, a field that does not convert or a file that ends inside

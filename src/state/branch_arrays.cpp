@@ -78,6 +78,9 @@ void BranchArrays::allocate_branch_arrays(const Dimensions& d) {
     STRUCT_SINK_WORD.allocate(MS, B);
     STRUCT_ELEVATION.allocate(MS, B);
     STRUCT_WIDTH.allocate(MS, B);
+    QSTR.allocate(MS, B);
+    STRUCT_POINT_SINK.allocate(MS, B);
+    STRUCT_LAYER_OUTFLOW.allocate(L);
 }
 
 }  // namespace kx

@@ -135,6 +135,10 @@ struct BranchArrays {
     Array<Text<8>, 2> STRUCT_SINK_WORD;           // point or line sink (MS x B) [-]
     Array<double, 2> STRUCT_ELEVATION;            // centre-line elevation of each structure (MS x B) [m]
     Array<double, 2> STRUCT_WIDTH;                // width of each structure (MS x B) [m]
+    // Created again, with the raised MAX_STRUCT_PER_BRANCH, when the structures are linked to their branches
+    Array<double, 2> QSTR;                        // flow of each outlet structure, positive out of the branch (MS x B) [m3 s-1]
+    Array<std::uint8_t, 2> STRUCT_POINT_SINK;     // the structure is a point sink, else a line sink (MS x B)
+    Array<double, 1> STRUCT_LAYER_OUTFLOW;        // per-layer outflow of the outlet withdrawal profile (LAYER_COUNT) [m3 s-1]
     Array<double, 2> QOUT;                        // outflow per layer at the downstream end (L x B) [m3 s-1]
     Array<double, 1> BRANCH_TOTAL_OUTFLOW;        // total outflow through the outlet structures this step [m3 s-1]
     Array<double, 1> BRANCH_OUTFLOW_TEMP;         // flow-weighted temperature of the outlet outflow [degC]

@@ -7,6 +7,7 @@ void Lists::allocate_lists(const Dimensions& d) {
     const int B = d.BRANCH_COUNT;
 
     CONSTITUENT_SHORT_NAME.allocate(C);
+    CONSTITUENT_TYPED_NAME.allocate(C);
     CONST_ACTIVE_WORD.allocate(C);
     CONSTITUENT_NAME.allocate(C);
     CONSTITUENT_LABEL.allocate(C);

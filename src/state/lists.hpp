@@ -16,6 +16,7 @@ struct Lists {
 
     // Per constituent (CONSTITUENT_COUNT)
     Array<Text<8>, 1> CONSTITUENT_SHORT_NAME;  // short name from the constituent card, right-adjusted at set-up
+    Array<Text<8>, 1> CONSTITUENT_TYPED_NAME;  // short name as typed on the constituent card (columns 1-8)
     Array<Text<8>, 1> CONST_ACTIVE_WORD;       // computation word of the constituent card ("      ON": computed)
     Array<Text<43>, 1> CONSTITUENT_NAME;       // long name "label, unit" from "graph.npt"
     Array<Text<19>, 1> CONSTITUENT_LABEL;      // the long name before its first comma: column titles of the outputs

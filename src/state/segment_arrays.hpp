@@ -80,7 +80,7 @@ struct SegmentArrays {
     Array<std::uint8_t, 1> SEGMENT_DYNAMIC_SHADE;  // the shade is computed each step (SHADE_FILE_VALUE < 0)
     Array<double, 1> SEGMENT_SHORTWAVE;         // short-wave radiation reaching the surface [W m-2]
     Array<double, 1> ET;                        // equilibrium temperature [degC]
-    Array<double, 1> CSHE;                      // coefficient of surface heat exchange [W m-2 degC-1]
+    Array<double, 1> CSHE;                      // coefficient of surface heat exchange, over the heat capacity [m s-1]
     Array<double, 1> NET_SURFACE_HEAT_FLUX;     // net heat flux through the water or ice surface [W m-2]
     Array<double, 1> BACK_RADIATION_FLUX;       // long-wave back radiation [W m-2]
     Array<double, 1> EVAP_HEAT_FLUX;            // evaporative heat flux [W m-2]

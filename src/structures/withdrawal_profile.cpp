@@ -158,6 +158,49 @@ WithdrawalProfile::Zone WithdrawalProfile::withdrawal_zone(Kind kind, const Colu
     return Zone{Ktop, Kbot, Ks, S};
 }
 
+void WithdrawalProfile::outlet_withdrawal_profile(Model& m, int j) {
+    const int b = m.CURRENT_BRANCH;
+    const int I = m.CURRENT_LAST_SEGMENT;
+    const int KT = m.CURRENT_SURFACE_LAYER;
+
+    m.STRUCT_LAYER_OUTFLOW.fill(0.0);
+
+    // The outlet draws at the segment's downstream face, half a segment down the branch slope.
+    Column c;
+    c.KT = KT;
+    c.KB = m.SEGMENT_BOTTOM_LAYER(I);
+    c.EL = m.LAYER_TOP_ELEVATION.slab(I);
+    c.RHO = m.CELL_DENSITY.slab(I);
+    c.AREA = m.INTERFACE_AREA.slab(I);
+    c.surface_face_area = m.SURFACE_FACE_AREA_OLD(I);
+    c.face_offset = 0.5 * m.SEGMENT_LENGTH(I) * m.BRANCH_SLOPE_SINE(b);
+    c.surface = m.LAYER_TOP_ELEVATION(KT, I) - m.Z(I) * m.BRANCH_SLOPE_COSINE(b) - c.face_offset;
+
+    Sink s;
+    s.elevation = m.STRUCT_ELEVATION(j, b);
+    s.top_layer = m.STRUCTURE_TOP_LAYER(j, b);
+    s.bottom_layer = m.STRUCTURE_BOTTOM_LAYER(j, b);
+    s.flow = m.QSTR(j, b);
+    s.point_sink = m.STRUCT_POINT_SINK(j, b) != 0;
+    s.width = m.STRUCT_WIDTH(j, b);
+
+    const Zone z = withdrawal_zone(Kind::Outlet, c, s);
+    const Array<double, 1>& w = WITHDRAWAL_LAYER_WEIGHT;
+    for (int K = z.top; K <= z.bottom; ++K) {
+        const double q = s.flow * w(K) / z.weight_sum;
+        m.STRUCT_LAYER_OUTFLOW(K) = q;
+        m.QOUT(K, b) += q;
+    }
+
+    // Once the last structure slot is handled, no velocity at the outlet face of a layer without
+    // outflow.
+    if (j == m.MAX_STRUCT_PER_BRANCH) {
+        for (int K = 1; K <= m.LAYER_COUNT; ++K) {
+            if (m.QOUT(K, b) == 0.0) m.HORIZONTAL_VELOCITY(K, I) = 0.0;
+        }
+    }
+}
+
 void WithdrawalProfile::lateral_withdrawal_profile(Model& m, int j) {
     const int I = m.CURRENT_SEGMENT;
     const int KT = m.CURRENT_SURFACE_LAYER;

@@ -58,18 +58,17 @@ class WithdrawalProfile {
     // Spreads QSTR(j, CURRENT_BRANCH) over the layers of segment CURRENT_LAST_SEGMENT: writes
     // STRUCT_LAYER_OUTFLOW (zero outside the zone) and adds it to QOUT(:, CURRENT_BRANCH). For the
     // structure index MAX_STRUCT_PER_BRANCH it also sets HORIZONTAL_VELOCITY to 0 at that segment
-    // in every layer whose QOUT is exactly 0. (A template over the model type: it binds to the
-    // state where it is called.)
-    template <typename M>
-    void outlet_withdrawal_profile(M& m, int j);
+    // in every layer whose QOUT is exactly 0.
+    void outlet_withdrawal_profile(Model& m, int j);
 
     // Spreads QWD(j) over the layers of segment CURRENT_SEGMENT: zeroes QSW(:, j), fills it over
     // the zone and sets OUTFLOW_ZONE_TOP(j) and OUTFLOW_ZONE_BOTTOM(j).
     void lateral_withdrawal_profile(Model& m, int j);
 
     // The zone and the layer weights of one outflow from one column. When the limits leave no
-    // layer in the zone, or no layer of the zone carries weight, the whole outflow is drawn from
-    // the layer of the withdrawal, so no flow is ever lost.
+    // layer in the zone (a top limit below the bottom limit), or no layer of the zone carries
+    // weight (zero face areas), the whole outflow is drawn from the layer of the withdrawal, so no
+    // flow is ever lost.
     Zone withdrawal_zone(Kind kind, const Column& c, const Sink& s);
 
     // The velocity-shape weight of each layer of the last zone, zero outside it.
@@ -78,48 +77,5 @@ class WithdrawalProfile {
   private:
     Array<double, 1> WITHDRAWAL_LAYER_WEIGHT;  // weight of each layer of the zone [m2]
 };
-
-template <typename M>
-void WithdrawalProfile::outlet_withdrawal_profile(M& m, int j) {
-    const int b = m.CURRENT_BRANCH;
-    const int I = m.CURRENT_LAST_SEGMENT;
-    const int KT = m.CURRENT_SURFACE_LAYER;
-
-    m.STRUCT_LAYER_OUTFLOW.fill(0.0);
-
-    // The outlet draws at the segment's downstream face, half a segment down the branch slope.
-    Column c;
-    c.KT = KT;
-    c.KB = m.SEGMENT_BOTTOM_LAYER(I);
-    c.EL = m.LAYER_TOP_ELEVATION.slab(I);
-    c.RHO = m.CELL_DENSITY.slab(I);
-    c.AREA = m.INTERFACE_AREA.slab(I);
-    c.surface_face_area = m.SURFACE_FACE_AREA_OLD(I);
-    c.face_offset = 0.5 * m.SEGMENT_LENGTH(I) * m.BRANCH_SLOPE_SINE(b);
-    c.surface = m.LAYER_TOP_ELEVATION(KT, I) - m.Z(I) * m.BRANCH_SLOPE_COSINE(b) - c.face_offset;
-
-    Sink s;
-    s.elevation = m.STRUCT_ELEVATION(j, b);
-    s.top_layer = m.STRUCTURE_TOP_LAYER(j, b);
-    s.bottom_layer = m.STRUCTURE_BOTTOM_LAYER(j, b);
-    s.flow = m.QSTR(j, b);
-    s.point_sink = m.STRUCT_POINT_SINK(j, b) != 0;
-    s.width = m.STRUCT_WIDTH(j, b);
-
-    const Zone z = withdrawal_zone(Kind::Outlet, c, s);
-    for (int K = z.top; K <= z.bottom; ++K) {
-        const double q = s.flow * WITHDRAWAL_LAYER_WEIGHT(K) / z.weight_sum;
-        m.STRUCT_LAYER_OUTFLOW(K) = q;
-        m.QOUT(K, b) += q;
-    }
-
-    // Once the last structure slot is handled, no velocity at the outlet face of a layer without
-    // outflow.
-    if (j == m.MAX_STRUCT_PER_BRANCH) {
-        for (int K = 1; K <= m.LAYER_COUNT; ++K) {
-            if (m.QOUT(K, b) == 0.0) m.HORIZONTAL_VELOCITY(K, I) = 0.0;
-        }
-    }
-}
 
 }  // namespace kx

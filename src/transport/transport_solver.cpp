@@ -8,6 +8,16 @@ namespace kx {
 using quickest::FaceWeights;
 using quickest::LimiterFactors;
 
+namespace {
+
+// Column I of a layer x segment array as a pointer indexed by the layer: col(a, I)[K] is (K, I).
+template <typename A>
+auto col(A& a, int I) {
+    return a.data() + static_cast<std::ptrdiff_t>(I - 1) * a.extent(1) - 1;
+}
+
+}  // namespace
+
 void TransportSolver::allocate(const Model& m) {
     const int L = m.LAYER_COUNT, S = m.SEGMENT_COUNT, W = m.WB_COUNT;
     for (Array<double, 3>* a : {&HQ_LINEAR_DOWN, &HQ_UPSTREAM_LEN_SQ, &HQ_LINEAR_UP, &HQ_CURV_DENOM_L,
@@ -25,7 +35,12 @@ void TransportSolver::allocate(const Model& m) {
     for (Array<double, 2>* a : {&HF_DIFF_COEF_L, &HF_DIFF_COEF_M, &HF_DIFF_COEF_R, &HF_FACE_COEF_L,
                                 &HF_FACE_COEF_M, &HF_FACE_COEF_R, &VF_FACE_COEF_L, &VF_FACE_COEF_M,
                                 &VF_FACE_COEF_R, &VERT_TRANSPORT_FLUX, &TRI_UPPER, &TRI_LOWER,
-                                &TRI_DIAGONAL, &TRI_PIVOT, &TRI_RHS, &ZERO_RATE_FIELD})
+                                &TRI_DIAGONAL, &TRI_PIVOT, &TRI_RHS, &ZERO_RATE_FIELD, &HF_FLUX_COEF_L,
+                                &HF_FLUX_COEF_M, &HF_FLUX_COEF_R, &HF_COURANT, &VF_COURANT, &VF_NODE_RATIO,
+                                &VF_NODE_CURV_L, &VF_NODE_CURV_M, &VF_NODE_CURV_R, &TRI_RATIO})
+        a->allocate(L, S);
+    for (Array<std::int8_t, 2>* a :
+         {&HF_OFFSET_L, &HF_OFFSET_M, &HF_OFFSET_R, &VF_OFFSET_L, &VF_OFFSET_M, &VF_OFFSET_R})
         a->allocate(L, S);
     TRI_SWEEP.allocate(L);
 }
@@ -144,6 +159,7 @@ void TransportSolver::bind_temperature_fields(Model& m) {
     TRANSPORT_NEW_FIELD = m.T2.view();
     TRANSPORT_SOURCE_TERM = m.HEAT_SOURCE.view();
     TRANSPORT_RATE_TERM = ZERO_RATE_FIELD.view();
+    reuse_ = false;
 }
 
 void TransportSolver::bind_constituent_fields(Model& m, int c) {
@@ -151,6 +167,7 @@ void TransportSolver::bind_constituent_fields(Model& m, int c) {
     TRANSPORT_NEW_FIELD = m.CONSTITUENT_CONC_NEW.slab(c);
     TRANSPORT_SOURCE_TERM = m.CONSTITUENT_EXT_SOURCE.slab(c);
     TRANSPORT_RATE_TERM = m.CONSTITUENT_KIN_RATE.slab(c);
+    reuse_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,8 +175,14 @@ void TransportSolver::bind_constituent_fields(Model& m, int c) {
 
 void TransportSolver::horizontal_advective_flux(Model& m) {
     const int wb = m.CURRENT_WB;
-    const int KT = m.CURRENT_SURFACE_LAYER;
     const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
+    m.CURRENT_SEGMENT = FIRST;
+    if (reuse_) {
+        reuse_horizontal_flux(m);
+        m.CURRENT_SEGMENT = LAST > FIRST ? LAST : FIRST;
+        return;
+    }
+    const int KT = m.CURRENT_SURFACE_LAYER;
     const double DLT = m.DLT;
     const View<double, 2>& phi = TRANSPORT_OLD_FIELD;
     const View<double, 2>& U = m.HORIZONTAL_VELOCITY;
@@ -168,22 +191,31 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
     const auto& WEIR = m.INTERNAL_WEIR_CELL;
     auto& FH = m.HORIZ_TRANSPORT_FLUX;
 
-    m.CURRENT_SEGMENT = FIRST;
     if (m.UPWIND_ON(wb)) {
         for (; m.CURRENT_SEGMENT <= LAST - 1; ++m.CURRENT_SEGMENT) {
             const int I = m.CURRENT_SEGMENT;
             for (int K = KT; K <= KB(I); ++K) {
                 const double a = DX(K, I) / HQ_FACE_SPACING(K, I);
                 const double u = U(K, I);
+                double cm, cr;  // flux weights of the cells I and I+1
                 if (u >= 0.0) {
                     HF_DIFF_COEF_M(K, I) = -a;
                     HF_DIFF_COEF_R(K, I) = a;
-                    FH(K, I) = (-a - u) * phi(K, I) + a * phi(K, I + 1);
+                    cm = -a - u;
+                    cr = a;
                 } else {
                     HF_DIFF_COEF_L(K, I) = -a;
                     HF_DIFF_COEF_M(K, I) = a;
-                    FH(K, I) = -a * phi(K, I) + (a - u) * phi(K, I + 1);
+                    cm = -a;
+                    cr = a - u;
                 }
+                FH(K, I) = cm * phi(K, I) + cr * phi(K, I + 1);
+                HF_OFFSET_L(K, I) = 0;
+                HF_OFFSET_M(K, I) = 0;
+                HF_OFFSET_R(K, I) = 1;
+                HF_FLUX_COEF_L(K, I) = 0.0;
+                HF_FLUX_COEF_M(K, I) = cm;
+                HF_FLUX_COEF_R(K, I) = cr;
             }
         }
         return;
@@ -198,31 +230,26 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
             const double u = U(K, I);
             const double dx = DX(K, I);
             const double C = DLT * u * rdlxr;
-            double phiL, phiM, phiR, phiU, phiD;
+            int oL, oM, oR;  // stencil cells as offsets from segment I
             int j, n;
             if (u >= 0.0) {
                 j = 1;
                 n = I;
-                phiM = phi(K, I);
-                phiL = (WEIR(K, I - 1) || K > KB(I - 1) || U(K, I - 1) <= 0.0) ? phiM : phi(K, I - 1);
-                phiR = WEIR(K, I) ? phiM : phi(K, I + 1);
-                phiU = phiL;
-                phiD = phiR;
+                oM = 0;
+                oL = (WEIR(K, I - 1) || K > KB(I - 1) || U(K, I - 1) <= 0.0) ? oM : -1;
+                oR = WEIR(K, I) ? oM : 1;
             } else {
                 j = 2;
                 n = I + 1;
-                phiL = phi(K, I);
-                phiM = phi(K, I + 1);
-                phiR = (WEIR(K, I + 1) || !notlast || K > KB(I + 2) || U(K, I + 2) >= 0.0)
-                           ? phiM
-                           : phi(K, I + 2);
+                oL = 0;
+                oM = 1;
+                oR = (WEIR(K, I + 1) || !notlast || K > KB(I + 2) || U(K, I + 2) >= 0.0) ? oM : 2;
                 if (WEIR(K, I)) {
-                    phiM = phiL;
-                    phiR = phiL;
+                    oM = oL;
+                    oR = oL;
                 }
-                phiU = phiR;
-                phiD = phiL;
             }
+            const double phiL = phi(K, I + oL), phiM = phi(K, I + oM), phiR = phi(K, I + oR);
             const double dl = dx * HQ_GRAD_WEIGHT_L(K, I, j);
             const double dm = dx * HQ_GRAD_WEIGHT_M(K, I, j);
             const double dr = dx * HQ_GRAD_WEIGHT_R(K, I, j);
@@ -243,15 +270,71 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
             HF_FACE_COEF_L(K, I) = fl;
             HF_FACE_COEF_M(K, I) = fm;
             HF_FACE_COEF_R(K, I) = fr;
+            HF_OFFSET_L(K, I) = static_cast<std::int8_t>(oL);
+            HF_OFFSET_M(K, I) = static_cast<std::int8_t>(oM);
+            HF_OFFSET_R(K, I) = static_cast<std::int8_t>(oR);
+            HF_FLUX_COEF_L(K, I) = dl - u * fl;
+            HF_FLUX_COEF_M(K, I) = dm - u * fm;
+            HF_FLUX_COEF_R(K, I) = dr - u * fr;
+            HF_COURANT(K, I) = C;
             if (!limited) {
                 FH(K, I) = (dl - u * fl) * phiL + (dm - u * fm) * phiM + (dr - u * fr) * phiR;
             } else {
                 const double phif = fl * phiL + fm * phiM + fr * phiR;
                 const LimiterFactors lf{HU_SPACING_RATIO(n), HU_CURV_L(n), HU_CURV_M(n), HU_CURV_R(n)};
+                const double phiU = j == 1 ? phiL : phiR, phiD = j == 1 ? phiR : phiL;
                 const double face = quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif,
                                                             u >= 0.0 ? 1.0 : -1.0, lf, C);
                 FH(K, I) = dl * phiL + dm * phiM + dr * phiR - u * face;
             }
+        }
+    }
+}
+
+// Constituent pass: the face terms of the temperature pass applied to the bound field.
+void TransportSolver::reuse_horizontal_flux(Model& m) {
+    const int wb = m.CURRENT_WB;
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
+    const bool limited = m.ULTIMATE_ON(wb) && !m.UPWIND_ON(wb);
+    for (int I = FIRST; I <= LAST - 1; ++I) {
+        const int kb = m.SEGMENT_BOTTOM_LAYER(I);
+        const double* p[4] = {col(TRANSPORT_OLD_FIELD, I - 1), col(TRANSPORT_OLD_FIELD, I),
+                              col(TRANSPORT_OLD_FIELD, I + 1), col(TRANSPORT_OLD_FIELD, I + 1)};
+        if (I + 2 <= m.SEGMENT_COUNT) p[3] = col(TRANSPORT_OLD_FIELD, I + 2);
+        const double* const* phi = p + 1;  // phi[offset][K]
+        const std::int8_t* oL = col(HF_OFFSET_L, I);
+        const std::int8_t* oM = col(HF_OFFSET_M, I);
+        const std::int8_t* oR = col(HF_OFFSET_R, I);
+        double* FH = col(m.HORIZ_TRANSPORT_FLUX, I);
+        if (!limited) {
+            const double* cL = col(HF_FLUX_COEF_L, I);
+            const double* cM = col(HF_FLUX_COEF_M, I);
+            const double* cR = col(HF_FLUX_COEF_R, I);
+            for (int K = KT; K <= kb; ++K)
+                FH[K] = cL[K] * phi[oL[K]][K] + cM[K] * phi[oM[K]][K] + cR[K] * phi[oR[K]][K];
+            continue;
+        }
+        const double* dl = col(HF_DIFF_COEF_L, I);
+        const double* dm = col(HF_DIFF_COEF_M, I);
+        const double* dr = col(HF_DIFF_COEF_R, I);
+        const double* fl = col(HF_FACE_COEF_L, I);
+        const double* fm = col(HF_FACE_COEF_M, I);
+        const double* fr = col(HF_FACE_COEF_R, I);
+        const double* C = col(HF_COURANT, I);
+        const double* U = col(m.HORIZONTAL_VELOCITY, I);
+        const LimiterFactors node_i{HU_SPACING_RATIO(I), HU_CURV_L(I), HU_CURV_M(I), HU_CURV_R(I)};
+        const LimiterFactors node_next{HU_SPACING_RATIO(I + 1), HU_CURV_L(I + 1), HU_CURV_M(I + 1),
+                                HU_CURV_R(I + 1)};
+        for (int K = KT; K <= kb; ++K) {
+            const double phiL = phi[oL[K]][K], phiM = phi[oM[K]][K], phiR = phi[oR[K]][K];
+            const double u = U[K];
+            const bool forward = u >= 0.0;
+            const double phif = fl[K] * phiL + fm[K] * phiM + fr[K] * phiR;
+            const double face = quickest::ultimate_face(phiL, phiM, phiR, forward ? phiL : phiR,
+                                                        forward ? phiR : phiL, phif, forward ? 1.0 : -1.0,
+                                                        forward ? node_i : node_next, C[K]);
+            FH[K] = dl[K] * phiL + dm[K] * phiM + dr[K] * phiR - u * face;
         }
     }
 }
@@ -277,8 +360,13 @@ void TransportSolver::vertical_advective_flux(Model& m) {
         }
         return;
     }
-
     const bool limited = m.ULTIMATE_ON(wb);
+    if (reuse_) {
+        reuse_vertical_flux(m, limited);
+        m.CURRENT_SEGMENT = LAST + 1 > FIRST ? LAST + 1 : FIRST;
+        return;
+    }
+
     for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
         const int kb = KB(I);
@@ -286,15 +374,15 @@ void TransportSolver::vertical_advective_flux(Model& m) {
         const double sls = m.SURFACE_LOWER_SPACING(I);  // surface-to-next centre distance [m]
         for (int K = KT; K <= kb - 1; ++K) {
             const double w = Wv(K, I);
-            double phiL, phiM, phiR, phiU, phiD;
+            int oL, oM, oR;  // stencil cells as offsets from layer K
             int j;
             LimiterFactors lf{};
             if (w >= 0.0) {
                 j = 1;
-                phiM = phi(K, I);
-                phiR = phi(K + 1, I);
+                oM = 0;
+                oR = 1;
                 if (K <= KT + 1) {
-                    phiL = phi(KT, I);
+                    oL = KT - K;
                     if (limited) {
                         lf = K == KT ? quickest::UNIFORM_NODE
                                      : quickest::limiter_factors(sls, m.LAYER_INTERFACE_SPACING(K, wb),
@@ -304,19 +392,15 @@ void TransportSolver::vertical_advective_flux(Model& m) {
                     store_vertical(*this, K, 1, wb,
                                    quickest::face_weights(1, d, m.LAYER_THICKNESS(K + 1, wb), hs));
                 } else {
-                    phiL = phi(K - 1, I);
+                    oL = -1;
                     if (limited)
                         lf = {VU_SPACING_RATIO(K, wb), VU_CURV_L(K, wb), VU_CURV_M(K, wb), VU_CURV_R(K, wb)};
                 }
-                phiU = phiL;
-                phiD = phiR;
             } else {
                 j = 2;
-                phiL = phi(K, I);
-                phiM = phi(K + 1, I);
-                phiR = K == kb - 1 ? phiM : phi(K + 2, I);
-                phiU = phiR;
-                phiD = phiL;
+                oL = 0;
+                oM = 1;
+                oR = K == kb - 1 ? oM : 2;
                 if (K == KT) {
                     if (limited)
                         lf = quickest::limiter_factors(sls, m.LAYER_INTERFACE_SPACING(KT, wb),
@@ -329,6 +413,7 @@ void TransportSolver::vertical_advective_flux(Model& m) {
                           VU_CURV_L(K + 1, wb), VU_CURV_M(K + 1, wb), VU_CURV_R(K + 1, wb)};
                 }
             }
+            const double phiL = phi(K + oL, I), phiM = phi(K + oM, I), phiR = phi(K + oR, I);
             const double h = VQ_FACE_SPACING(K, wb);
             const double C = DLT * w / h;
             const double A = (C * C * quickest::ONE_SIXTH + DLT * DZ(K, I) / (h * h) - quickest::ONE_SIXTH) *
@@ -344,14 +429,61 @@ void TransportSolver::vertical_advective_flux(Model& m) {
             VF_FACE_COEF_L(K, I) = fl;
             VF_FACE_COEF_M(K, I) = fm;
             VF_FACE_COEF_R(K, I) = fr;
+            VF_OFFSET_L(K, I) = static_cast<std::int8_t>(oL);
+            VF_OFFSET_M(K, I) = static_cast<std::int8_t>(oM);
+            VF_OFFSET_R(K, I) = static_cast<std::int8_t>(oR);
             const double phif = fl * phiL + fm * phiM + fr * phiR;
             if (!limited) {
                 FV(K, I) = -w * phif;
             } else {
+                VF_COURANT(K, I) = C;
+                VF_NODE_RATIO(K, I) = lf.spacing_ratio;
+                VF_NODE_CURV_L(K, I) = lf.curv_l;
+                VF_NODE_CURV_M(K, I) = lf.curv_m;
+                VF_NODE_CURV_R(K, I) = lf.curv_r;
+                const double phiU = j == 1 ? phiL : phiR, phiD = j == 1 ? phiR : phiL;
                 const double face =
                     quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif, w >= 0.0 ? 1.0 : -1.0, lf, C);
                 FV(K, I) = -w * face;
             }
+        }
+    }
+}
+
+// Constituent pass: the vertical face terms of the temperature pass applied to the bound field.
+void TransportSolver::reuse_vertical_flux(Model& m, bool limited) {
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
+    for (int I = FIRST; I <= LAST; ++I) {
+        const int kb = m.SEGMENT_BOTTOM_LAYER(I);
+        const double* phi = col(TRANSPORT_OLD_FIELD, I);
+        const double* W = col(m.VERTICAL_VELOCITY, I);
+        const std::int8_t* oL = col(VF_OFFSET_L, I);
+        const std::int8_t* oM = col(VF_OFFSET_M, I);
+        const std::int8_t* oR = col(VF_OFFSET_R, I);
+        const double* fl = col(VF_FACE_COEF_L, I);
+        const double* fm = col(VF_FACE_COEF_M, I);
+        const double* fr = col(VF_FACE_COEF_R, I);
+        double* FV = col(VERT_TRANSPORT_FLUX, I);
+        if (!limited) {
+            for (int K = KT; K <= kb - 1; ++K)
+                FV[K] = -W[K] * (fl[K] * phi[K + oL[K]] + fm[K] * phi[K + oM[K]] + fr[K] * phi[K + oR[K]]);
+            continue;
+        }
+        const double* C = col(VF_COURANT, I);
+        const double* nr = col(VF_NODE_RATIO, I);
+        const double* nl = col(VF_NODE_CURV_L, I);
+        const double* nm = col(VF_NODE_CURV_M, I);
+        const double* nn = col(VF_NODE_CURV_R, I);
+        for (int K = KT; K <= kb - 1; ++K) {
+            const double phiL = phi[K + oL[K]], phiM = phi[K + oM[K]], phiR = phi[K + oR[K]];
+            const double w = W[K];
+            const bool down = w >= 0.0;
+            const double phif = fl[K] * phiL + fm[K] * phiM + fr[K] * phiR;
+            const double face =
+                quickest::ultimate_face(phiL, phiM, phiR, down ? phiL : phiR, down ? phiR : phiL, phif,
+                                        down ? 1.0 : -1.0, {nr[K], nl[K], nm[K], nn[K]}, C[K]);
+            FV[K] = -w * face;
         }
     }
 }
@@ -452,22 +584,32 @@ void TransportSolver::vertical_implicit_coefficients(Model& m) {
 void TransportSolver::vertical_tridiagonal_solve(Model& m) {
     const int KT = m.CURRENT_SURFACE_LAYER;
     const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
-    const View<double, 2>& x = TRANSPORT_NEW_FIELD;
 
     for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
         if (m.SEGMENT_ONE_LAYER(I)) continue;
         const int kb = m.SEGMENT_BOTTOM_LAYER(I);
-        for (int K = KT; K <= kb; ++K) TRI_RHS(K, I) = x(K, I);
-        TRI_PIVOT(KT, I) = TRI_DIAGONAL(KT, I);
-        TRI_SWEEP(KT) = TRI_RHS(KT, I);
-        for (int K = KT + 1; K <= kb; ++K) {
-            const double ratio = TRI_LOWER(K, I) / TRI_PIVOT(K - 1, I);
-            TRI_PIVOT(K, I) = TRI_DIAGONAL(K, I) - ratio * TRI_UPPER(K - 1, I);
-            TRI_SWEEP(K) = TRI_RHS(K, I) - ratio * TRI_SWEEP(K - 1);
+        double* x = col(TRANSPORT_NEW_FIELD, I);
+        double* rhs = col(TRI_RHS, I);
+        double* pivot = col(TRI_PIVOT, I);
+        double* ratio = col(TRI_RATIO, I);
+        double* sweep = col(TRI_SWEEP, 1);
+        const double* upper = col(TRI_UPPER, I);
+        for (int K = KT; K <= kb; ++K) rhs[K] = x[K];
+        if (!reuse_) {
+            // Eliminate once per step; the constituent passes reuse the pivots and ratios.
+            const double* lower = col(TRI_LOWER, I);
+            const double* diagonal = col(TRI_DIAGONAL, I);
+            pivot[KT] = diagonal[KT];
+            for (int K = KT + 1; K <= kb; ++K) {
+                ratio[K] = lower[K] / pivot[K - 1];
+                pivot[K] = diagonal[K] - ratio[K] * upper[K - 1];
+            }
         }
-        x(kb, I) = TRI_SWEEP(kb) / TRI_PIVOT(kb, I);
-        for (int K = kb - 1; K >= KT; --K) x(K, I) = (TRI_SWEEP(K) - TRI_UPPER(K, I) * x(K + 1, I)) / TRI_PIVOT(K, I);
+        sweep[KT] = rhs[KT];
+        for (int K = KT + 1; K <= kb; ++K) sweep[K] = rhs[K] - ratio[K] * sweep[K - 1];
+        x[kb] = sweep[kb] / pivot[kb];
+        for (int K = kb - 1; K >= KT; --K) x[K] = (sweep[K] - upper[K] * x[K + 1]) / pivot[K];
     }
 }
 

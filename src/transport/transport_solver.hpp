@@ -14,6 +14,8 @@
 // grid and reused by every constituent pass of the same step.
 #pragma once
 
+#include <cstdint>
+
 #include "common/array.hpp"
 
 namespace kx {
@@ -30,10 +32,14 @@ public:
     void transport_grid_weights(Model& m);
 
     // Field binding for the temperature pass: TEMPERATURE, T2, HEAT_SOURCE and a field of zeros
-    // as the rate term (temperature has no kinetic rate).
+    // as the rate term (temperature has no kinetic rate). The flux entries that follow build the
+    // face coefficients of the branch from the velocities, diffusivities, geometry and DLT.
     void bind_temperature_fields(Model& m);
     // Field binding for constituent c: its planes of CONSTITUENT_CONC_OLD, CONSTITUENT_CONC_NEW,
-    // CONSTITUENT_EXT_SOURCE and CONSTITUENT_KIN_RATE.
+    // CONSTITUENT_EXT_SOURCE and CONSTITUENT_KIN_RATE. The flux entries and the solve that follow
+    // reuse the face coefficients and the eliminated system built by the temperature pass of the
+    // same step (none of their inputs changes between the passes), so a constituent costs little
+    // more than its stencil sums.
     void bind_constituent_fields(Model& m, int c);
 
     // Per-branch entries, in calling order.
@@ -112,6 +118,24 @@ public:
     Array<double, 1> TRI_SWEEP;  // forward-sweep right-hand side of the current column (layer)
 
     Array<double, 2> ZERO_RATE_FIELD;  // all zeros: the rate term of the temperature pass
+
+    // Face terms of the temperature pass kept for the constituent passes of the same step
+    // (layer, segment): the stencil cells of each face as offsets from the face's own segment
+    // (horizontal) or layer (vertical), the flux weights of the stencil values, the Courant
+    // number and, for the vertical limiter, the factors of the upstream node.
+    Array<std::int8_t, 2> HF_OFFSET_L, HF_OFFSET_M, HF_OFFSET_R;
+    Array<double, 2> HF_FLUX_COEF_L, HF_FLUX_COEF_M, HF_FLUX_COEF_R;  // [m s-1]
+    Array<double, 2> HF_COURANT;
+    Array<std::int8_t, 2> VF_OFFSET_L, VF_OFFSET_M, VF_OFFSET_R;
+    Array<double, 2> VF_COURANT;
+    Array<double, 2> VF_NODE_RATIO, VF_NODE_CURV_L, VF_NODE_CURV_M, VF_NODE_CURV_R;
+    Array<double, 2> TRI_RATIO;  // TRI_LOWER(K) / TRI_PIVOT(K-1) of the elimination
+
+private:
+    void reuse_horizontal_flux(Model& m);
+    void reuse_vertical_flux(Model& m, bool limited);
+
+    bool reuse_ = false;  // constituent pass: reuse the temperature pass's face terms
 };
 
 }  // namespace kx

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/deck_builder.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace kx {
@@ -48,15 +49,9 @@ TEST(KxBinary, a_control_file_cut_short_in_its_title_names_the_missing_record) {
               "beyond the end of the file\n");
 }
 
-TEST(KxBinary, reads_a_complete_title_and_the_dimension_records_and_exits_0) {
+TEST(KxBinary, reads_a_complete_deck_and_exits_0) {
     ScratchDir dir(ScratchDir::ChangeInto);
-    std::string deck = "h1\nh2\nh3\n";
-    for (int k = 1; k <= 10; ++k) deck += "TITLE C  line " + std::to_string(k) + "\n";
-    deck += "GRID\nh\n               1       1       5       4\n";
-    deck += "IN/OUTFL\nh\n\n";
-    deck += "CONSTITU\nh\n\n";
-    deck += "MISCELL\nh\n              10\n";
-    dir.write("kx_con.npt", deck);
+    test::Deck().write(dir.path());  // every card that the driver reads so far
     const RunResult r = run_kx(dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");

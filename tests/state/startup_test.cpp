@@ -68,7 +68,7 @@ TEST(StartUp, reads_title_and_dimensions_sizes_the_state_and_numbers_the_first_u
     int hook_calls = 0;
     UnitTable units;
     RecordReader reader(units);
-    start_up(*m, units, reader, [&](const Model& mm) {
+    start_up(*m, units, reader, [&](Model& mm) {
         ++hook_calls;
         // The components see the whole state, before the units are numbered.
         EXPECT_EQ(mm.INITIAL_CONC.extent(1), mm.CONSTITUENT_COUNT);

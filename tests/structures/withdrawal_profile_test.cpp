@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <random>
 
 #include "state/model.hpp"
@@ -159,6 +158,31 @@ TEST(WithdrawalProfile, StructureInTheTopTenthDrawsAsIfItsFlowWereDoubled) {
     EXPECT_EQ(zm.bottom, 13);
 }
 
+TEST(WithdrawalProfile, OutletLowerDensityScaleIsFlooredTheLateralIsNot) {
+    // Densities 2^-36 kg/m^3 apart from layer to layer and a tiny flow: the zone is the
+    // structure's layer and its two neighbours, and its density scale is 2^-36 = 1.46e-11 on both
+    // sides. The lateral entry uses that scale, so the neighbours get no weight; the outlet's
+    // lower difference is floored at 1e-10, so they keep most of their face area.
+    TestColumn t;
+    for (int K = 1; K <= TestColumn::LAYERS; ++K)
+        t.rho(K) = 1000.0 + (K - 11) * std::ldexp(1.0, -36);
+    WithdrawalProfile wp;
+    wp.allocate(TestColumn::LAYERS);
+    const auto s = sink(90.5, 2, 21, 1e-12);
+    const auto zl = wp.withdrawal_zone(Kind::Lateral, t.c, s);
+    EXPECT_EQ(zl.top, 10);
+    EXPECT_EQ(zl.bottom, 12);
+    EXPECT_EQ(wp.weights()(10), 0.0);
+    EXPECT_EQ(wp.weights()(12), 0.0);
+    EXPECT_EQ(wp.weights()(11), 50.0);
+    const auto zo = wp.withdrawal_zone(Kind::Outlet, t.c, s);
+    EXPECT_EQ(zo.top, 10);
+    EXPECT_EQ(zo.bottom, 12);
+    const double x = std::ldexp(1.0, -36) / 1e-10;
+    EXPECT_NEAR(wp.weights()(10), (1 - x * x) * 50.0, 1e-9);
+    EXPECT_NEAR(wp.weights()(12), (1 - x * x) * 50.0, 1e-9);
+}
+
 TEST(WithdrawalProfile, StructuresOutsideTheColumnKeepTheirFlow) {
     struct Case {
         const char* what;
@@ -295,15 +319,8 @@ struct ModelFixture : ::testing::Test {
     }
 };
 
-// The outlet entry with the structure arrays that the set-up of the branch structures creates.
-struct OutletModel : Model {
-    Array<double, 2> QSTR;                     // flow of each outlet structure [m3 s-1]
-    Array<std::uint8_t, 2> STRUCT_POINT_SINK;  // the structure is a point sink
-    Array<double, 1> STRUCT_LAYER_OUTFLOW;     // layer flows of the structure last handled [m3 s-1]
-};
-
 struct OutletFixture : ::testing::Test {
-    OutletModel m;
+    Model m;
     WithdrawalProfile wp;
 
     void SetUp() override {
@@ -313,9 +330,6 @@ struct OutletFixture : ::testing::Test {
         m.LAYER_COUNT = 12;
         m.MAX_STRUCT_PER_BRANCH = 2;
         m.allocate_state();
-        m.QSTR.allocate(2, 1);
-        m.STRUCT_POINT_SINK.allocate(2, 1);
-        m.STRUCT_LAYER_OUTFLOW.allocate(12);
         wp.allocate(m);
         for (int I = 1; I <= m.SEGMENT_COUNT; ++I) {
             m.SEGMENT_BOTTOM_LAYER(I) = 11;

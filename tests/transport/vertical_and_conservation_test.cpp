@@ -71,6 +71,7 @@ TEST_P(TransportConservation, content_of_a_closed_branch_is_unchanged) {
     // Stepped bottom, with a one-layer and a two-layer column.
     const int bottoms[] = {7, 7, 5, 7, 2, 3, 6, 7, 7, 4, 7, 7};
     for (int I = 1; I <= m.SEGMENT_COUNT; ++I) c.set_bottom(I, bottoms[I - 1]);
+    m.INTERNAL_WEIR_CELL(2, 8) = m.INTERNAL_WEIR_CELL(3, 8) = 1;  // an internal weir at segment 8
     c.solver.transport_grid_weights(m);
     m.VERTICAL_IMPLICIT_WEIGHT(1) = cc.theta;
     m.CONSTITUENTS_ON = 1;
@@ -81,7 +82,8 @@ TEST_P(TransportConservation, content_of_a_closed_branch_is_unchanged) {
         m.SURFACE_LOWER_SPACING(I) = 0.5 * (m.SURFACE_THICKNESS_NEW(I) + 1.0);
         const int face_bottom = I < m.SEGMENT_COUNT ? std::min(bottoms[I - 1], bottoms[I]) : 0;
         for (int K = c.KT(); K <= m.LAYER_COUNT; ++K) {
-            const bool face = K <= face_bottom;  // below the shallower side no water moves
+            // No water moves below the shallower side of a face, nor through a weir.
+            const bool face = K <= face_bottom && !m.INTERNAL_WEIR_CELL(K, I);
             m.HORIZONTAL_VELOCITY(K, I) = face ? 0.4 * uni(gen) : 0.0;
             m.HORIZ_DIFFUSIVITY(K, I) = face ? 2.0 * (1.0 + uni(gen)) : 0.0;
             m.VERTICAL_VELOCITY(K, I) = K < bottoms[I - 1] ? 2e-3 * uni(gen) : 0.0;
@@ -98,6 +100,15 @@ TEST_P(TransportConservation, content_of_a_closed_branch_is_unchanged) {
     c.constituent_step(2);
     EXPECT_NEAR(c.content(m.T2.view(), true), heat0, 1e-13 * heat0);
     EXPECT_NEAR(c.content(m.CONSTITUENT_CONC_NEW.slab(2), true), mass0, 1e-13 * mass0);
+
+    // The constituent pass, which reuses the temperature pass's face terms, gives what a
+    // temperature pass of the same field gives.
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
+        for (int K = 1; K <= m.LAYER_COUNT; ++K) m.TEMPERATURE(K, I) = m.CONSTITUENT_CONC_OLD(K, I, 2);
+    c.temperature_step(dlt);
+    for (int I = c.first(); I <= c.last(); ++I)
+        for (int K = c.KT(); K <= bottoms[I - 1]; ++K)
+            EXPECT_NEAR(m.CONSTITUENT_CONC_NEW(K, I, 2), m.T2(K, I), 1e-13) << K << ", " << I;
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, TransportConservation,

@@ -1,0 +1,97 @@
+// Kinetic flux labels.
+#include "init/flux_labels.hpp"
+
+namespace kx {
+
+const std::array<std::string_view, FLUX_COUNT>& kinetic_flux_label_texts() {
+    static const std::array<std::string_view, FLUX_COUNT> labels = {
+        "TISS settling in - source, kg/day",
+        "TISS settling out - sink, kg/day",
+        "PO4 algal respiration - source, kg/day",
+        "PO4 algal growth - sink, kg/day",
+        "PO4 algal net- source/sink, kg/day",
+        "PO4 epiphyton respiration - source, kg/day",
+        "PO4 epiphyton growth - sink, kg/day",
+        "PO4 epiphyton net- source/sink, kg/day",
+        "PO4 POM decay - source, kg/day",
+        "PO4 DOM decay - source, kg/day",
+        "PO4 OM decay - source, kg/day",
+        "PO4 sediment decay - source, kg/day",
+        "PO4 SOD release - source, kg/day",
+        "PO4 net settling  - source/sink, kg/day",
+        "PO4 zooplankton respiration - source, kg/day",
+        "NH4 nitrification - sink, kg/day",
+        "NH4 algal respiration - source, kg/day",
+        "NH4 algal growth - sink, kg/day",
+        "NH4 algal net - source/sink, kg/day",
+        "NH4 epiphyton respiration - source, kg/day",
+        "NH4 epiphyton growth - sink, kg/day",
+        "NH4 epiphyton net - source/sink, kg/day",
+        "NH4 POM decay - source, kg/day",
+        "NH4 DOM decay  - source, kg/day",
+        "NH4 OM decay - source, kg/day",
+        "NH4 sediment decay - source, kg/day",
+        "NH4 SOD release - source, kg/day",
+        "NH4 zooplankton respiration - source, kg/day",
+        "NO3 denitrification - sink, kg/day",
+        "NO3 algal growth - sink, kg/day",
+        "NO3 epiphyton growth - sink, kg/day",
+        "NO3 sediment uptake - sink, kg/day",
+        "DSi algal growth - sink, kg/day",
+        "DSi epiphyton growth - sink, kg/day",
+        "DSi PBSi decay - source, kg/day",
+        "DSi sediment decay - source, kg/day",
+        "DSi SOD release  - source, kg/day",
+        "DSi net settling - source/sink, kg/day",
+        "PBSi algal mortality  - source, kg/day",
+        "PBSi net settling - source/sink, kg/day",
+        "PBSi decay - sink, kg/day",
+        "Fe net settling - source/sink, kg/day",
+        "Fe sediment release - source, kg/day",
+        "LDOM decay - sink, kg/day",
+        "LDOM decay to RDOM - sink, kg/day",
+        "RDOM decay - sink, kg/day",
+        "LDOM algal mortality - source, kg/day",
+        "LDOM epiphyton mortality - source, kg/day",
+        "LPOM decay - sink, kg/day",
+        "LPOM decay to RPOM - sink, kg/day",
+        "RPOM decay - sink, kg/day",
+        "LPOM algal production - source, kg/day",
+        "LPOM epiphyton production - source, kg/day",
+        "LPOM net settling - source/sink, kg/day",
+        "RPOM net settling - source/sink, kg/day",
+        "LPOM zoop grazing/mortality - src/snk, kg/day",
+        "CBOD decay - sink, kg/day",
+        "DO algal production  - source, kg/day",
+        "DO epiphyton production  - source, kg/day",
+        "DO algal respiration - sink, kg/day",
+        "DO epiphyton respiration - sink, kg/day",
+        "DO zooplankton respiration - sink, kg/day",
+        "DO POM decay - sink, kg/day",
+        "DO DOM decay - sink, kg/day",
+        "DO OM decay - sink, kg/day",
+        "DO nitrification - sink, kg/day",
+        "DO CBOD uptake - sink, kg/day",
+        "DO rearation - source, kg/day",
+        "DO sediment uptake - sink, kg/day",
+        "DO SOD uptake - sink, kg/day",
+        "TIC algal uptake - sink, kg/day",
+        "TIC epiphyton uptake - sink, kg/day",
+        "TIC zooplankton respiration - source, kg/day",
+        "Sediment decay - sink, kg/day",
+        "Sediment algal settling - source, kg/day",
+        "Sediment LPOM settling - source,kg/day",
+        "Sediment net settling - source/sink, kg/day",
+        "SOD decay - sink, kg/day",
+        "Sediment zoop settling - source, kg/day",
+    };
+    return labels;
+}
+
+void set_kinetic_flux_labels(Model& m) {
+    const auto& labels = kinetic_flux_label_texts();
+    for (int f = 1; f <= FLUX_COUNT; ++f)
+        m.KINETIC_FLUX_LABEL(f) = labels[static_cast<std::size_t>(f - 1)];
+}
+
+}  // namespace kx

@@ -1,0 +1,109 @@
+// Clock and output schedules.
+#include "init/schedules.hpp"
+
+#include <array>
+
+namespace kx {
+
+namespace {
+
+// The seven schedules of a water body, in the order the lists are filled.
+struct WaterBodySchedule {
+    Array<double, 2>& dates;
+    Array<int, 1>& count;
+    Array<int, 1>& index;
+    Array<double, 1>& next_day;
+};
+
+std::array<WaterBodySchedule, 7> water_body_schedules(Model& m) {
+    return {{
+        {m.SNAPSHOT_DATES, m.SNAPSHOT_DATE_COUNT, m.SNAPSHOT_DATE_INDEX, m.NEXT_SNAPSHOT_DAY},
+        {m.PROFILE_DATES, m.PROFILE_DATE_COUNT, m.PROFILE_DATE_INDEX, m.NEXT_PROFILE_DAY},
+        {m.SPREADSHEET_DATES, m.SPREADSHEET_DATE_COUNT, m.SPREADSHEET_DATE_INDEX,
+         m.NEXT_SPREADSHEET_DAY},
+        {m.VECTOR_PLOT_DATES, m.VECTOR_PLOT_DATE_COUNT, m.VECTOR_PLOT_DATE_INDEX,
+         m.NEXT_VECTOR_PLOT_DAY},
+        {m.CONTOUR_PLOT_DATES, m.CONTOUR_PLOT_DATE_COUNT, m.CONTOUR_PLOT_DATE_INDEX,
+         m.NEXT_CONTOUR_PLOT_DAY},
+        {m.SCREEN_DATES, m.SCREEN_DATE_COUNT, m.SCREEN_DATE_INDEX, m.NEXT_SCREEN_DAY},
+        {m.FLUX_OUTPUT_DATES, m.FLUX_OUTPUT_DATE_COUNT, m.FLUX_OUTPUT_DATE_INDEX,
+         m.NEXT_FLUX_OUTPUT_DAY},
+    }};
+}
+
+// A date before the start day becomes the start day; a later date, an equal one and one that is
+// not a number stay as they are. Every entry of the list, not only the given ones.
+void raise_to_start(double* dates, int n, double start) {
+    for (int j = 0; j < n; ++j)
+        if (start > dates[j]) dates[j] = start;
+}
+
+// Entries count + 1 to the end of the list (the spare slot past MAX_DATE_ENTRIES included)
+// := fill. A count at the capacity fills only the spare slot.
+void fill_past_count(double* dates, int n, int count, double fill) {
+    for (int j = (count > 0 ? count : 0); j < n; ++j) dates[j] = fill;
+}
+
+}  // namespace
+
+void set_clock_and_schedules(Model& m) {
+    auto schedules = water_body_schedules(m);
+    const int n = m.MAX_DATE_ENTRIES + 1;  // entries of every list, the spare slot included
+
+    if (!m.RESTART_IN_ON) {
+        m.JDAY = m.START_DAY;
+        m.DAY_OF_YEAR = static_cast<int>(m.START_DAY);  // truncated towards zero
+        m.ELAPSED_SECONDS = m.START_DAY * SECONDS_PER_DAY;
+        m.FLUX_SUM_TIME.fill(0.0);
+        m.NIT = 0;
+        m.NV = 0;
+        m.DLT = m.WINDOW_MAX_DLT(1);
+        m.PREVIOUS_DLT = m.DLT;
+        m.MINDLT = m.DLT;
+        m.TIMESTEP_WINDOW_INDEX = 1;
+        m.RESTART_DATE_INDEX = 1;
+        m.TIME_SERIES_DATE_INDEX = 1;
+        for (auto& s : schedules) s.index.fill(1);
+        m.OUTFLOW_FILE_DATE_INDEX = 1;
+
+        for (int w = 1; w <= m.WB_COUNT; ++w) {
+            for (auto& s : schedules) {
+                raise_to_start(&s.dates(1, w), n, m.START_DAY);
+                s.next_day(w) = s.dates(s.index(w), w);
+            }
+        }
+        // The outflow files keep their first date as given.
+        raise_to_start(m.TIME_SERIES_DATES.data(), n, m.START_DAY);
+        raise_to_start(m.RESTART_DATES.data(), n, m.START_DAY);
+        m.NEXT_TIME_SERIES_DAY = m.TIME_SERIES_DATES(1);
+        m.NEXT_OUTFLOW_FILE_DAY = m.OUTFLOW_FILE_DATES(1);
+        m.NEXT_RESTART_DAY = m.RESTART_DATES(1);
+    } else {
+        // The restart file carries neither the day of the year nor the outflow-file schedule:
+        // the day of the year is the whole part of the restored day, and the outflow files start
+        // their schedule at its first entry as in a new run.
+        m.DAY_OF_YEAR = static_cast<int>(m.JDAY);
+        m.OUTFLOW_FILE_DATE_INDEX = 1;
+        m.NEXT_OUTFLOW_FILE_DAY = m.OUTFLOW_FILE_DATES(1);
+    }
+
+    // Both kinds of run. The next output days were taken above, before the filling, so the
+    // filling never changes one.
+    const double fill = m.END_DAY + 1.0;
+    fill_past_count(m.TIME_SERIES_DATES.data(), n, m.TIME_SERIES_DATE_COUNT, fill);
+    fill_past_count(m.OUTFLOW_FILE_DATES.data(), n, m.OUTFLOW_FILE_DATE_COUNT, fill);
+    fill_past_count(m.RESTART_DATES.data(), n, m.RESTART_DATE_COUNT, fill);
+    fill_past_count(m.WINDOW_START_DAY.data(), n, m.TIMESTEP_WINDOW_COUNT, fill);
+    m.CURRENT_WB = 1;
+    for (int w = 1; w <= m.WB_COUNT; ++w) {
+        m.CURRENT_WB = w;
+        for (auto& s : schedules) fill_past_count(&s.dates(1, w), n, s.count(w), fill);
+    }
+
+    m.NEXT_INPUT_UPDATE_DAY = m.JDAY;
+    m.WHOLE_DAY_COUNT = m.DAY_OF_YEAR + 1;
+    m.STABLE_DLT_LIMIT =
+        m.WINDOW_MAX_DLT(m.TIMESTEP_WINDOW_INDEX) / m.WINDOW_DLT_FRACTION(m.TIMESTEP_WINDOW_INDEX);
+}
+
+}  // namespace kx

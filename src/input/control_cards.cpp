@@ -1,0 +1,509 @@
+// The card tables of the first part of the control file, and the checks that keep every count,
+// segment, branch and layer number inside the arrays it indexes.
+#include "input/control_cards.hpp"
+
+#include <string>
+
+namespace kx {
+
+namespace {
+
+
+using S = CardShape;
+
+std::string range_text(int lo, int hi) { return std::to_string(lo) + " to " + std::to_string(hi); }
+
+// ---- Checks ---------------------------------------------------------------------------------
+
+std::string segment(const Model& m, int, double v) {
+    if (v >= 1 && v <= m.SEGMENT_COUNT) return {};
+    return "not a segment of the grid (" + range_text(1, m.SEGMENT_COUNT) + ")";
+}
+
+// The downstream end of a two-ended structure: a segment, or 0 when the water leaves the grid.
+std::string segment_or_zero(const Model& m, int i, double v) { return v == 0 ? std::string() : segment(m, i, v); }
+
+// A branch end needs a boundary segment beyond it: branches run within segments 2 to S-1.
+std::string branch_segment(const Model& m, int i, double v) {
+    if (v < 1 || v > m.SEGMENT_COUNT) return segment(m, i, v);
+    if (v >= 2 && v <= m.SEGMENT_COUNT - 1) return {};
+    return "leaves the branch no boundary segment (branches lie within segments " +
+           range_text(2, m.SEGMENT_COUNT - 1) + ")";
+}
+
+// A branch end code: 0 flow boundary, -1 external head, or (minus) a segment of the grid.
+std::string join_code(const Model& m, int, double v) {
+    if (v == 0 || v == -1 || (v >= -m.SEGMENT_COUNT && v <= m.SEGMENT_COUNT)) return {};
+    return "not 0, -1 or a segment of the grid (" + range_text(1, m.SEGMENT_COUNT) + ")";
+}
+
+std::string branch(const Model& m, int, double v) {
+    if (v >= 1 && v <= m.BRANCH_COUNT) return {};
+    return "not a branch (" + range_text(1, m.BRANCH_COUNT) + ")";
+}
+
+std::string layer(const Model& m, int, double v) {
+    if (v >= 1 && v <= m.LAYER_COUNT) return {};
+    return "not a layer of the grid (" + range_text(1, m.LAYER_COUNT) + ")";
+}
+
+// Layers of the downstream end of a structure count only where that end lies in the grid.
+std::string pipe_down_layer(const Model& m, int i, double v) {
+    return m.PIPE_DOWNSTREAM_SEGMENT(i) == 0 ? std::string() : layer(m, i, v);
+}
+std::string spillway_down_layer(const Model& m, int i, double v) {
+    return m.SPILLWAY_DOWNSTREAM_SEG(i) == 0 ? std::string() : layer(m, i, v);
+}
+std::string gate_down_layer(const Model& m, int i, double v) {
+    return m.GATE_DOWNSTREAM_SEGMENT(i) == 0 ? std::string() : layer(m, i, v);
+}
+
+// The outflow link: a branch number or 0 (no link); its layers count only for a linked branch.
+std::string branch_or_zero(const Model& m, int i, double v) { return v == 0 ? std::string() : branch(m, i, v); }
+std::string link_source_layer(const Model& m, int i, double v) {
+    return m.LINK_SOURCE_BRANCH == 0 ? std::string() : layer(m, i, v);
+}
+std::string link_target_layer(const Model& m, int i, double v) {
+    return m.LINK_TARGET_BRANCH == 0 ? std::string() : layer(m, i, v);
+}
+
+std::string window_count(const Model& m, int, double v) {
+    if (v < 1) return "a run needs at least one time-step window";
+    if (v > m.MAX_DATE_ENTRIES)
+        return "more windows than MAX_DATE_ENTRIES (" + std::to_string(m.MAX_DATE_ENTRIES) + ")";
+    return {};
+}
+
+std::string nonzero_fraction(const Model&, int, double v) {
+    return v == 0 ? "a fraction of 0 gives a time step of 0" : std::string();
+}
+
+std::string struct_count(const Model& m, int, double v) {
+    if (v <= m.MAX_STRUCT_PER_BRANCH) return {};
+    return "more structures than MAX_STRUCT_PER_BRANCH (" + std::to_string(m.MAX_STRUCT_PER_BRANCH) + ")";
+}
+
+std::string date_count(const Model& m, int, double v) {
+    if (v <= m.MAX_DATE_ENTRIES) return {};
+    return "more dates than MAX_DATE_ENTRIES (" + std::to_string(m.MAX_DATE_ENTRIES) + ")";
+}
+
+std::string segment_count(const Model& m, int, double v) {
+    if (v <= m.SEGMENT_COUNT) return {};
+    return "more segments than SEGMENT_COUNT (" + std::to_string(m.SEGMENT_COUNT) + ")";
+}
+
+std::string point_count(const Model& m, int, double v) {
+    const long cells = static_cast<long>(m.LAYER_COUNT) * m.SEGMENT_COUNT;
+    if (v <= cells) return {};
+    return "more points than LAYER_COUNT x SEGMENT_COUNT (" + std::to_string(cells) + ")";
+}
+
+// The outflow-file tables hold one column per listed segment, MAX_DATE_ENTRIES in all.
+std::string outflow_segment_count(const Model& m, int i, double v) {
+    std::string r = point_count(m, i, v);
+    if (!r.empty()) return r;
+    if (v <= m.MAX_DATE_ENTRIES) return {};
+    return "more outflow-file segments than MAX_DATE_ENTRIES (" + std::to_string(m.MAX_DATE_ENTRIES) + ")";
+}
+
+std::string kinetics_interval(const Model& m, int, double v) {
+    if (v >= 1 || !(m.CONSTITUENTS_WORD == "      ON")) return {};
+    return "the kinetics update interval must be at least 1 step";
+}
+
+// ---- The cards ------------------------------------------------------------------------------
+
+// The per-water-body output blocks: a control card, then the dates, intervals and segments of
+// every water body, each list starting on a new record.
+template <typename W, typename DC, typename D, typename F>
+void output_block(std::vector<CardSpec>& cards, const char* control, const char* dates_card, const char* freq_card,
+                  const char* word_name, W word, const char* count_name, DC count, const char* dates_name, D dates,
+                  const char* freq_name, F freq) {
+    cards.push_back({control, S::PerRecord, "(//(8X,A8,I8))", &Model::WB_COUNT, 0, nullptr,
+                     {{word_name, word}, {count_name, count, date_count}}});
+    cards.push_back({dates_card, S::GroupLists, "(:8X,9F8.0)", count, 0, &Model::WB_COUNT, {{dates_name, dates}}});
+    cards.push_back({freq_card, S::GroupLists, "(:8X,9F8.0)", count, 0, &Model::WB_COUNT, {{freq_name, freq}}});
+}
+
+template <typename SC, typename SG>
+void output_segments(std::vector<CardSpec>& cards, const char* segments_card, const char* count_name, SC count,
+                     const char* segments_name, SG segments) {
+    // The control card of the block gains its segment count as third field.
+    CardSpec& control = cards[cards.size() - 3];
+    control.layout = "(//(8X,A8,2I8))";
+    control.fields.push_back({count_name, count, segment_count});
+    cards.push_back({segments_card, S::GroupLists, "(:8X,9I8)", count, 0, &Model::WB_COUNT,
+                     {{segments_name, segments, segment}}});
+}
+
+std::vector<CardSpec> make_time_and_branch_cards() {
+    using M = Model;
+    return {
+        {"time control", S::Single, "(//8X,2F8.0,I8)", 0, 0, nullptr,
+         {{"START_DAY", &M::START_DAY}, {"END_DAY", &M::END_DAY}, {"YEAR", &M::YEAR}}},
+        // Fields 3 to 9 have room for reals; they are never converted.
+        {"time-step control", S::Single, "(//8X,I8,8F8.0)", 0, 0, nullptr,
+         {{"TIMESTEP_WINDOW_COUNT", &M::TIMESTEP_WINDOW_COUNT, window_count}, {"MIN_DLT", &M::MIN_DLT}}},
+        {"time-step window start days", S::List, "(//(:8X,9F8.0))", &M::TIMESTEP_WINDOW_COUNT, 0, nullptr,
+         {{"WINDOW_START_DAY", &M::WINDOW_START_DAY}}},
+        {"time-step window maximum steps", S::List, "(//(:8X,9F8.0))", &M::TIMESTEP_WINDOW_COUNT, 0, nullptr,
+         {{"WINDOW_MAX_DLT", &M::WINDOW_MAX_DLT}}},
+        {"time-step window fractions", S::List, "(//(:8X,9F8.0))", &M::TIMESTEP_WINDOW_COUNT, 0, nullptr,
+         {{"WINDOW_DLT_FRACTION", &M::WINDOW_DLT_FRACTION, nonzero_fraction}}},
+        {"time-step limit card", S::PerRecord, "(//(8X,2A8))", &M::WB_COUNT, 0, nullptr,
+         {{"VISCOUS_LIMIT_WORD", &M::VISCOUS_LIMIT_WORD}, {"CELERITY_LIMIT_WORD", &M::CELERITY_LIMIT_WORD}}},
+        {"branch card", S::PerRecord, "(//(8X,7I8,F8.3))", &M::BRANCH_COUNT, 0, nullptr,
+         {{"BRANCH_INPUT_UP_SEGMENT", &M::BRANCH_INPUT_UP_SEGMENT, branch_segment},
+          {"BRANCH_DOWN_SEGMENT", &M::BRANCH_DOWN_SEGMENT, branch_segment},
+          {"BRANCH_UP_JOIN_SEGMENT", &M::BRANCH_UP_JOIN_SEGMENT, join_code},
+          {"BRANCH_DOWN_JOIN_SEGMENT", &M::BRANCH_DOWN_JOIN_SEGMENT, join_code},
+          {"BRANCH_CARD_INT5", &M::BRANCH_CARD_INT5},
+          {"BRANCH_CARD_INT6", &M::BRANCH_CARD_INT6},
+          {"BRANCH_MIN_LAYERS", &M::BRANCH_MIN_LAYERS},
+          {"BRANCH_SLOPE", &M::BRANCH_SLOPE}}},
+        {"water-body card", S::PerRecord, "(//(8X,3F8.0,3I8))", &M::WB_COUNT, 0, nullptr,
+         {{"LATITUDE", &M::LATITUDE},
+          {"LONGITUDE", &M::LONGITUDE},
+          {"WB_BOTTOM_ELEVATION", &M::WB_BOTTOM_ELEVATION},
+          {"WB_FIRST_BRANCH", &M::WB_FIRST_BRANCH, branch},
+          {"WB_LAST_BRANCH", &M::WB_LAST_BRANCH, branch},
+          {"WB_DOWNSTREAM_BRANCH", &M::WB_DOWNSTREAM_BRANCH, branch}}},
+        {"initial-condition card", S::PerRecord, "(//(8X,2F8.0,A8))", &M::WB_COUNT, 0, nullptr,
+         {{"INITIAL_TEMP", &M::INITIAL_TEMP},
+          {"INITIAL_ICE_THICKNESS", &M::INITIAL_ICE_THICKNESS},
+          {"WATER_TYPE_WORD", &M::WATER_TYPE_WORD}}},
+        {"calculation-option card", S::PerRecord, "(//(8X,6A8))", &M::WB_COUNT, 0, nullptr,
+         {{"VOLUME_BALANCE_WORD", &M::VOLUME_BALANCE_WORD},
+          {"ENERGY_BALANCE_WORD", &M::ENERGY_BALANCE_WORD},
+          {"MASS_BALANCE_WORD", &M::MASS_BALANCE_WORD},
+          {"SOLIDS_DENSITY_WORD", &M::SOLIDS_DENSITY_WORD},
+          {"EVAPORATION_WORD", &M::EVAPORATION_WORD},
+          {"PRECIPITATION_WORD", &M::PRECIPITATION_WORD}}},
+        {"flows-off card", S::PerRecord, "(//(8X,4A8))", &M::WB_COUNT, 0, nullptr,
+         {{"WIND_OFF_WORD", &M::WIND_OFF_WORD},
+          {"INFLOW_OFF_WORD", &M::INFLOW_OFF_WORD},
+          {"OUTFLOW_OFF_WORD", &M::OUTFLOW_OFF_WORD},
+          {"HEAT_EXCHANGE_WORD", &M::HEAT_EXCHANGE_WORD}}},
+        {"branch interpolation card", S::PerRecord, "(//(8X,3A8))", &M::BRANCH_COUNT, 0, nullptr,
+         {{"BRANCH_INFLOW_INTERP_WORD", &M::BRANCH_INFLOW_INTERP_WORD},
+          {"DIST_TRIB_INTERP_WORD", &M::DIST_TRIB_INTERP_WORD},
+          {"HEAD_INTERP_WORD", &M::HEAD_INTERP_WORD}}},
+        {"heat-exchange card", S::PerRecord, "(//(8X,5A8,4F8.0))", &M::WB_COUNT, 0, nullptr,
+         {{"HEAT_METHOD_WORD", &M::HEAT_METHOD_WORD},
+          {"SOLAR_WORD", &M::SOLAR_WORD},
+          {"EVAP_WIND_WORD", &M::EVAP_WIND_WORD},
+          {"MET_INTERP_WORD", &M::MET_INTERP_WORD},
+          {"WIND_PROFILE_WORD", &M::WIND_PROFILE_WORD},
+          {"EVAP_WIND_CONST", &M::EVAP_WIND_CONST},
+          {"EVAP_WIND_COEF", &M::EVAP_WIND_COEF},
+          {"EVAP_WIND_EXP", &M::EVAP_WIND_EXP},
+          {"WIND_HEIGHT", &M::WIND_HEIGHT}}},
+        {"ice card", S::PerRecord, "(//(8X,2A8,6F8.0))", &M::WB_COUNT, 0, nullptr,
+         {{"ICE_CALC_WORD", &M::ICE_CALC_WORD},
+          {"ICE_METHOD_WORD", &M::ICE_METHOD_WORD},
+          {"ICE_ALBEDO", &M::ICE_ALBEDO},
+          {"ICE_WATER_HEAT_COEF", &M::ICE_WATER_HEAT_COEF},
+          {"ICE_SURFACE_SOLAR_FRAC", &M::ICE_SURFACE_SOLAR_FRAC},
+          {"ICE_EXTINCTION", &M::ICE_EXTINCTION},
+          {"ICE_COVER_MIN_THICK", &M::ICE_COVER_MIN_THICK},
+          {"ICE_FORM_TEMP", &M::ICE_FORM_TEMP}}},
+        {"transport card", S::PerRecord, "(//(8X,A8,F8.0))", &M::WB_COUNT, 0, nullptr,
+         {{"TRANSPORT_SCHEME_WORD", &M::TRANSPORT_SCHEME_WORD},
+          {"VERTICAL_IMPLICIT_WEIGHT", &M::VERTICAL_IMPLICIT_WEIGHT}}},
+        {"hydraulic-coefficient card", S::PerRecord, "(//(8X,6F8.0,A8))", &M::WB_COUNT, 0, nullptr,
+         {{"HORIZ_EDDY_VISCOSITY", &M::HORIZ_EDDY_VISCOSITY},
+          {"HORIZ_EDDY_DIFFUSIVITY", &M::HORIZ_EDDY_DIFFUSIVITY},
+          {"SED_HEAT_EXCH_COEF", &M::SED_HEAT_EXCH_COEF},
+          {"SED_TEMP", &M::SED_TEMP},
+          {"INTERFACE_FRICTION", &M::INTERFACE_FRICTION},
+          {"SED_SOLAR_FRAC", &M::SED_SOLAR_FRAC},
+          {"FRICTION_WORD", &M::FRICTION_WORD}}},
+        {"vertical eddy-viscosity card", S::PerRecord, "(//(8X,2A8,F8.0))", &M::WB_COUNT, 0, nullptr,
+         {{"EDDY_VISCOSITY_WORD", &M::EDDY_VISCOSITY_WORD},
+          {"VERT_IMPLICIT_WORD", &M::VERT_IMPLICIT_WORD},
+          {"TURB_REF_VISCOSITY", &M::TURB_REF_VISCOSITY}}},
+    };
+}
+
+std::vector<CardSpec> make_structure_cards() {
+    using M = Model;
+    // Per branch, one list of BRANCH_STRUCT_COUNT values, each branch's list on a new record.
+    auto outlet_list = [](const char* card, const char* layout, const char* name, CardTarget target,
+                          CardCheck check = nullptr) {
+        return CardSpec{card, S::GroupLists, layout, &M::BRANCH_STRUCT_COUNT, 0, &M::BRANCH_COUNT,
+                        {{name, target, check}}};
+    };
+    auto item_list = [](const char* card, const char* layout, CardCount count, const char* name,
+                        CardTarget target, CardCheck check = nullptr) {
+        return CardSpec{card, S::List, layout, count, 0, nullptr, {{name, target, check}}};
+    };
+    constexpr const char* END = "(//(:8X,A8,2F8.0,2I8))";  // the end cards of two-ended structures
+    return {
+        {"structures per branch", S::PerRecord, "(//(8X,I8))", &M::BRANCH_COUNT, 0, nullptr,
+         {{"BRANCH_STRUCT_COUNT", &M::BRANCH_STRUCT_COUNT, struct_count}}},
+        outlet_list("structure interpolation words", "(:8X,9A8)", "STRUCT_INTERP_WORD", &M::STRUCT_INTERP_WORD),
+        outlet_list("structure top layers", "(:8X,9I8)", "STRUCTURE_TOP_LAYER", &M::STRUCTURE_TOP_LAYER, layer),
+        outlet_list("structure bottom layers", "(:8X,9I8)", "STRUCTURE_BOTTOM_LAYER", &M::STRUCTURE_BOTTOM_LAYER,
+                    layer),
+        outlet_list("structure sink types", "(:8X,9A8)", "STRUCT_SINK_WORD", &M::STRUCT_SINK_WORD),
+        outlet_list("structure elevations", "(:8X,9F8.0)", "STRUCT_ELEVATION", &M::STRUCT_ELEVATION),
+        outlet_list("structure widths", "(:8X,9F8.0)", "STRUCT_WIDTH", &M::STRUCT_WIDTH),
+
+        {"pipe card", S::PerRecord, "(//(:8X,2I8,6F8.0,A8))", &M::PIPE_COUNT, 0, nullptr,
+         {{"PIPE_UPSTREAM_SEGMENT", &M::PIPE_UPSTREAM_SEGMENT, segment},
+          {"PIPE_DOWNSTREAM_SEGMENT", &M::PIPE_DOWNSTREAM_SEGMENT, segment_or_zero},
+          {"PIPE_UP_INVERT_ELEV", &M::PIPE_UP_INVERT_ELEV},
+          {"PIPE_DOWN_INVERT_ELEV", &M::PIPE_DOWN_INVERT_ELEV},
+          {"PIPE_DIAMETER", &M::PIPE_DIAMETER},
+          {"PIPE_LENGTH", &M::PIPE_LENGTH},
+          {"PIPE_CARD_REAL5", &M::PIPE_CARD_REAL5},
+          {"PIPE_CARD_REAL6", &M::PIPE_CARD_REAL6},
+          {"PIPE_POSITION_WORD", &M::PIPE_POSITION_WORD}}},
+        {"pipe upstream-end card", S::PerRecord, END, &M::PIPE_COUNT, 0, nullptr,
+         {{"PIPE_UP_PLACEMENT", &M::PIPE_UP_PLACEMENT},
+          {"PIPE_UP_INFLOW_TOP_ELEV", &M::PIPE_UP_INFLOW_TOP_ELEV},
+          {"PIPE_UP_INFLOW_BOT_ELEV", &M::PIPE_UP_INFLOW_BOT_ELEV},
+          {"PIPE_UP_TOP_LAYER", &M::PIPE_UP_TOP_LAYER, layer},
+          {"PIPE_UP_BOT_LAYER", &M::PIPE_UP_BOT_LAYER, layer}}},
+        {"pipe downstream-end card", S::PerRecord, END, &M::PIPE_COUNT, 0, nullptr,
+         {{"PIPE_DOWN_PLACEMENT", &M::PIPE_DOWN_PLACEMENT},
+          {"PIPE_DN_INFLOW_TOP_ELEV", &M::PIPE_DN_INFLOW_TOP_ELEV},
+          {"PIPE_DN_INFLOW_BOT_ELEV", &M::PIPE_DN_INFLOW_BOT_ELEV},
+          {"PIPE_DOWN_TOP_LAYER", &M::PIPE_DOWN_TOP_LAYER, pipe_down_layer},
+          {"PIPE_DOWN_BOT_LAYER", &M::PIPE_DOWN_BOT_LAYER, pipe_down_layer}}},
+
+        {"spillway card", S::PerRecord, "(//(:8X,2I8,5F8.0,A8))", &M::SPILLWAY_COUNT, 0, nullptr,
+         {{"SPILLWAY_UPSTREAM_SEG", &M::SPILLWAY_UPSTREAM_SEG, segment},
+          {"SPILLWAY_DOWNSTREAM_SEG", &M::SPILLWAY_DOWNSTREAM_SEG, segment_or_zero},
+          {"SPILLWAY_CREST_ELEV", &M::SPILLWAY_CREST_ELEV},
+          {"SPILLWAY_FREE_COEF", &M::SPILLWAY_FREE_COEF},
+          {"SPILLWAY_FREE_EXP", &M::SPILLWAY_FREE_EXP},
+          {"SPILLWAY_SUBM_COEF", &M::SPILLWAY_SUBM_COEF},
+          {"SPILLWAY_SUBM_EXP", &M::SPILLWAY_SUBM_EXP},
+          {"SPILLWAY_POSITION_WORD", &M::SPILLWAY_POSITION_WORD}}},
+        {"spillway upstream-end card", S::PerRecord, END, &M::SPILLWAY_COUNT, 0, nullptr,
+         {{"SPILL_UP_PLACEMENT", &M::SPILL_UP_PLACEMENT},
+          {"SPILL_UP_INFLOW_TOP_ELEV", &M::SPILL_UP_INFLOW_TOP_ELEV},
+          {"SPILL_UP_INFLOW_BOT_ELEV", &M::SPILL_UP_INFLOW_BOT_ELEV},
+          {"SPILLWAY_UP_TOP_LAYER", &M::SPILLWAY_UP_TOP_LAYER, layer},
+          {"SPILLWAY_UP_BOT_LAYER", &M::SPILLWAY_UP_BOT_LAYER, layer}}},
+        {"spillway downstream-end card", S::PerRecord, END, &M::SPILLWAY_COUNT, 0, nullptr,
+         {{"SPILL_DOWN_PLACEMENT", &M::SPILL_DOWN_PLACEMENT},
+          {"SPILL_DN_INFLOW_TOP_ELEV", &M::SPILL_DN_INFLOW_TOP_ELEV},
+          {"SPILL_DN_INFLOW_BOT_ELEV", &M::SPILL_DN_INFLOW_BOT_ELEV},
+          {"SPILLWAY_DOWN_TOP_LAYER", &M::SPILLWAY_DOWN_TOP_LAYER, spillway_down_layer},
+          {"SPILLWAY_DOWN_BOT_LAYER", &M::SPILLWAY_DOWN_BOT_LAYER, spillway_down_layer}}},
+        {"spillway gas-transfer card", S::PerRecord, "(//(:8X,A8,I8,3F8.0))", &M::SPILLWAY_COUNT, 0, nullptr,
+         {{"SPILLWAY_GAS_WORD", &M::SPILLWAY_GAS_WORD},
+          {"SPILLWAY_GAS_EQUATION", &M::SPILLWAY_GAS_EQUATION},
+          {"SPILLWAY_GAS_COEF_1", &M::SPILLWAY_GAS_COEF_1},
+          {"SPILLWAY_GAS_COEF_2", &M::SPILLWAY_GAS_COEF_2},
+          {"SPILLWAY_GAS_COEF_3", &M::SPILLWAY_GAS_COEF_3}}},
+
+        // Ten fields: the position word stands in columns 81-88.
+        {"gate card", S::PerRecord, "(//(:8X,2I8,7F8.0,A8))", &M::GATE_COUNT, 0, nullptr,
+         {{"GATE_UPSTREAM_SEGMENT", &M::GATE_UPSTREAM_SEGMENT, segment},
+          {"GATE_DOWNSTREAM_SEGMENT", &M::GATE_DOWNSTREAM_SEGMENT, segment_or_zero},
+          {"GATE_CREST_ELEV", &M::GATE_CREST_ELEV},
+          {"GATE_FREE_COEF", &M::GATE_FREE_COEF},
+          {"GATE_FREE_HEAD_EXP", &M::GATE_FREE_HEAD_EXP},
+          {"GATE_FREE_OPEN_EXP", &M::GATE_FREE_OPEN_EXP},
+          {"GATE_SUBM_COEF", &M::GATE_SUBM_COEF},
+          {"GATE_SUBM_HEAD_EXP", &M::GATE_SUBM_HEAD_EXP},
+          {"GATE_SUBM_OPEN_EXP", &M::GATE_SUBM_OPEN_EXP},
+          {"GATE_POSITION_WORD", &M::GATE_POSITION_WORD}}},
+        {"gate weir card", S::PerRecord, "(//(:8X,4F8.0,A8))", &M::GATE_COUNT, 0, nullptr,
+         {{"GATE_FREE_WEIR_COEF", &M::GATE_FREE_WEIR_COEF},
+          {"GATE_FREE_WEIR_EXP", &M::GATE_FREE_WEIR_EXP},
+          {"GATE_SUBM_WEIR_COEF", &M::GATE_SUBM_WEIR_COEF},
+          {"GATE_SUBM_WEIR_EXP", &M::GATE_SUBM_WEIR_EXP},
+          {"GATE_CONTROL_WORD", &M::GATE_CONTROL_WORD}}},
+        {"gate upstream-end card", S::PerRecord, END, &M::GATE_COUNT, 0, nullptr,
+         {{"GATE_UP_PLACEMENT", &M::GATE_UP_PLACEMENT},
+          {"GATE_UP_INFLOW_TOP_ELEV", &M::GATE_UP_INFLOW_TOP_ELEV},
+          {"GATE_UP_INFLOW_BOT_ELEV", &M::GATE_UP_INFLOW_BOT_ELEV},
+          {"GATE_UP_TOP_LAYER", &M::GATE_UP_TOP_LAYER, layer},
+          {"GATE_UP_BOT_LAYER", &M::GATE_UP_BOT_LAYER, layer}}},
+        {"gate downstream-end card", S::PerRecord, END, &M::GATE_COUNT, 0, nullptr,
+         {{"GATE_DOWN_PLACEMENT", &M::GATE_DOWN_PLACEMENT},
+          {"GATE_DN_INFLOW_TOP_ELEV", &M::GATE_DN_INFLOW_TOP_ELEV},
+          {"GATE_DN_INFLOW_BOT_ELEV", &M::GATE_DN_INFLOW_BOT_ELEV},
+          {"GATE_DOWN_TOP_LAYER", &M::GATE_DOWN_TOP_LAYER, gate_down_layer},
+          {"GATE_DOWN_BOT_LAYER", &M::GATE_DOWN_BOT_LAYER, gate_down_layer}}},
+        {"gate gas-transfer card", S::PerRecord, "(//(:8X,A8,I8,3F8.0))", &M::GATE_COUNT, 0, nullptr,
+         {{"GATE_GAS_WORD", &M::GATE_GAS_WORD},
+          {"GATE_GAS_EQUATION", &M::GATE_GAS_EQUATION},
+          {"GATE_GAS_COEF_1", &M::GATE_GAS_COEF_1},
+          {"GATE_GAS_COEF_2", &M::GATE_GAS_COEF_2},
+          {"GATE_GAS_COEF_3", &M::GATE_GAS_COEF_3}}},
+
+        {"pump card", S::PerRecord, "(//(:8X,2I8,6F8.0,A8))", &M::PUMP_COUNT, 0, nullptr,
+         {{"PUMP_UPSTREAM_SEGMENT", &M::PUMP_UPSTREAM_SEGMENT, segment},
+          {"PUMP_DOWNSTREAM_SEGMENT", &M::PUMP_DOWNSTREAM_SEGMENT, segment_or_zero},
+          {"PUMP_INTAKE_ELEV", &M::PUMP_INTAKE_ELEV},
+          {"PUMP_START_DAY", &M::PUMP_START_DAY},
+          {"PUMP_END_DAY", &M::PUMP_END_DAY},
+          {"PUMP_ON_ELEV", &M::PUMP_ON_ELEV},
+          {"PUMP_OFF_ELEV", &M::PUMP_OFF_ELEV},
+          {"PUMP_FLOW", &M::PUMP_FLOW},
+          {"PUMP_POSITION_WORD", &M::PUMP_POSITION_WORD}}},
+        {"pump outlet card", S::PerRecord, END, &M::PUMP_COUNT, 0, nullptr,
+         {{"PUMP_PLACEMENT", &M::PUMP_PLACEMENT},
+          {"PUMP_INFLOW_TOP_ELEV", &M::PUMP_INFLOW_TOP_ELEV},
+          {"PUMP_INFLOW_BOT_ELEV", &M::PUMP_INFLOW_BOT_ELEV},
+          {"PUMP_TOP_LAYER", &M::PUMP_TOP_LAYER, layer},
+          {"PUMP_BOT_LAYER", &M::PUMP_BOT_LAYER, layer}}},
+
+        item_list("internal weir segments", "(//(:8X,9I8))", &M::INTERNAL_WEIR_COUNT, "INTERNAL_WEIR_SEGMENT",
+                  &M::INTERNAL_WEIR_SEGMENT, segment),
+        item_list("internal weir top layers", "(//(:8X,9I8))", &M::INTERNAL_WEIR_COUNT, "INTERNAL_WEIR_TOP_LAYER",
+                  &M::INTERNAL_WEIR_TOP_LAYER, layer),
+        item_list("internal weir bottom layers", "(//(:8X,9I8))", &M::INTERNAL_WEIR_COUNT,
+                  "INTERNAL_WEIR_BOT_LAYER", &M::INTERNAL_WEIR_BOT_LAYER, layer),
+
+        // Withdrawal w is outflow item w; tributary t is inflow item t.
+        item_list("withdrawal interpolation words", "(//(:8X,9A8))", &M::WITHDRAWAL_COUNT, "WITHDRAWAL_INTERP_WORD",
+                  &M::WITHDRAWAL_INTERP_WORD),
+        item_list("withdrawal segments", "(//(:8X,9I8))", &M::WITHDRAWAL_COUNT, "OUTFLOW_ITEM_SEGMENT",
+                  &M::OUTFLOW_ITEM_SEGMENT, segment),
+        item_list("withdrawal elevations", "(//(:8X,9F8.0))", &M::WITHDRAWAL_COUNT, "OUTFLOW_ITEM_ELEVATION",
+                  &M::OUTFLOW_ITEM_ELEVATION),
+        item_list("withdrawal top layers", "(//(:8X,9I8))", &M::WITHDRAWAL_COUNT, "OUTFLOW_ITEM_TOP_LAYER",
+                  &M::OUTFLOW_ITEM_TOP_LAYER, layer),
+        item_list("withdrawal bottom layers", "(//(:8X,9I8))", &M::WITHDRAWAL_COUNT, "OUTFLOW_ITEM_BOT_LAYER",
+                  &M::OUTFLOW_ITEM_BOT_LAYER, layer),
+        item_list("tributary placement words", "(//(:8X,9A8))", &M::TRIB_COUNT, "INFLOW_ITEM_PLACEMENT",
+                  &M::INFLOW_ITEM_PLACEMENT),
+        item_list("tributary interpolation words", "(//(:8X,9A8))", &M::TRIB_COUNT, "TRIB_INTERP_WORD",
+                  &M::TRIB_INTERP_WORD),
+        item_list("tributary segments", "(//(:8X,9I8))", &M::TRIB_COUNT, "INFLOW_ITEM_SEGMENT",
+                  &M::INFLOW_ITEM_SEGMENT, segment),
+        item_list("tributary top elevations", "(//(:8X,9F8.0))", &M::TRIB_COUNT, "INFLOW_ITEM_TOP_ELEV",
+                  &M::INFLOW_ITEM_TOP_ELEV),
+        item_list("tributary bottom elevations", "(//(:8X,9F8.0))", &M::TRIB_COUNT, "INFLOW_ITEM_BOT_ELEV",
+                  &M::INFLOW_ITEM_BOT_ELEV),
+
+        {"distributed-tributary card", S::PerRecord, "(//(8X,A8))", &M::BRANCH_COUNT, 0, nullptr,
+         {{"DIST_TRIB_WORD", &M::DIST_TRIB_WORD}}},
+        // Six integers on one record; fields 7 to 9 are ignored.
+        {"outflow link", S::Single, "(//(:8X,9I8))", 0, 0, nullptr,
+         {{"LINK_SOURCE_BRANCH", &M::LINK_SOURCE_BRANCH, branch_or_zero},
+          {"LINK_SOURCE_TOP_LAYER", &M::LINK_SOURCE_TOP_LAYER, link_source_layer},
+          {"LINK_SOURCE_BOT_LAYER", &M::LINK_SOURCE_BOT_LAYER, link_source_layer},
+          {"LINK_TARGET_BRANCH", &M::LINK_TARGET_BRANCH, branch_or_zero},
+          {"LINK_TARGET_TOP_LAYER", &M::LINK_TARGET_TOP_LAYER, link_target_layer},
+          {"LINK_TARGET_BOT_LAYER", &M::LINK_TARGET_BOT_LAYER, link_target_layer}}},
+        {"printer card", S::Single, "(//8X,A8)", 0, 0, nullptr, {{"PRINTER_WORD", &M::PRINTER_WORD}}},
+    };
+}
+
+std::vector<CardSpec> make_output_control_cards() {
+    using M = Model;
+    std::vector<CardSpec> cards;
+    // One list of WB_COUNT words per hydrodynamic field, in field order.
+    cards.push_back({"hydrodynamic print words", S::GroupLists, "(:8X,9A8)", &M::WB_COUNT, HYDRO_FIELD_COUNT, nullptr,
+                     {{"HYDRO_PRINT_WORD", CardTarget(&M::HYDRO_PRINT_WORD, true)}}});
+
+    output_block(cards, "snapshot control", "snapshot dates", "snapshot intervals", "SNAPSHOT_WORD", &M::SNAPSHOT_WORD,
+                 "SNAPSHOT_DATE_COUNT", &M::SNAPSHOT_DATE_COUNT, "SNAPSHOT_DATES", &M::SNAPSHOT_DATES,
+                 "SNAPSHOT_FREQ", &M::SNAPSHOT_FREQ);
+    output_segments(cards, "snapshot segments", "SNAPSHOT_SEG_COUNT", &M::SNAPSHOT_SEG_COUNT, "SNAPSHOT_SEGMENTS",
+                    &M::SNAPSHOT_SEGMENTS);
+    output_block(cards, "console-line control", "console-line dates", "console-line intervals", "SCREEN_WORD",
+                 &M::SCREEN_WORD, "SCREEN_DATE_COUNT", &M::SCREEN_DATE_COUNT, "SCREEN_DATES", &M::SCREEN_DATES,
+                 "SCREEN_FREQ", &M::SCREEN_FREQ);
+    output_block(cards, "profile control", "profile dates", "profile intervals", "PROFILE_WORD", &M::PROFILE_WORD,
+                 "PROFILE_DATE_COUNT", &M::PROFILE_DATE_COUNT, "PROFILE_DATES", &M::PROFILE_DATES, "PROFILE_FREQ",
+                 &M::PROFILE_FREQ);
+    output_segments(cards, "profile segments", "PROFILE_SEGMENT_COUNT", &M::PROFILE_SEGMENT_COUNT,
+                    "PROFILE_SEGMENTS", &M::PROFILE_SEGMENTS);
+    output_block(cards, "spreadsheet control", "spreadsheet dates", "spreadsheet intervals", "SPREADSHEET_WORD",
+                 &M::SPREADSHEET_WORD, "SPREADSHEET_DATE_COUNT", &M::SPREADSHEET_DATE_COUNT, "SPREADSHEET_DATES",
+                 &M::SPREADSHEET_DATES, "SPREADSHEET_FREQ", &M::SPREADSHEET_FREQ);
+    output_segments(cards, "spreadsheet segments", "SPREADSHEET_SEG_COUNT", &M::SPREADSHEET_SEG_COUNT,
+                    "SPREADSHEET_SEGMENTS", &M::SPREADSHEET_SEGMENTS);
+    output_block(cards, "velocity-plot control", "velocity-plot dates", "velocity-plot intervals", "VECTOR_PLOT_WORD",
+                 &M::VECTOR_PLOT_WORD, "VECTOR_PLOT_DATE_COUNT", &M::VECTOR_PLOT_DATE_COUNT, "VECTOR_PLOT_DATES",
+                 &M::VECTOR_PLOT_DATES, "VECTOR_PLOT_FREQ", &M::VECTOR_PLOT_FREQ);
+    output_block(cards, "block-plot control", "block-plot dates", "block-plot intervals", "CONTOUR_PLOT_WORD",
+                 &M::CONTOUR_PLOT_WORD, "CONTOUR_PLOT_DATE_COUNT", &M::CONTOUR_PLOT_DATE_COUNT, "CONTOUR_PLOT_DATES",
+                 &M::CONTOUR_PLOT_DATES, "CONTOUR_PLOT_FREQ", &M::CONTOUR_PLOT_FREQ);
+    output_block(cards, "kinetic-flux control", "kinetic-flux dates", "kinetic-flux intervals", "FLUX_OUTPUT_WORD",
+                 &M::FLUX_OUTPUT_WORD, "FLUX_OUTPUT_DATE_COUNT", &M::FLUX_OUTPUT_DATE_COUNT, "FLUX_OUTPUT_DATES",
+                 &M::FLUX_OUTPUT_DATES, "FLUX_OUTPUT_FREQ", &M::FLUX_OUTPUT_FREQ);
+
+    auto list = [&](const char* card, const char* layout, CardCount count, const char* name, CardTarget target,
+                    CardCheck check = nullptr) {
+        cards.push_back({card, S::List, layout, count, 0, nullptr, {{name, target, check}}});
+    };
+    cards.push_back({"time-series control", S::Single, "(//8X,A8,2I8)", 0, 0, nullptr,
+                     {{"TIME_SERIES_WORD", &M::TIME_SERIES_WORD},
+                      {"TIME_SERIES_DATE_COUNT", &M::TIME_SERIES_DATE_COUNT, date_count},
+                      {"TIME_SERIES_POINT_COUNT", &M::TIME_SERIES_POINT_COUNT, point_count}}});
+    list("time-series dates", "(//(:8X,9F8.0))", &M::TIME_SERIES_DATE_COUNT, "TIME_SERIES_DATES", &M::TIME_SERIES_DATES);
+    list("time-series intervals", "(//(:8X,9F8.0))", &M::TIME_SERIES_DATE_COUNT, "TIME_SERIES_FREQ", &M::TIME_SERIES_FREQ);
+    list("time-series segments", "(//(:8X,9I8))", &M::TIME_SERIES_POINT_COUNT, "TIME_SERIES_SEGMENT",
+         &M::TIME_SERIES_SEGMENT, segment);
+    list("time-series depths", "(//(:8X,9F8.0))", &M::TIME_SERIES_POINT_COUNT, "TIME_SERIES_DEPTH",
+         &M::TIME_SERIES_DEPTH);
+
+    cards.push_back({"outflow-file control", S::Single, "(//8X,A8,2I8)", 0, 0, nullptr,
+                     {{"OUTFLOW_FILE_WORD", &M::OUTFLOW_FILE_WORD},
+                      {"OUTFLOW_FILE_DATE_COUNT", &M::OUTFLOW_FILE_DATE_COUNT, date_count},
+                      {"OUTFLOW_FILE_SEG_COUNT", &M::OUTFLOW_FILE_SEG_COUNT, outflow_segment_count}}});
+    list("outflow-file dates", "(//(:8X,9F8.0))", &M::OUTFLOW_FILE_DATE_COUNT, "OUTFLOW_FILE_DATES",
+         &M::OUTFLOW_FILE_DATES);
+    list("outflow-file intervals", "(//(:8X,9F8.0))", &M::OUTFLOW_FILE_DATE_COUNT, "OUTFLOW_FILE_FREQ",
+         &M::OUTFLOW_FILE_FREQ);
+    list("outflow-file segments", "(//(8X,9I8))", &M::OUTFLOW_FILE_SEG_COUNT, "OUTFLOW_FILE_SEGMENT",
+         &M::OUTFLOW_FILE_SEGMENT, segment);
+
+    cards.push_back({"restart control", S::Single, "(//8X,A8,I8,A8)", 0, 0, nullptr,
+                     {{"RESTART_OUT_WORD", &M::RESTART_OUT_WORD},
+                      {"RESTART_DATE_COUNT", &M::RESTART_DATE_COUNT, date_count},
+                      {"RESTART_IN_WORD", &M::RESTART_IN_WORD}}});
+    list("restart dates", "(//(:8X,9F8.0))", &M::RESTART_DATE_COUNT, "RESTART_DATES", &M::RESTART_DATES);
+    list("restart intervals", "(//(:8X,9F8.0))", &M::RESTART_DATE_COUNT, "RESTART_FREQ", &M::RESTART_FREQ);
+
+    cards.push_back({"constituent control", S::Single, "(//8X,2A8,I8)", 0, 0, nullptr,
+                     {{"CONSTITUENTS_WORD", &M::CONSTITUENTS_WORD},
+                      {"LIMITING_FACTOR_WORD", &M::LIMITING_FACTOR_WORD},
+                      {"KINETICS_UPDATE_INTERVAL", &M::KINETICS_UPDATE_INTERVAL, kinetics_interval}}});
+    return cards;
+}
+
+}  // namespace
+
+std::span<const CardSpec> time_and_branch_cards() {
+    static const std::vector<CardSpec> cards = make_time_and_branch_cards();
+    return cards;
+}
+
+std::span<const CardSpec> structure_cards() {
+    static const std::vector<CardSpec> cards = make_structure_cards();
+    return cards;
+}
+
+std::span<const CardSpec> output_control_cards() {
+    static const std::vector<CardSpec> cards = make_output_control_cards();
+    return cards;
+}
+
+void read_time_and_branch_cards(Model& m, UnitTable& units) {
+    read_cards(m, units, CONTROL_FILE_UNIT, time_and_branch_cards());
+}
+
+void read_structure_cards(Model& m, UnitTable& units) { read_cards(m, units, CONTROL_FILE_UNIT, structure_cards()); }
+
+void read_output_control(Model& m, UnitTable& units) {
+    read_cards(m, units, CONTROL_FILE_UNIT, output_control_cards());
+}
+
+void read_control_cards_to_output_control(Model& m, UnitTable& units) {
+    read_time_and_branch_cards(m, units);
+    read_structure_cards(m, units);
+    read_output_control(m, units);
+}
+
+}  // namespace kx
