@@ -86,8 +86,9 @@ void sloped_elevations(Model& m, int JW) {
     auto SINA = [&](int b) { return m.BRANCH_SLOPE_SINE(b); };
 
     const int JR = m.WB_DOWNSTREAM_BRANCH(JW);
-    if (JR < BS || JR > BE) refuse_grid("reference branch of water body " + std::to_string(JW), JR,
-                                        "not a branch of the water body");
+    if (JR < BS || JR > BE)
+        refuse_grid("reference branch of water body " + std::to_string(JW), JR,
+                    "not a branch of the water body");
     EL(KMX, DS(JR) + 1) = m.WB_BOTTOM_ELEVATION(JW);
     m.BRANCH_ELEVATION_SET(JR) = 1;
     int done = 1;
@@ -241,7 +242,8 @@ void set_layer_elevations(Model& m) {
             const int last = m.BRANCH_DOWN_SEGMENT(m.WB_LAST_BRANCH(JW)) + 1;
             for (int I = first; I <= last; ++I) {
                 EL(KMX, I) = m.WB_BOTTOM_ELEVATION(JW);
-                for (int K = KMX - 1; K >= 1; --K) EL(K, I) = EL(K + 1, I) + m.LAYER_THICKNESS(K, JW);
+                for (int K = KMX - 1; K >= 1; --K)
+                    EL(K, I) = EL(K + 1, I) + m.LAYER_THICKNESS(K, JW);
             }
         } else {
             sloped_elevations(m, JW);
@@ -298,7 +300,8 @@ void set_surface_and_bottom_layers(Model& m) {
         m.CURRENT_SURFACE_LAYER = m.KT(JW);
         auto for_every_segment = [&](auto&& f) {
             for (int JB = BS; JB <= BE; ++JB)
-                for (int I = m.BRANCH_INPUT_UP_SEGMENT(JB) - 1; I <= m.BRANCH_DOWN_SEGMENT(JB) + 1; ++I)
+                for (int I = m.BRANCH_INPUT_UP_SEGMENT(JB) - 1; I <= m.BRANCH_DOWN_SEGMENT(JB) + 1;
+                     ++I)
                     f(I);
         };
         if (new_run) {
@@ -407,10 +410,12 @@ void set_widths_areas_volumes(Model& m) {
     // boundary against another water body read the joined column's filled widths.
     for (int JW = 1; JW <= m.WB_COUNT; ++JW) {
         for (int JB = m.WB_FIRST_BRANCH(JW); JB <= m.WB_LAST_BRANCH(JW); ++JB) {
-            for (int I = m.BRANCH_INPUT_UP_SEGMENT(JB) - 1; I <= m.BRANCH_DOWN_SEGMENT(JB) + 1; ++I) {
+            for (int I = m.BRANCH_INPUT_UP_SEGMENT(JB) - 1; I <= m.BRANCH_DOWN_SEGMENT(JB) + 1;
+                 ++I) {
                 B(1, I) = B(2, I);
                 // A dry column (bottom layer 0) has no bottom width to repeat.
-                const double fill = m.BRANCH_SLOPE(JB) == 0.0 ? (KB(I) >= 1 ? B(KB(I), I) : 0.0) : 0.01;
+                const double fill =
+                    m.BRANCH_SLOPE(JB) == 0.0 ? (KB(I) >= 1 ? B(KB(I), I) : 0.0) : 0.01;
                 for (int K = KB(I) + 1; K <= KMX; ++K) B(K, I) = fill;
             }
         }
@@ -487,8 +492,10 @@ void set_widths_areas_volumes(Model& m) {
 
             // Faces between segments; the last boundary segment's face takes its own values.
             for (int I = US - 1; I <= DS; ++I) {
-                m.SURFACE_FACE_THICKNESS(I) = 0.5 * (m.SURFACE_THICKNESS_OLD(I) + m.SURFACE_THICKNESS_OLD(I + 1));
-                m.SURFACE_FACE_AREA_OLD(I) = 0.5 * (m.SURFACE_CELL_AREA_OLD(I) + m.SURFACE_CELL_AREA_OLD(I + 1));
+                m.SURFACE_FACE_THICKNESS(I) =
+                    0.5 * (m.SURFACE_THICKNESS_OLD(I) + m.SURFACE_THICKNESS_OLD(I + 1));
+                m.SURFACE_FACE_AREA_OLD(I) =
+                    0.5 * (m.SURFACE_CELL_AREA_OLD(I) + m.SURFACE_CELL_AREA_OLD(I + 1));
                 for (int K = 1; K <= KMX; ++K) {
                     m.INTERFACE_WIDTH(K, I) = 0.5 * (B(K, I) + B(K, I + 1));
                     m.INTERFACE_AREA(K, I) = 0.5 * (A(K, I) + A(K, I + 1));
@@ -500,7 +507,8 @@ void set_widths_areas_volumes(Model& m) {
                 m.INTERFACE_WIDTH(K, DS + 1) = B(K, DS + 1);
                 m.INTERFACE_AREA(K, DS + 1) = A(K, DS + 1);
             }
-            for (int K = 1; K <= KMX - 1; ++K) m.LAYER_INTERFACE_SPACING(K, JW) = 0.5 * (H(K) + H(K + 1));
+            for (int K = 1; K <= KMX - 1; ++K)
+                m.LAYER_INTERFACE_SPACING(K, JW) = 0.5 * (H(K) + H(K + 1));
 
             // Volumes and depths below the surface; the upstream boundary too at a head.
             for (int I = m.BRANCH_UP_HEAD_BC(JB) ? US - 1 : US; I <= DS; ++I) {
@@ -562,16 +570,19 @@ void set_grid_totals(Model& m) {
 
     for (int JW = 1; JW <= m.WB_COUNT; ++JW)
         for (int j = 1; j <= m.SNAPSHOT_SEG_COUNT(JW); ++j)
-            m.SNAPSHOT_MAX_LAYER(JW) = std::max(m.SNAPSHOT_MAX_LAYER(JW), KB(m.SNAPSHOT_SEGMENTS(j, JW)));
+            m.SNAPSHOT_MAX_LAYER(JW) =
+                std::max(m.SNAPSHOT_MAX_LAYER(JW), KB(m.SNAPSHOT_SEGMENTS(j, JW)));
 
     for (int JW = 1; JW <= m.WB_COUNT; ++JW) {
         m.CURRENT_WB = JW;
         for (int JB = m.WB_FIRST_BRANCH(JW); JB <= m.WB_LAST_BRANCH(JW); ++JB) {
             const int US = m.BRANCH_INPUT_UP_SEGMENT(JB);
             for (int I = US; I <= m.BRANCH_DOWN_SEGMENT(JB); ++I)
-                m.PRESSURE_GRADIENT_FACTOR(I) = 0.5 / (m.SEGMENT_CENTRE_DISTANCE(I) * REFERENCE_DENSITY);
+                m.PRESSURE_GRADIENT_FACTOR(I) =
+                    0.5 / (m.SEGMENT_CENTRE_DISTANCE(I) * REFERENCE_DENSITY);
             if (m.BRANCH_UP_HEAD_BC(JB))
-                m.PRESSURE_GRADIENT_FACTOR(US - 1) = 0.5 / (m.SEGMENT_CENTRE_DISTANCE(US) * REFERENCE_DENSITY);
+                m.PRESSURE_GRADIENT_FACTOR(US - 1) =
+                    0.5 / (m.SEGMENT_CENTRE_DISTANCE(US) * REFERENCE_DENSITY);
         }
     }
     m.CURRENT_WB = m.WB_COUNT + 1;

@@ -17,11 +17,13 @@ namespace kx {
 void compute_grid_geometry(Model& m);
 
 // Its steps, in the order the phase runs them.
-void set_layer_elevations(Model& m);           // elevations of every layer top, layer-thickness range
-void set_surface_and_bottom_layers(Model& m);  // surface layers, deviations, bottom layers, ELKT, link bottom
-void set_up_branches(Model& m);                // first active segments, items, head branches, face bottoms, distances
-void set_widths_areas_volumes(Model& m);       // widths, areas, surface cells, faces, volumes, depths
-void set_grid_totals(Model& m);                // new level, working joins, active cells, fetches, factors
+void set_layer_elevations(Model& m);  // elevations of every layer top, layer-thickness range
+void set_surface_and_bottom_layers(
+    Model& m);  // surface layers, deviations, bottom layers, ELKT, link bottom
+void set_up_branches(
+    Model& m);  // first active segments, items, head branches, face bottoms, distances
+void set_widths_areas_volumes(Model& m);  // widths, areas, surface cells, faces, volumes, depths
+void set_grid_totals(Model& m);  // new level, working joins, active cells, fetches, factors
 
 // The first branch, counting from 1 over all branches, whose segments US..DS hold `segment`.
 // Throws InputError when no branch holds it: a join segment must lie inside some branch.

@@ -33,7 +33,8 @@ void read_vertical_profiles(Model& m, UnitTable& units, RecordReader& reader, in
     const int KBMAX = m.SPREADSHEET_MAX_LAYER(w);
     units.open(unit, m.VERT_PROFILE_FILE(w).trimmed(), FileStatus::Old);
     reader.read(unit, "(A1)");  // title
-    if (m.TEMP_VERT_IC(w)) read_block(reader, unit, layer_run(m.VERT_PROFILE_TEMP(KT, w), KT, KBMAX));
+    if (m.TEMP_VERT_IC(w))
+        read_block(reader, unit, layer_run(m.VERT_PROFILE_TEMP(KT, w), KT, KBMAX));
     if (!m.CONSTITUENTS_ON) return;
     for (int jc = 1; jc <= m.CONSTITUENT_COUNT; ++jc)
         if (m.CONST_VERT_IC(jc, w))
@@ -41,7 +42,8 @@ void read_vertical_profiles(Model& m, UnitTable& units, RecordReader& reader, in
     for (int je = 1; je <= m.EPIPHYTON_GROUP_COUNT; ++je)
         if (m.EPI_VERT_IC(w, je))
             read_block(reader, unit, layer_run(m.VERT_PROFILE_EPI(KT, w, je), KT, KBMAX));
-    if (m.SED_VERT_IC(w)) read_block(reader, unit, layer_run(m.VERT_PROFILE_SEDIMENT(KT, w), KT, KBMAX));
+    if (m.SED_VERT_IC(w))
+        read_block(reader, unit, layer_run(m.VERT_PROFILE_SEDIMENT(KT, w), KT, KBMAX));
 }
 
 // Calls f(jb, i) for every active segment of every branch of water body w.
@@ -79,10 +81,12 @@ void set_new_run_values(Model& m, RecordReader& reader, int w) {
         const int jc = m.ACTIVE_CONST_LIST(n);
         m.CURRENT_CONSTITUENT = jc;
         for_active_segments(m, w, [&](int, int i) {
-            if (m.CONST_LONG_IC(jc, w)) read_block(reader, lunit, wet_run(m.CONSTITUENT_CONC(KT, i, jc), i));
+            if (m.CONST_LONG_IC(jc, w))
+                read_block(reader, lunit, wet_run(m.CONSTITUENT_CONC(KT, i, jc), i));
             for (int k = KT; k <= KB(i); ++k) {
                 if (m.CONST_UNIFORM_IC(jc, w)) m.CONSTITUENT_CONC(k, i, jc) = m.INITIAL_CONC(jc, w);
-                if (m.CONST_VERT_IC(jc, w)) m.CONSTITUENT_CONC(k, i, jc) = m.VERT_PROFILE_CONC(k, jc, w);
+                if (m.CONST_VERT_IC(jc, w))
+                    m.CONSTITUENT_CONC(k, i, jc) = m.VERT_PROFILE_CONC(k, jc, w);
                 m.CONSTITUENT_CONC_NEW(k, i, jc) = m.CONSTITUENT_CONC(k, i, jc);
                 m.CONSTITUENT_CONC_OLD(k, i, jc) = m.CONSTITUENT_CONC(k, i, jc);
             }
@@ -96,10 +100,13 @@ void set_new_run_values(Model& m, RecordReader& reader, int w) {
             if (!m.EPIPHYTON_CALC_ON(w, je)) continue;
             for (int i = m.BRANCH_UP_SEGMENT(jb); i <= m.BRANCH_DOWN_SEGMENT(jb); ++i) {
                 m.CURRENT_SEGMENT = i;
-                if (m.EPI_LONG_IC(w, je)) read_block(reader, lunit, wet_run(m.EPI_BIOMASS(KT, i, je), i));
+                if (m.EPI_LONG_IC(w, je))
+                    read_block(reader, lunit, wet_run(m.EPI_BIOMASS(KT, i, je), i));
                 for (int k = KT; k <= KB(i); ++k) {
-                    if (m.EPI_UNIFORM_IC(w, je)) m.EPI_BIOMASS(k, i, je) = m.INITIAL_EPIPHYTON(w, je);
-                    if (m.EPI_VERT_IC(w, je)) m.EPI_BIOMASS(k, i, je) = m.VERT_PROFILE_EPI(k, w, je);
+                    if (m.EPI_UNIFORM_IC(w, je))
+                        m.EPI_BIOMASS(k, i, je) = m.INITIAL_EPIPHYTON(w, je);
+                    if (m.EPI_VERT_IC(w, je))
+                        m.EPI_BIOMASS(k, i, je) = m.VERT_PROFILE_EPI(k, w, je);
                 }
                 epiphyton_concentration(m, w, je, i);
             }
@@ -115,13 +122,15 @@ void set_new_run_values(Model& m, RecordReader& reader, int w) {
                 if (m.SED_VERT_IC(w)) m.SEDIMENT(k, i) = m.VERT_PROFILE_SEDIMENT(k, w);
             }
             m.SEDIMENT(KT, i) = m.SEDIMENT(KT, i) / m.SURFACE_THICKNESS_OLD(i);
-            for (int k = KT + 1; k <= KB(i); ++k) m.SEDIMENT(k, i) = m.SEDIMENT(k, i) / m.LAYER_THICKNESS(k, w);
+            for (int k = KT + 1; k <= KB(i); ++k)
+                m.SEDIMENT(k, i) = m.SEDIMENT(k, i) / m.LAYER_THICKNESS(k, w);
         });
     }
     const int first = m.BRANCH_INPUT_UP_SEGMENT(m.WB_FIRST_BRANCH(w));
     const int last = m.BRANCH_DOWN_SEGMENT(m.WB_LAST_BRANCH(w));
     for (int i = first; i <= last; ++i)
-        for (int k = 1; k <= m.LAYER_COUNT; ++k) m.SEDIMENT(k, i) = m.SEDIMENT(k, i) * m.SEDIMENT_INITIAL_FACTOR(w);
+        for (int k = 1; k <= m.LAYER_COUNT; ++k)
+            m.SEDIMENT(k, i) = m.SEDIMENT(k, i) * m.SEDIMENT_INITIAL_FACTOR(w);
 
     // Heat and mass content of every branch, ice, vertical viscosity
     for (int jb = m.WB_FIRST_BRANCH(w); jb <= m.WB_LAST_BRANCH(w); ++jb) {
@@ -132,13 +141,15 @@ void set_new_run_values(Model& m, RecordReader& reader, int w) {
             const double L = m.SEGMENT_LENGTH(i);
             if (m.ENERGY_BALANCE_ON(w)) {
                 double heat = m.SURFACE_CELL_AREA_OLD(i) * L * m.TEMPERATURE(KT, i);
-                for (int k = KT + 1; k <= KB(i); ++k) heat += L * m.TEMPERATURE(k, i) * m.CELL_AREA(k, i);
+                for (int k = KT + 1; k <= KB(i); ++k)
+                    heat += L * m.TEMPERATURE(k, i) * m.CELL_AREA(k, i);
                 m.BRANCH_HEAT_CONTENT(jb) += heat;
             }
             for (int n = 1; n <= m.ACTIVE_CONSTITUENT_COUNT; ++n) {
                 const int jc = m.ACTIVE_CONST_LIST(n);
                 double mass = m.SURFACE_CELL_AREA_OLD(i) * L * m.CONSTITUENT_CONC(KT, i, jc);
-                for (int k = KT + 1; k <= KB(i); ++k) mass += m.CELL_AREA(k, i) * L * m.CONSTITUENT_CONC(k, i, jc);
+                for (int k = KT + 1; k <= KB(i); ++k)
+                    mass += m.CELL_AREA(k, i) * L * m.CONSTITUENT_CONC(k, i, jc);
                 m.CMBRT(jc, jb) += mass;
             }
         }
@@ -152,7 +163,8 @@ void set_new_run_values(Model& m, RecordReader& reader, int w) {
         const int last_face = m.BRANCH_DN_HEAD_BC(jb) ? DS : DS - 1;
         for (int i = first_face; i <= last_face; ++i)
             for (int k = KT; k <= m.INTERFACE_BOTTOM_LAYER(i) - 1; ++k)
-                m.VERTICAL_VISCOSITY(k, i) = m.INTERNAL_WEIR_CELL(k, i) ? 0.0 : MIN_VERTICAL_VISCOSITY;
+                m.VERTICAL_VISCOSITY(k, i) =
+                    m.INTERNAL_WEIR_CELL(k, i) ? 0.0 : MIN_VERTICAL_VISCOSITY;
     }
 }
 
@@ -171,9 +183,11 @@ void epiphyton_concentration(Model& m, int w, int je, int i) {
         C(KT, i, je) = (2.0 * th + B(KTI, i)) * E(KT, i, je) / m.SURFACE_CELL_AREA_OLD(i);
         return;
     }
-    C(KT, i, je) = (B(KTI, i) - B(KT + 1, i) + 2.0 * th) * E(KT, i, je) / m.SURFACE_CELL_AREA_OLD(i);
+    C(KT, i, je) =
+        (B(KTI, i) - B(KT + 1, i) + 2.0 * th) * E(KT, i, je) / m.SURFACE_CELL_AREA_OLD(i);
     for (int k = KT + 1; k < KB; ++k)
-        C(k, i, je) = (B(k, i) - B(k + 1, i) + 2.0 * m.LAYER_THICKNESS(k, w)) * E(k, i, je) / m.CELL_AREA(k, i);
+        C(k, i, je) = (B(k, i) - B(k + 1, i) + 2.0 * m.LAYER_THICKNESS(k, w)) * E(k, i, je) /
+                      m.CELL_AREA(k, i);
     C(KB, i, je) = (2.0 * m.LAYER_THICKNESS(KB, w) + B(KB, i)) * E(KB, i, je) / m.CELL_AREA(KB, i);
 }
 
@@ -199,7 +213,8 @@ void set_initial_conditions(Model& m, TransportSolver& transport, UnitTable& uni
             // The restart file carries the biomass; the concentrations follow from it.
             for (int je = 1; je <= m.EPIPHYTON_GROUP_COUNT; ++je)
                 if (m.EPIPHYTON_CALC_ON(w, je))
-                    for_active_segments(m, w, [&](int, int i) { epiphyton_concentration(m, w, je, i); });
+                    for_active_segments(m, w,
+                                        [&](int, int i) { epiphyton_concentration(m, w, je, i); });
         }
 
         // Densities and horizontal diffusivities, in both kinds of run.
@@ -208,15 +223,16 @@ void set_initial_conditions(Model& m, TransportSolver& transport, UnitTable& uni
                 double tss = m.TOTAL_SUSPENDED_SOLIDS(k, i);
                 for (int js = 1; js <= m.SOLIDS_GROUP_COUNT; ++js) tss += m.SOLIDS_CONC(k, i, js);
                 m.TOTAL_SUSPENDED_SOLIDS(k, i) = tss;
-                m.CELL_DENSITY(k, i) = water_density(m, m.TEMPERATURE(k, i),
-                                                     floored(m.DISSOLVED_SOLIDS_CONC(k, i)), floored(tss));
+                m.CELL_DENSITY(k, i) = water_density(
+                    m, m.TEMPERATURE(k, i), floored(m.DISSOLVED_SOLIDS_CONC(k, i)), floored(tss));
             }
         });
         for (int jb = m.WB_FIRST_BRANCH(w); jb <= m.WB_LAST_BRANCH(w); ++jb) {
             m.CURRENT_BRANCH = jb;
             for (int i = m.BRANCH_UP_SEGMENT(jb); i <= m.BRANCH_DOWN_SEGMENT(jb) - 1; ++i)
                 for (int k = KT; k <= m.INTERFACE_BOTTOM_LAYER(i); ++k)
-                    m.HORIZ_DIFFUSIVITY(k, i) = m.INTERNAL_WEIR_CELL(k, i) ? 0.0 : m.HORIZ_EDDY_DIFFUSIVITY(w);
+                    m.HORIZ_DIFFUSIVITY(k, i) =
+                        m.INTERNAL_WEIR_CELL(k, i) ? 0.0 : m.HORIZ_EDDY_DIFFUSIVITY(w);
         }
 
         if (m.VERT_PROFILE_USED(w)) units.close(m.VERT_PROFILE_UNIT(w));

@@ -1,13 +1,14 @@
 // Grid geometry: the flat worked grid checked value by value against a computation by hand, the
 // surface-layer table, sloped branches, internal heads against the same and another water body,
 // dry columns and bounded searches, and the volume of the grid against the bathymetry.
+#include "init/grid_geometry.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "common/io_error.hpp"
-#include "init/grid_geometry.hpp"
 #include "init/grid_geometry_fixture.hpp"
 
 namespace kx {
@@ -29,7 +30,8 @@ TEST(GridGeometry, flat_worked_grid_matches_the_hand_computation) {
 
     const double EL[] = {107, 106, 105, 104, 102, 100};
     for (int i = 1; i <= 5; ++i)
-        for (int k = 1; k <= 6; ++k) EXPECT_NEAR(m.LAYER_TOP_ELEVATION(k, i), EL[k - 1], kTol) << k << "," << i;
+        for (int k = 1; k <= 6; ++k)
+            EXPECT_NEAR(m.LAYER_TOP_ELEVATION(k, i), EL[k - 1], kTol) << k << "," << i;
 
     // Surface
     EXPECT_EQ(m.KT(1), 3);
@@ -153,10 +155,10 @@ struct SurfaceCase {
 TEST(GridGeometry, surface_layer_table) {
     const SurfaceCase cases[] = {
         {105.4, false, 3, -0.4, 2, 1.4},
-        {105.9, false, 2, 0.1, 2, 0.9},  // -0.9 < -0.8: KT moves up to 2 and Z gains H(2)
-        {105.0, false, 3, 0.0, 2, 1.0},  // a top exactly at the surface stops the search
-        {105.9, true, 3, -0.9, 2, 1.9},  // a vertical profile keeps KT
-        {106.9, false, 2, -0.9, 2, 1.9}, // KT is 2 already: nothing moves, no water is lost
+        {105.9, false, 2, 0.1, 2, 0.9},   // -0.9 < -0.8: KT moves up to 2 and Z gains H(2)
+        {105.0, false, 3, 0.0, 2, 1.0},   // a top exactly at the surface stops the search
+        {105.9, true, 3, -0.9, 2, 1.9},   // a vertical profile keeps KT
+        {106.9, false, 2, -0.9, 2, 1.9},  // KT is 2 already: nothing moves, no water is lost
     };
     for (const auto& c : cases) {
         auto p = make_worked_grid(c.elws);
@@ -285,7 +287,8 @@ TEST(GridGeometry, sloped_tributary_starts_above_its_joined_segment) {
     compute_grid_geometry(m);
     auto& EL = m.LAYER_TOP_ELEVATION;
     EXPECT_NEAR(EL(6, 9), EL(6, 3) + 3.6, 1e-9) << "the walk starts from DS+1 = joined + 3.6";
-    EXPECT_NEAR(EL(6, 10), EL(6, 9) - 0.002 * 2200, 1e-9) << "then the head boundary is extrapolated";
+    EXPECT_NEAR(EL(6, 10), EL(6, 9) - 0.002 * 2200, 1e-9)
+        << "then the head boundary is extrapolated";
     EXPECT_NEAR(EL(6, 8), EL(6, 9) + 0.5 * (1000 + 2200) * 0.002, 1e-9);
     EXPECT_EQ(m.BRANCH_ELEVATION_SET(1), 1);
     EXPECT_EQ(m.BRANCH_ELEVATION_SET(2), 1);
@@ -493,7 +496,8 @@ TEST(GridGeometry, grid_volume_equals_the_bathymetry_volume) {
         const double tops[] = {107, 106, 105, 104, 102, 100};
         for (int i = m.BRANCH_UP_SEGMENT(1); i <= 4; ++i) {
             grid += m.SURFACE_CELL_VOLUME(i);
-            for (int k = m.KT(1) + 1; k <= m.SEGMENT_BOTTOM_LAYER(i); ++k) grid += m.CELL_VOLUME(k, i);
+            for (int k = m.KT(1) + 1; k <= m.SEGMENT_BOTTOM_LAYER(i); ++k)
+                grid += m.CELL_VOLUME(k, i);
             for (int k = 2; k <= 5; ++k) {
                 const double wet = std::min(tops[k - 1], elws) - tops[k];
                 if (wet > 0) bathymetry += B0(k, i) * wet * m.SEGMENT_LENGTH(i);

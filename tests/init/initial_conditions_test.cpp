@@ -2,6 +2,8 @@
 // hand, epiphyton and sediment per cell, viscosity and diffusivity ranges, densities; the
 // vertical and longitudinal profile files (block order, nine values per record, a shallow
 // segment taking the top of the profile, a file that ends early); a restarted run.
+#include "init/initial_conditions.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +17,6 @@
 #include "common/unit_table.hpp"
 #include "init/grid_geometry.hpp"
 #include "init/grid_geometry_fixture.hpp"
-#include "init/initial_conditions.hpp"
 #include "structures/water_density.hpp"
 #include "support/scratch_dir.hpp"
 #include "transport/transport_solver.hpp"
@@ -264,7 +265,8 @@ TEST(InitialConditions, profile_files_in_block_order) {
     m.SEDIMENT_INITIAL_FACTOR(1) = 1;
 
     test::ScratchDir dir(test::ScratchDir::ChangeInto);
-    dir.write("vpr.npt", "vertical profiles\n" + profile_block(ramp(12, 4.0)) + profile_block(ramp(12, 100.0)));
+    dir.write("vpr.npt", "vertical profiles\n" + profile_block(ramp(12, 4.0)) +
+                             profile_block(ramp(12, 100.0)));
     dir.write("lpr.npt", "longitudinal profiles\n" + profile_block(ramp(12, 20.0)) +
                              profile_block(ramp(6, 40.0)) + profile_block(ramp(12, 2.0)) +
                              profile_block(ramp(6, 60.0)));

@@ -1,10 +1,11 @@
 // Second time level and hand-off: every saved copy equals its source over the whole array,
 // boundary segments included; the calendar date follows; the input files are opened last.
+#include "init/second_time_level.hpp"
+
 #include <gtest/gtest.h>
 
 #include "init/grid_geometry.hpp"
 #include "init/grid_geometry_fixture.hpp"
-#include "init/second_time_level.hpp"
 
 namespace kx {
 namespace {
