@@ -197,7 +197,9 @@ TEST(RestartInput, a_file_of_the_list_directed_writer_reads_back_bit_for_bit) {
             std::size_t at = 0;
             while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
                 const std::size_t end = std::min(line.find(' ', at), line.size());
-                spread += "\t" + line.substr(at, end - at) + " ,\n";
+                spread += '\t';
+                spread.append(line, at, end - at);
+                spread += " ,\n";
                 at = end;
             }
         }
