@@ -116,6 +116,34 @@ TEST(PipeFlows, PipeOutOfTheModelSeesADownstreamLevelOfMinusOne) {
     }
 }
 
+TEST(PipeFlows, EndLevelsAreTakenAtTheFacesOfBranchEndSegments) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    // Sloped branches (sine 0.001, segments 100 m): half a segment shifts a level by 0.05 m.
+    // Pipe 1 draws at the downstream face of segment 3 (not lateral: 0.05 m lower than the
+    // centre) and delivers at the upstream face of segment 6, the first of branch 2 (0.05 m
+    // higher). Pipe 2 is lateral and joins segments whose centre levels already carry the shifts.
+    PipeCase c;
+    const double sine = 0.001;
+    const double shift = 0.5 * sine * 100.0;
+    for (int jb = 1; jb <= 2; ++jb) {
+        c.m.BRANCH_SLOPE_SINE(jb) = sine;
+        c.m.BRANCH_SLOPE_COSINE(jb) = std::sqrt(1.0 - sine * sine);
+    }
+    c.m.PIPE_IS_LATERAL(1) = 0;
+    c.m.PIPE_UPSTREAM_SEGMENT(2) = 2;
+    c.m.PIPE_DOWNSTREAM_SEGMENT(2) = 7;
+    c.set_level(3, 1.2);
+    c.set_level(2, 1.2 - shift);
+    c.set_level(6, 0.4);
+    c.set_level(7, 0.4 + shift);
+    int NIT = 0;
+    for (int k = 0; k < 5; ++k) {
+        c.run_steps(1, NIT);
+        EXPECT_GT(c.m.PIPE_FLOW(1), 0.0);
+        EXPECT_EQ(c.m.PIPE_FLOW(1), c.m.PIPE_FLOW(2));
+    }
+}
+
 TEST(PipeFlows, FreeOutfallIsControlledByCriticalDepthAtEitherEnd) {
     ScratchDir dir(ScratchDir::ChangeInto);
     // Horizontal pipe from 0.8 m of water over the invert into a tailwater below the critical
