@@ -53,6 +53,9 @@ struct InputRun {
 
     void read(const Deck& deck, const ScratchDir& dir) {
         deck.write(dir.path());
+        read_working_directory();
+    }
+    void read_working_directory() {
         RecordReader reader(units);
         start_up(m, units, reader, [](Model&) {});
         read_control_file(m, units);
@@ -117,6 +120,30 @@ TEST(WholeDeckInput, a_deck_with_two_branches_a_tributary_an_outlet_and_constitu
     EXPECT_EQ(conc.substr(line4, conc.find('\n', line4) - line4), "    100.      1.      1.      1.      1.      1.");
     EXPECT_EQ(run_kx(dir), 0);
     EXPECT_EQ(dir.read("stderr.txt"), "");
+}
+
+// The example deck of the repository: every file it names for the start is there and reads.
+TEST(WholeDeckInput, the_example_reservoir_reads_end_to_end) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    const std::filesystem::path example = std::filesystem::path(KX_SOURCE_DIR) / "examples" / "reservoir";
+    for (const auto& entry : std::filesystem::directory_iterator(example))
+        std::filesystem::copy_file(entry.path(), dir.path() / entry.path().filename());
+    auto run = std::make_unique<InputRun>();
+    ASSERT_NO_THROW(run->read_working_directory());
+    const Model& m = run->m;
+    EXPECT_EQ(m.BRANCH_COUNT, 2);
+    EXPECT_GE(m.SEGMENT_COUNT, 20);
+    EXPECT_GE(m.LAYER_COUNT, 15);
+    EXPECT_TRUE(m.CONSTITUENTS_ON);
+    EXPECT_EQ(m.SNAPSHOT_WORD(1), ON);
+    EXPECT_EQ(m.PROFILE_WORD(1), ON);
+    EXPECT_EQ(m.TIME_SERIES_WORD, ON);
+    for (int b = 1; b <= m.BRANCH_COUNT; ++b)
+        for (const auto* names : {&m.BRANCH_INFLOW_FILE, &m.BRANCH_INFLOW_TEMP_FILE})
+            EXPECT_TRUE(std::filesystem::exists(dir.path() / (*names)(b).trimmed())) << b;
+    for (const auto& name : {m.MET_FILE(1), m.TRIB_FLOW_FILE(1), m.TRIB_TEMP_FILE(1), m.BRANCH_OUTFLOW_FILE(1)})
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / name.trimmed())) << name.trimmed();
+    EXPECT_EQ(run_kx(dir), 0);
 }
 
 // The bathymetry file holds exactly the records its reader takes: a title, four segment blocks,
