@@ -2,11 +2,14 @@
 // each for the whole run and passes them to the phases that call their entries.
 #pragma once
 
+#include "forcing/input_series_reader.hpp"
+#include "forcing/surface_heat_exchange.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "state/model.hpp"
 #include "structures/culvert_solver.hpp"
 #include "structures/pipe_flow.hpp"
 #include "structures/water_body_coupling.hpp"
+#include "structures/withdrawal_profile.hpp"
 #include "transport/transport_solver.hpp"
 
 namespace kx {
@@ -17,6 +20,11 @@ struct Components {
     WaterBodyCoupling coupling;
     CulvertSolver culvert;
     PipeFlow pipes;
+    // Components without a start-up allocation entry: the input reader sizes its arrays when it
+    // opens its files; the withdrawal profile sizes its scratch column with the model.
+    InputSeriesReader inputs;
+    SurfaceHeatExchange heat_exchange;
+    WithdrawalProfile withdrawal;
 
     // The allocation entries, in the order start-up calls them; the pipe driver comes last
     // because it sets the last flow of every pipe in the model state.
@@ -26,6 +34,7 @@ struct Components {
         coupling.allocate(m);
         culvert.allocate(m);
         pipes.allocate(m);
+        withdrawal.allocate(m);
     }
 };
 
