@@ -67,8 +67,8 @@ struct InputRun {
 };
 
 int run_kx(const ScratchDir& dir) {
-    const std::string cmd = std::string("\"") + KX_BINARY + "\" >\"" + dir.file("stdout.txt") + "\" 2>\"" +
-                            dir.file("stderr.txt") + "\"";
+    const std::string cmd = std::string("\"") + KX_BINARY + "\" >\"" + dir.file("stdout.txt") +
+                            "\" 2>\"" + dir.file("stderr.txt") + "\"";
     const int raw = std::system(cmd.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
@@ -91,7 +91,8 @@ TEST(WholeDeckInput, the_default_deck_reads_through_every_input_file_of_the_star
     EXPECT_EQ(dir.read("stderr.txt"), "");
 }
 
-TEST(WholeDeckInput, a_deck_with_two_branches_a_tributary_an_outlet_and_constituents_reads_end_to_end) {
+TEST(WholeDeckInput,
+     a_deck_with_two_branches_a_tributary_an_outlet_and_constituents_reads_end_to_end) {
     ScratchDir dir(ScratchDir::ChangeInto);
     const Deck deck = small_reservoir();
     auto run = std::make_unique<InputRun>();
@@ -109,15 +110,18 @@ TEST(WholeDeckInput, a_deck_with_two_branches_a_tributary_an_outlet_and_constitu
     EXPECT_EQ(m.SEGMENT_LENGTH(18), 1000.0);
     EXPECT_EQ(m.CELL_WIDTH(11, 15), deck.default_width);
     // The time-varying inputs that the options open are there, with their concentration columns.
-    for (const char* name : {"wsc.npt", "shade.npt", "met_wb1.npt", "qin_br1.npt", "tin_br1.npt", "cin_br1.npt",
-                             "qin_br2.npt", "qot_br1.npt", "qtr_tr1.npt", "ttr_tr1.npt", "ctr_tr1.npt"})
+    for (const char* name :
+         {"wsc.npt", "shade.npt", "met_wb1.npt", "qin_br1.npt", "tin_br1.npt", "cin_br1.npt",
+          "qin_br2.npt", "qot_br1.npt", "qtr_tr1.npt", "ttr_tr1.npt", "ctr_tr1.npt"})
         EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "qot_br2.npt"));  // joins branch 1: no outlets
+    EXPECT_FALSE(
+        std::filesystem::exists(dir.path() / "qot_br2.npt"));  // joins branch 1: no outlets
     // Three header lines, then the day and one value per constituent of the inflow list.
     const std::string conc = deck.input_files().at("cin_br1.npt");
     std::size_t line4 = 0;
     for (int k = 0; k < 3; ++k) line4 = conc.find('\n', line4) + 1;
-    EXPECT_EQ(conc.substr(line4, conc.find('\n', line4) - line4), "    100.      1.      1.      1.      1.      1.");
+    EXPECT_EQ(conc.substr(line4, conc.find('\n', line4) - line4),
+              "    100.      1.      1.      1.      1.      1.");
     EXPECT_EQ(run_kx(dir), 0);
     EXPECT_EQ(dir.read("stderr.txt"), "");
 }
@@ -125,7 +129,8 @@ TEST(WholeDeckInput, a_deck_with_two_branches_a_tributary_an_outlet_and_constitu
 // The example deck of the repository: every file it names for the start is there and reads.
 TEST(WholeDeckInput, the_example_reservoir_reads_end_to_end) {
     ScratchDir dir(ScratchDir::ChangeInto);
-    const std::filesystem::path example = std::filesystem::path(KX_SOURCE_DIR) / "examples" / "reservoir";
+    const std::filesystem::path example =
+        std::filesystem::path(KX_SOURCE_DIR) / "examples" / "reservoir";
     for (const auto& entry : std::filesystem::directory_iterator(example))
         std::filesystem::copy_file(entry.path(), dir.path() / entry.path().filename());
     auto run = std::make_unique<InputRun>();
@@ -141,7 +146,8 @@ TEST(WholeDeckInput, the_example_reservoir_reads_end_to_end) {
     for (int b = 1; b <= m.BRANCH_COUNT; ++b)
         for (const auto* names : {&m.BRANCH_INFLOW_FILE, &m.BRANCH_INFLOW_TEMP_FILE})
             EXPECT_TRUE(std::filesystem::exists(dir.path() / (*names)(b).trimmed())) << b;
-    for (const auto& name : {m.MET_FILE(1), m.TRIB_FLOW_FILE(1), m.TRIB_TEMP_FILE(1), m.BRANCH_OUTFLOW_FILE(1)})
+    for (const auto& name :
+         {m.MET_FILE(1), m.TRIB_FLOW_FILE(1), m.TRIB_TEMP_FILE(1), m.BRANCH_OUTFLOW_FILE(1)})
         EXPECT_TRUE(std::filesystem::exists(dir.path() / name.trimmed())) << name.trimmed();
     EXPECT_EQ(run_kx(dir), 0);
 }
@@ -157,7 +163,8 @@ TEST(WholeDeckInput, bathymetry_files_hold_the_records_of_their_segment_range) {
         deck.branches[0].down_segment = 11;  // segments 1 to 12: two records of 10 and 2 values
         const int S = 12;
         const int per_layer_block = 2 + (layers + 9) / 10;
-        EXPECT_EQ(deck.bathymetry_file(0).size(), 1 + 4 * (2 + 2) + per_layer_block + S * per_layer_block);
+        EXPECT_EQ(deck.bathymetry_file(0).size(),
+                  1 + 4 * (2 + 2) + per_layer_block + S * per_layer_block);
     }
 }
 

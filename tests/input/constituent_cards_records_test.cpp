@@ -14,19 +14,23 @@ namespace {
 
 constexpr const char* kJunk = "LABEL   xxxxxxxx1.2.3.4yyyyyyyy,,,,zzzzzzzzqqqqqqqqwwwwwwwweeeeeeee";
 
-TEST(ConstituentCardRecords, without_epiphyton_groups_the_slot_cards_hold_one_record_and_the_group_cards_one_ignored) {
+TEST(ConstituentCardRecords,
+     without_epiphyton_groups_the_slot_cards_hold_one_record_and_the_group_cards_one_ignored) {
     Deck deck;  // no epiphyton group
     deck.epiphyton = {EpiphytonGroup{}};
     deck.epiphyton[0].calc = ON;
     deck.epiphyton[0].initial = 7.5;
     deck.epiphyton[0].resp_o2 = 1.25;
     ControlFile file = deck.control_file();
-    for (const char* card : {"epiphyton rates", "epiphyton light and crowding", "epiphyton temperature rates",
-                             "epiphyton composition", "algal rates", "algal composition", "generic constituent rates",
-                             "CBOD composition", "algal oxygen", "algal extinction", "suspended-solids settling"})
+    for (const char* card :
+         {"epiphyton rates", "epiphyton light and crowding", "epiphyton temperature rates",
+          "epiphyton composition", "algal rates", "algal composition", "generic constituent rates",
+          "CBOD composition", "algal oxygen", "algal extinction", "suspended-solids settling"})
         file.at(file.data_record(card)) = kJunk;  // never read
     // One list per slot: slot 1 only.
-    EXPECT_EQ(file.data_record("epiphyton output words") - file.data_record("epiphyton computation words"), 3);
+    EXPECT_EQ(file.data_record("epiphyton output words") -
+                  file.data_record("epiphyton computation words"),
+              3);
     EXPECT_EQ(file.data_record("oxygen limits") - file.data_record("epiphyton oxygen"), 3);
     ControlDeckReader r(file);
     ASSERT_NO_THROW(r.read_all());
@@ -50,8 +54,11 @@ TEST(ConstituentCardRecords, three_epiphyton_groups_take_three_lists_and_three_r
         deck.epiphyton.push_back(e);
     }
     const ControlFile file = deck.control_file();
-    EXPECT_EQ(file.data_record("epiphyton output words") - file.data_record("epiphyton computation words"), 5);
-    EXPECT_EQ(file.data_record("epiphyton light and crowding") - file.data_record("epiphyton rates"), 5);
+    EXPECT_EQ(file.data_record("epiphyton output words") -
+                  file.data_record("epiphyton computation words"),
+              5);
+    EXPECT_EQ(
+        file.data_record("epiphyton light and crowding") - file.data_record("epiphyton rates"), 5);
     ControlDeckReader r(file);
     ASSERT_NO_THROW(r.read_all());
     for (int g = 1; g <= 3; ++g) {
@@ -65,7 +72,8 @@ TEST(ConstituentCardRecords, three_epiphyton_groups_take_three_lists_and_three_r
 
 // Ten water bodies, one single-segment branch each: the word lists spill onto a second record,
 // which for the derived constituents starts at column 1 and for the fluxes at column 9.
-TEST(ConstituentCardRecords, ten_water_bodies_continue_the_derived_card_from_column_1_and_the_flux_card_from_column_9) {
+TEST(ConstituentCardRecords,
+     ten_water_bodies_continue_the_derived_card_from_column_1_and_the_flux_card_from_column_9) {
     for (int n : {9, 10}) {
         SCOPED_TRACE(n);
         Deck deck;
@@ -84,11 +92,13 @@ TEST(ConstituentCardRecords, ten_water_bodies_continue_the_derived_card_from_col
         deck.constituent("DO").initial_per_wb.back() = 9.5;
         const ControlFile file = deck.control_file();
         const int per_list = n == 9 ? 1 : 2;
-        EXPECT_EQ(file.data_record("kinetic-flux words") - file.data_record("derived-constituent words"),
-                  23 * per_list + 2);
+        EXPECT_EQ(
+            file.data_record("kinetic-flux words") - file.data_record("derived-constituent words"),
+            23 * per_list + 2);
         if (n == 10) {
             // The tenth word of a derived constituent: columns 1-8 of its second record.
-            EXPECT_EQ(file.records()[static_cast<std::size_t>(file.data_record("derived-constituent words", 40) - 1)]
+            EXPECT_EQ(file.records()[static_cast<std::size_t>(
+                                         file.data_record("derived-constituent words", 40) - 1)]
                           .substr(0, 8),
                       ON);
         }
@@ -101,7 +111,8 @@ TEST(ConstituentCardRecords, ten_water_bodies_continue_the_derived_card_from_col
         }
         EXPECT_EQ(r.m.DERIVED_SHORT_NAME(23), "CO3");
         EXPECT_EQ(r.m.INITIAL_CONC(r.m.DO_INDEX, n), 9.5);
-        EXPECT_EQ(r.m.SNAPSHOT_FILE(n).trimmed(), deck.file_name("snapshot file names", static_cast<std::size_t>(n - 1)));
+        EXPECT_EQ(r.m.SNAPSHOT_FILE(n).trimmed(),
+                  deck.file_name("snapshot file names", static_cast<std::size_t>(n - 1)));
     }
 }
 
@@ -109,7 +120,8 @@ TEST(ConstituentCardRecords, without_tributaries_each_tributary_card_still_takes
     Deck deck;  // no tributary
     ControlFile file = deck.control_file();
     // One record per constituent holding only its label, and one name record read over.
-    EXPECT_EQ(file.data_record("distributed-tributary constituent words") - file.data_record("tributary constituent words"),
+    EXPECT_EQ(file.data_record("distributed-tributary constituent words") -
+                  file.data_record("tributary constituent words"),
               deck.constituent_count() + 2);
     for (const char* card : {"tributary inflow file names", "tributary temperature file names",
                              "tributary concentration file names"}) {
@@ -126,8 +138,8 @@ TEST(ConstituentCardRecords, reaeration_coefficients_have_two_implied_decimals) 
         const char* field;
         double value;
     };
-    for (const Case c : {Case{"     150", 1.5}, Case{"    1.50", 1.5}, Case{"    250.", 250.0}, Case{"        ", 0.0},
-                         Case{"      -5", -0.05}}) {
+    for (const Case c : {Case{"     150", 1.5}, Case{"    1.50", 1.5}, Case{"    250.", 250.0},
+                         Case{"        ", 0.0}, Case{"      -5", -0.05}}) {
         SCOPED_TRACE(c.field);
         ControlFile file = Deck().control_file();
         file.set_field(file.data_record("reaeration"), 3, c.field);
@@ -141,9 +153,9 @@ TEST(ConstituentCardRecords, reaeration_coefficients_have_two_implied_decimals) 
 
 TEST(ConstituentCardRecords, names_and_words_are_kept_as_they_stand) {
     Deck deck;
-    deck.constituent("TDS").name = "AGE";            // columns 1-3: the name the head files skip
-    deck.constituent("PO4").name = "     AGE";       // columns 6-8: another name
-    deck.constituent("NH4").active = "ON      ";     // left-justified: a different word
+    deck.constituent("TDS").name = "AGE";         // columns 1-3: the name the head files skip
+    deck.constituent("PO4").name = "     AGE";    // columns 6-8: another name
+    deck.constituent("NH4").active = "ON      ";  // left-justified: a different word
     deck.constituent("DO").active = ON;
     ControlDeckReader r(deck);
     r.read_all();
@@ -190,10 +202,12 @@ TEST(ConstituentCardErrors, a_field_that_does_not_convert_names_the_card_record_
     }
 }
 
-TEST(ConstituentCardErrors, the_file_ending_inside_these_cards_is_an_end_of_file_at_the_next_record) {
+TEST(ConstituentCardErrors,
+     the_file_ending_inside_these_cards_is_an_end_of_file_at_the_next_record) {
     Deck deck;
     deck.water_bodies.resize(2);
-    deck.water_bodies[1].first_branch = deck.water_bodies[1].last_branch = deck.water_bodies[1].downstream_branch = 2;
+    deck.water_bodies[1].first_branch = deck.water_bodies[1].last_branch =
+        deck.water_bodies[1].downstream_branch = 2;
     deck.branches.resize(2);
     deck.branches[1].up_segment = 9;
     deck.branches[1].down_segment = 12;
@@ -201,8 +215,9 @@ TEST(ConstituentCardErrors, the_file_ending_inside_these_cards_is_an_end_of_file
         const char* card;
         int keep;  // data records of the card kept
     };
-    for (const Case c : {Case{"kinetic-flux words", 40}, Case{"sediment", 1}, Case{"epiphyton oxygen", 0},
-                         Case{"meteorology file names", 1}, Case{"last file name", 0}}) {
+    for (const Case c :
+         {Case{"kinetic-flux words", 40}, Case{"sediment", 1}, Case{"epiphyton oxygen", 0},
+          Case{"meteorology file names", 1}, Case{"last file name", 0}}) {
         SCOPED_TRACE(c.card);
         ControlFile file = deck.control_file();
         const int last = file.data_record(c.card, 1) - 1 + c.keep;
