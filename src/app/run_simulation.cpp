@@ -27,9 +27,12 @@ void run_simulation() {
     read_time_and_branch_cards(m, units);
     read_structure_cards(m, units);
     read_output_control(m, units);
-    // Next: the rest of the control file (closes it), bathymetry, output units,
-    // "graph.npt" and the first switches; restart input; initial state and geometry; output
-    // files; the time loop.
+    // The rest of the control file: constituents and kinetic coefficients, then the file names;
+    // the control file is closed after them.
+    read_constituent_cards(m, units);
+    read_file_names(m, units);
+    // Next: bathymetry, output units, "graph.npt" and the first switches; restart input; initial
+    // state and geometry; output files; the time loop.
 }
 
 }  // namespace kx
