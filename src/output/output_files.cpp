@@ -162,8 +162,8 @@ void write_spreadsheet_header(Model& m, UnitTable& units, int jw) {
         const std::string number = std::to_string(m.SPREADSHEET_SEGMENTS(i, jw));
         m.SPREADSHEET_SEG_NAME(i) = "Seg_" + number.substr(0, 4);
     }
-    write(units, m.SPREADSHEET_UNIT(jw), "(A,27X,A,5X,A,1000(1X,'Elevation',2X,A7))",
-          "Constituent", "Julian_day", "Depth", section(m.SPREADSHEET_SEG_NAME, 1, n));
+    write(units, m.SPREADSHEET_UNIT(jw), "(A,27X,A,5X,A,1000(1X,'Elevation',2X,A7))", "Constituent",
+          "Julian_day", "Depth", section(m.SPREADSHEET_SEG_NAME, 1, n));
 }
 
 void write_block_plot_header(Model& m, UnitTable& units, int jw) {
@@ -284,8 +284,8 @@ void open_outflow_files(Model& m, UnitTable& units) {
         write(units, m.OUTFLOW_FILE_UNIT(n, 1), "(A,I0,//,A)", "Flow file for segment ", s,
               "    JDAY     QWD");
         units.open(m.OUTFLOW_FILE_UNIT(n, 2), outflow_file_name("two_", s), FileStatus::Unknown);
-        write(units, m.OUTFLOW_FILE_UNIT(n, 2), "(A,I0,//,A)", "Temperature file for segment ",
-              s, "    JDAY       T");
+        write(units, m.OUTFLOW_FILE_UNIT(n, 2), "(A,I0,//,A)", "Temperature file for segment ", s,
+              "    JDAY       T");
         if (m.CONSTITUENTS_ON) {
             const int u = m.OUTFLOW_FILE_UNIT(n, 3);
             units.open(u, outflow_file_name("cwo_", s), FileStatus::Unknown);
@@ -350,8 +350,8 @@ void reopen_restart_files(Model& m, UnitTable& units, RecordReader& reader) {
             units.open(m.CONTOUR_PLOT_UNIT(jw), m.CONTOUR_PLOT_FILE(jw).trimmed(),
                        FileStatus::Append);
         if (flux_file_on(m, jw))
-            units.open(m.FLUX_OUTPUT_UNIT(jw), m.FLUX_OUTPUT_FILE(jw).trimmed(),
-                       FileStatus::Append, flux_form(m, jw));
+            units.open(m.FLUX_OUTPUT_UNIT(jw), m.FLUX_OUTPUT_FILE(jw).trimmed(), FileStatus::Append,
+                       flux_form(m, jw));
         if (m.SPREADSHEET_ON(jw)) position_spreadsheet(m, units, reader, jw);
     }
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
@@ -366,8 +366,8 @@ void reopen_restart_files(Model& m, UnitTable& units, RecordReader& reader) {
 
 std::string time_series_file_name(std::string_view base, int j) {
     const std::size_t dot = base.find('.');
-    const std::string_view prefix = dot == std::string_view::npos ? std::string_view()
-                                                                  : base.substr(0, dot);
+    const std::string_view prefix =
+        dot == std::string_view::npos ? std::string_view() : base.substr(0, dot);
     return std::string(prefix) + "_" + std::to_string(j) + ".opt";
 }
 

@@ -28,7 +28,8 @@ void write_restart_file(const Model& m, UnitTable& units, const std::string& nam
     const std::string temporary = restart_temporary_name(name);
     try {
         units.open(u, temporary, FileStatus::Unknown);
-        visit_restart_records(m, [&](int, const auto&... items) { write_list(units, u, items...); });
+        visit_restart_records(m,
+                              [&](int, const auto&... items) { write_list(units, u, items...); });
         units.close(u);
     } catch (...) {
         // Drop what was written: the earlier file of this name, if any, stays as it was.

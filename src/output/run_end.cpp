@@ -15,9 +15,8 @@ namespace {
 std::string termination_time() {
     const LocalDateTime t = local_date_time();
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d on %02d/%02d/%02d", t.hour % 100,
-                  t.minute % 100, t.second % 100, t.month % 100, t.day % 100,
-                  ((t.year % 100) + 100) % 100);
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d on %02d/%02d/%02d", t.hour % 100, t.minute % 100,
+                  t.second % 100, t.month % 100, t.day % 100, ((t.year % 100) + 100) % 100);
     return buf;
 }
 
@@ -43,8 +42,8 @@ void write_run_statistics(Model& m, UnitTable& units, int u, const std::string& 
     const auto days = static_cast<long long>(m.ELTMJD);
     write(units, u, "(A,I0,A,F0.2,A)", "  Simulation time      = ", days, " days ",
           (m.ELTMJD - static_cast<double>(days)) * 24.0, " hours");
-    write(units, u, "(A,F0.2,A)", "  Total cpu runtime    = ",
-          (cpu_time() - m.START_CPU_TIME) / 60.0, " min");
+    write(units, u, "(A,F0.2,A)",
+          "  Total cpu runtime    = ", (cpu_time() - m.START_CPU_TIME) / 60.0, " min");
 }
 
 // The common tail of both fatal ends.
@@ -102,8 +101,8 @@ void fatal_end_unstable_surface(Model& m, UnitTable& units) {
 void fatal_end_too_few_segments(Model& m, UnitTable& units) {
     const int u = ERROR_FILE_UNIT;
     write(units, u, "(A,I0,/,A,F0.2,A,I0)", "Fatal error - insufficient segments in branch ",
-          m.CURRENT_BRANCH, "Julian day = ", m.JDAY, " water surface layer = ",
-          m.CURRENT_SURFACE_LAYER);
+          m.CURRENT_BRANCH, "Julian day = ", m.JDAY,
+          " water surface layer = ", m.CURRENT_SURFACE_LAYER);
     const int s = m.WB_MAX_DEV_SEGMENT(m.CURRENT_WB);
     write(units, u, "(2(A,I0))", "Minimum water surface located at segment ", s,
           " with a bottom layer at ", m.SEGMENT_BOTTOM_LAYER(s));

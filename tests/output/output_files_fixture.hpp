@@ -22,14 +22,14 @@ struct OutputCounts {
     int outflow_segments = 0;
 };
 
-inline std::unique_ptr<Model> output_model(const OutputCounts& oc = {},
-                                           const SmallCounts& c = {}) {
+inline std::unique_ptr<Model> output_model(const OutputCounts& oc = {}, const SmallCounts& c = {}) {
     auto mp = small_model(c);
     Model& m = *mp;
     for (int t = 1; t <= 11; ++t) m.TITLE(t) = "Title line " + std::to_string(t);
     m.ESCAPE_CHAR = "\x1b";
-    m.DEGREES_C_TEXT = "\xf8"
-                       "C";
+    m.DEGREES_C_TEXT =
+        "\xf8"
+        "C";
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) m.KT(jw) = 2;
     for (int i = 1; i <= m.SEGMENT_COUNT; ++i) {
         m.SEGMENT_BOTTOM_LAYER(i) = 7;

@@ -161,7 +161,9 @@ TEST(NewRunOutputFiles, profile_header_counts_times_and_lists_the_initial_profil
     EXPECT_EQ(L[13].substr(0, 20), "  ON OFF OFF OFF  ON");
     EXPECT_EQ(L[13].size(), 80u);
     EXPECT_EQ(L[15], " OFF OFF OFF ");
-    EXPECT_EQ(L[16], "Temperature, \xf8" "C           ");
+    EXPECT_EQ(L[16],
+              "Temperature, \xf8"
+              "C           ");
     EXPECT_EQ(L[17], "Constituent number 1, g/m^");
     EXPECT_EQ(L[58], "Derived number 23" + std::string(26, ' '));
     EXPECT_EQ(L[59], "   1   5   8  25");
@@ -227,7 +229,7 @@ TEST(NewRunOutputFiles, block_and_velocity_plot_headers_describe_the_grid) {
     EXPECT_EQ(B[12], "      12         8  ");
     EXPECT_EQ(B[13], "       2         5  ");
     EXPECT_EQ(B[14], "       7         7         7         7  ");
-    EXPECT_EQ(B[17].substr(0, 30),  " 0.100000E+03   0.200000E+03  ");
+    EXPECT_EQ(B[17].substr(0, 30), " 0.100000E+03   0.200000E+03  ");
     EXPECT_EQ(B[20], "       2  ");
     EXPECT_EQ(B[21], "Constituent 4      ");
     EXPECT_EQ(B[22], "Constituent 7      ");
@@ -253,7 +255,8 @@ TEST(NewRunOutputFiles, outflow_files_get_their_headers) {
     EXPECT_EQ(dir.read("two_8.opt"), "Temperature file for segment 8\n\n    JDAY       T\n");
     EXPECT_EQ(dir.read("cwo_8.opt"),
               "Concentration file for segment 8\n\n    JDAY      C4      C7\n");
-    EXPECT_EQ(dir.read("dwo_8.opt"), "Derived constituent file for segment 8\n\n    JDAY      D5\n");
+    EXPECT_EQ(dir.read("dwo_8.opt"),
+              "Derived constituent file for segment 8\n\n    JDAY      D5\n");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -309,12 +312,11 @@ struct RestartCase : ::testing::Test {
         m.JDAY = jday;
         UnitTable units;
         open_output_files(m, units);
-        for (int u : {m.SNAPSHOT_UNIT(1), m.SPREADSHEET_UNIT(1), m.PROFILE_UNIT(1),
-                      m.TIME_SERIES_UNIT(1)})
+        for (int u :
+             {m.SNAPSHOT_UNIT(1), m.SPREADSHEET_UNIT(1), m.PROFILE_UNIT(1), m.TIME_SERIES_UNIT(1)})
             write(units, u, "(A)", "NEW");
         units.close_all();
     }
-
 };
 
 TEST_F(RestartCase, files_continue_from_the_restart_day_without_gap_or_duplicate) {

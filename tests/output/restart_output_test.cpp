@@ -38,12 +38,18 @@ struct Filler {
 
     double real() {
         switch (n++ % 9) {
-            case 0: return -0.0;
-            case 1: return std::numeric_limits<double>::quiet_NaN();
-            case 2: return -std::numeric_limits<double>::infinity();
-            case 3: return std::numeric_limits<double>::denorm_min() * 3;
-            case 4: return 0.1;
-            case 5: return 1.0 / 3.0 * 1e-300;
+            case 0:
+                return -0.0;
+            case 1:
+                return std::numeric_limits<double>::quiet_NaN();
+            case 2:
+                return -std::numeric_limits<double>::infinity();
+            case 3:
+                return std::numeric_limits<double>::denorm_min() * 3;
+            case 4:
+                return 0.1;
+            case 5:
+                return 1.0 / 3.0 * 1e-300;
             default: {
                 std::uniform_real_distribution<double> d(-1e6, 1e6);
                 return std::nextafter(d(rng), 1e300);

@@ -22,9 +22,8 @@ struct RunEnd : ::testing::Test {
     std::unique_ptr<Model> mp = test::output_model();
     Model& m = *mp;
     UnitTable units;
-    ScopedClock clock{fixed_clock({.year = 2024, .month = 3, .day = 7, .hour = 9, .minute = 5,
-                                   .second = 3},
-                                  90.0)};
+    ScopedClock clock{fixed_clock(
+        {.year = 2024, .month = 3, .day = 7, .hour = 9, .minute = 5, .second = 3}, 90.0)};
 
     void SetUp() override {
         open_message_files(units);
@@ -128,7 +127,8 @@ TEST_F(RunEnd, fatal_end_of_an_unstable_surface_reports_the_branch) {
               "Unstable water surface elevation on day 123.457\n"
               ", negative surface layer thickness using minimum timestep at iteration 77\n"
               "Segment, Water surface elevation, m  Bottom elevation, m  Elevation difference, m\n"
-              "       8" + row_tail + "       9" + row_tail + "      10" + row_tail);
+              "       8" +
+                  row_tail + "       9" + row_tail + "      10" + row_tail);
     EXPECT_EQ(dir.read("kx.wrn"), "a warning\n");
     EXPECT_TRUE(units.is_open(ERROR_FILE_UNIT));
     EXPECT_TRUE(units.is_open(m.SNAPSHOT_UNIT(1)));
