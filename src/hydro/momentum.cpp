@@ -15,7 +15,9 @@ constexpr double MANNING_EXPONENT_SURFACE = 0.33333333;
 constexpr double MANNING_EXPONENT_BELOW = 0.3333333;
 
 // Upwind test of a face-centred mean velocity: a mean that is not a number counts as >= 0.
-inline bool not_negative(double mean) { return !(mean < 0.0); }
+inline bool not_negative(double mean) {
+    return !(mean < 0.0);
+}
 
 }  // namespace
 
@@ -81,14 +83,15 @@ void momentum_terms(Model& m) {
                 if (!implicit_viscosity) {
                     const double dz = K == KT + 1 ? 0.5 * (SLS(I) + SLS(I + 1))
                                                   : m.LAYER_INTERFACE_SPACING(K - 1, JW);
-                    CTS(K, I) += 0.5 * (B(K - 1, I) + B(K, I)) * AZ(K - 1, I) *
-                                 (U(K - 1, I) - U(K, I)) / dz;
+                    CTS(K, I) +=
+                        0.5 * (B(K - 1, I) + B(K, I)) * AZ(K - 1, I) * (U(K - 1, I) - U(K, I)) / dz;
                 }
             }
         }
 
         // Friction factor of the surface layer; the Chezy factor serves every layer.
-        const double step_width = B(kti, I) - B(KT + 1, I);  // width step below the surface face [m]
+        const double step_width =
+            B(kti, I) - B(KT + 1, I);  // width step below the surface face [m]
         double F;
         if (manning) {
             const double R = SFAO(I) / (2.0 * SFT(I) + step_width);  // hydraulic radius [m]
@@ -112,8 +115,8 @@ void momentum_terms(Model& m) {
                     F = g * n * n /
                         std::pow(IA(K, I) / (2.0 * H(K) + B(K, I)), MANNING_EXPONENT_BELOW);
                 // A column deeper than its neighbour counts only its width step at this layer.
-                const double P = kbmin != KB(I) ? 2.0 * H(K) + (B(K, I) - B(K + 1, I))
-                                                : 2.0 * H(K) + B(K, I);
+                const double P =
+                    kbmin != KB(I) ? 2.0 * H(K) + (B(K, I) - B(K + 1, I)) : 2.0 * H(K) + B(K, I);
                 IS(K, I) = std::fabs(U(K, I)) * F * P * U(K, I);
             }
             for (int K = KT; K <= kbmin - 1; ++K) IS(K, I) += CTS(K + 1, I);

@@ -10,7 +10,9 @@ namespace kx {
 
 namespace {
 
-inline double not_below_zero(double x) { return x > 0.0 ? x : 0.0; }  // NaN gives 0
+inline double not_below_zero(double x) {
+    return x > 0.0 ? x : 0.0;
+}  // NaN gives 0
 
 }  // namespace
 
@@ -92,8 +94,12 @@ void horizontal_vertical_velocities(Model& m) {
     const View<double, 2> HPGN = m.HORIZ_PRESSURE_GRAD_NEW;
     const View<double, 2> SGF = m.SLOPE_GRAVITY_FORCE;
     auto H = [&](int K) { return m.LAYER_THICKNESS(K, JW); };
-    auto A1 = [&](int K, int I) { return K == KT ? SFAO(I) : IA(K, I); };  // face area, step start [m2]
-    auto A2 = [&](int K, int I) { return K == KT ? SFAN(I) : IA(K, I); };  // face area, step end [m2]
+    auto A1 = [&](int K, int I) {
+        return K == KT ? SFAO(I) : IA(K, I);
+    };  // face area, step start [m2]
+    auto A2 = [&](int K, int I) {
+        return K == KT ? SFAN(I) : IA(K, I);
+    };  // face area, step end [m2]
 
     // 1. Hydrostatic pressure with the new surface.
     for (int I = IUT; I <= IDT; ++I) {
@@ -119,7 +125,9 @@ void horizontal_vertical_velocities(Model& m) {
             auto& frac = m.UP_INFLOW_FRACTION;
             for (int K = 1; K <= KMX; ++K) frac(K, JB) = 0.0;
             auto share_by_area = [&](int k1, int k2) {
-                auto cell_area = [&](int K) { return K == KT ? m.SURFACE_CELL_AREA_NEW(IU) : m.CELL_AREA(K, IU); };
+                auto cell_area = [&](int K) {
+                    return K == KT ? m.SURFACE_CELL_AREA_NEW(IU) : m.CELL_AREA(K, IU);
+                };
                 double sum = 0.0;
                 for (int K = k1; K <= k2; ++K) sum += cell_area(K);
                 for (int K = k1; K <= k2; ++K) frac(K, JB) = cell_area(K) / sum;
@@ -148,7 +156,8 @@ void horizontal_vertical_velocities(Model& m) {
                 bottom = KB(IU);
                 share_by_area(top, bottom);
             }
-            for (int K = KT; K <= KB(IU); ++K) U(K, IU - 1) = frac(K, JB) * m.QIN(JB) / A2(K, IU - 1);
+            for (int K = KT; K <= KB(IU); ++K)
+                U(K, IU - 1) = frac(K, JB) * m.QIN(JB) / A2(K, IU - 1);
         } else {
             top = KT;
             bottom = KB(IU);
@@ -205,7 +214,8 @@ void horizontal_vertical_velocities(Model& m) {
             // A face over a one-layer column has no interface; one over a dry neighbour no layer.
             if (m.SEGMENT_ONE_LAYER(I) || KBMIN(I) < KT) continue;
             const int Kb = KB(I);
-            const double T = SFAN(I) / m.SURFACE_FACE_THICKNESS(I);  // width of the surface face [m]
+            const double T =
+                SFAN(I) / m.SURFACE_FACE_THICKNESS(I);  // width of the surface face [m]
             const double S = m.SURFACE_LOWER_SPACING(I) + m.SURFACE_LOWER_SPACING(I + 1);
             for (int K = KT; K <= Kb; ++K) VR(K) = U(K, I);
 
@@ -283,11 +293,13 @@ void horizontal_vertical_velocities(Model& m) {
         }
         FVF(I) = f;
         if (direction > 0)
-            Q(I) = Q(I - 1) - (m.SURFACE_CELL_AREA_NEW(I) - m.SURFACE_CELL_AREA_OLD(I)) * DLX(I) * RDLT +
+            Q(I) = Q(I - 1) -
+                   (m.SURFACE_CELL_AREA_NEW(I) - m.SURFACE_CELL_AREA_OLD(I)) * DLX(I) * RDLT +
                    CSS(I);
         else
             Q(I) = Q(I + 1) +
-                   (m.SURFACE_CELL_AREA_NEW(I + 1) - m.SURFACE_CELL_AREA_OLD(I + 1)) * DLX(I + 1) * RDLT -
+                   (m.SURFACE_CELL_AREA_NEW(I + 1) - m.SURFACE_CELL_AREA_OLD(I + 1)) * DLX(I + 1) *
+                       RDLT -
                    CSS(I + 1);
         // A face closed in every layer by internal weirs has no area to correct.
         const double du = area != 0.0 ? (Q(I) - f) / area : 0.0;
@@ -296,7 +308,8 @@ void horizontal_vertical_velocities(Model& m) {
 
     // 9. Flows through the head faces.
     if (up_head)
-        for (int K = KT; K <= KB(IU - 1); ++K) m.UP_HEAD_FLUX_WORK(K, JB) = U(K, IU - 1) * A2(K, IU - 1);
+        for (int K = KT; K <= KB(IU - 1); ++K)
+            m.UP_HEAD_FLUX_WORK(K, JB) = U(K, IU - 1) * A2(K, IU - 1);
     if (dn_head)
         for (int K = KT; K <= KB(ID + 1); ++K) m.DOWN_HEAD_FLUX_WORK(K, JB) = U(K, ID) * A2(K, ID);
 
@@ -305,10 +318,11 @@ void horizontal_vertical_velocities(Model& m) {
     for (int I = IU; I <= ID; ++I) {
         m.CURRENT_SEGMENT = I;
         for (int K = KB(I) - 1; K >= KT; --K)
-            W(K, I) = ((IA(K + 1, I) * U(K + 1, I) - IA(K + 1, I - 1) * U(K + 1, I - 1) - CVS(K + 1, I)) /
-                           DLX(I) +
-                       W(K + 1, I) * CBW(K + 1, I)) /
-                      CBW(K, I);
+            W(K, I) =
+                ((IA(K + 1, I) * U(K + 1, I) - IA(K + 1, I - 1) * U(K + 1, I - 1) - CVS(K + 1, I)) /
+                     DLX(I) +
+                 W(K + 1, I) * CBW(K + 1, I)) /
+                CBW(K, I);
     }
 }
 

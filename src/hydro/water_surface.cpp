@@ -178,8 +178,10 @@ void water_surface_equation(Model& m, UnitTable& units) {
 
     // 9. Surface faces, the branch's volume change and the warning of a surface above layer 2.
     for (int I = IU - 1; I <= ID; ++I) {
-        m.SURFACE_FACE_THICKNESS(I) = 0.5 * (m.SURFACE_THICKNESS_NEW(I) + m.SURFACE_THICKNESS_NEW(I + 1));
-        m.SURFACE_FACE_AREA_NEW(I) = 0.5 * (m.SURFACE_CELL_AREA_NEW(I) + m.SURFACE_CELL_AREA_NEW(I + 1));
+        m.SURFACE_FACE_THICKNESS(I) =
+            0.5 * (m.SURFACE_THICKNESS_NEW(I) + m.SURFACE_THICKNESS_NEW(I + 1));
+        m.SURFACE_FACE_AREA_NEW(I) =
+            0.5 * (m.SURFACE_CELL_AREA_NEW(I) + m.SURFACE_CELL_AREA_NEW(I + 1));
     }
     m.SURFACE_FACE_THICKNESS(ID + 1) = m.SURFACE_THICKNESS_NEW(ID + 1);
     m.SURFACE_FACE_AREA_NEW(ID + 1) = m.SURFACE_CELL_AREA_NEW(ID + 1);
@@ -190,8 +192,8 @@ void water_surface_equation(Model& m, UnitTable& units) {
         volume += (m.SURFACE_CELL_AREA_NEW(I) - m.SURFACE_CELL_AREA_OLD(I)) * DLX(I);
         if (KT == 2 && !m.SURFACE_ABOVE_L2_WARNED && m.SURFACE_THICKNESS_NEW(I) > H(2)) {
             write(units, WARNING_FILE_UNIT,
-                  "('Water surface is above the top of layer 2 in segment ',I0,' at day ',F0.3)",
-                  I, m.JDAY);
+                  "('Water surface is above the top of layer 2 in segment ',I0,' at day ',F0.3)", I,
+                  m.JDAY);
             m.KEEP_WARNINGS = true;
             m.SURFACE_ABOVE_L2_WARNED = true;
         }

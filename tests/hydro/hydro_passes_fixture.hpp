@@ -30,8 +30,8 @@ struct ChannelSpec {
 inline constexpr int CHANNEL_LAYERS = 8;
 
 inline std::unique_ptr<Model> make_channel(const ChannelSpec& s) {
-    auto p = make_grid_model({.water_bodies = 1, .branches = 1, .segments = s.segments + 2,
-                              .layers = CHANNEL_LAYERS});
+    auto p = make_grid_model(
+        {.water_bodies = 1, .branches = 1, .segments = s.segments + 2, .layers = CHANNEL_LAYERS});
     Model& m = *p;
     const int IU = 2;
     const int ID = s.segments + 1;
@@ -96,7 +96,8 @@ inline double face_area_new(const Model& m, int k, int i) {
 // Flow through face i summed over its layers from the velocities [m3 s-1].
 inline double face_flow(const Model& m, int i, int kbottom) {
     double q = 0.0;
-    for (int k = m.KT(1); k <= kbottom; ++k) q += m.HORIZONTAL_VELOCITY(k, i) * face_area_new(m, k, i);
+    for (int k = m.KT(1); k <= kbottom; ++k)
+        q += m.HORIZONTAL_VELOCITY(k, i) * face_area_new(m, k, i);
     return q;
 }
 

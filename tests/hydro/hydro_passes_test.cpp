@@ -157,8 +157,8 @@ TEST(ChannelContinuity, face_and_vertical_flows_close_every_cell) {
             // The surface cell: its faces, its source and the flow down through its bottom.
             const double down = W(KT, i) * m.CELL_BOTTOM_WIDTH(KT, i) * dlx;
             EXPECT_NEAR(dv,
-                        U(KT, i - 1) * face_area_new(m, KT, i - 1) - U(KT, i) * face_area_new(m, KT, i) +
-                            m.CELL_VOLUME_SOURCE(KT, i) - down,
+                        U(KT, i - 1) * face_area_new(m, KT, i - 1) -
+                            U(KT, i) * face_area_new(m, KT, i) + m.CELL_VOLUME_SOURCE(KT, i) - down,
                         scale)
                 << "surface cell " << i;
             for (int k = KT + 1; k <= kb; ++k) {

@@ -1,10 +1,11 @@
 // Momentum terms of one branch: bottom and side friction by Manning and by Chezy.
+#include "hydro/momentum.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "hydro/hydro_passes_fixture.hpp"
-#include "hydro/momentum.hpp"
 
 namespace kx::test {
 namespace {
@@ -35,7 +36,7 @@ std::unique_ptr<Model> tapered_channel() {
 struct FrictionCase {
     const char* name;
     bool manning;
-    double coefficient;       // Manning's n or Chezy's C
+    double coefficient;              // Manning's n or Chezy's C
     double surface, middle, bottom;  // expected INTERNAL_SHEAR of layers 4, 5, 6 at face 3
 };
 
@@ -64,11 +65,10 @@ TEST_P(Friction, bottom_and_side_friction_of_a_worked_face) {
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedFace, Friction,
-    ::testing::Values(
-        FrictionCase{"manning", true, 0.03, 0.007326734346351474, 0.002522729558096331,
-                     -0.0031096229760995777},
-        FrictionCase{"chezy", false, 40.0, 0.0064746, 0.00220725, -0.001962},
-        FrictionCase{"chezy_zero_is_frictionless", false, 0.0, 0.0, 0.0, 0.0}),
+    ::testing::Values(FrictionCase{"manning", true, 0.03, 0.007326734346351474,
+                                   0.002522729558096331, -0.0031096229760995777},
+                      FrictionCase{"chezy", false, 40.0, 0.0064746, 0.00220725, -0.001962},
+                      FrictionCase{"chezy_zero_is_frictionless", false, 0.0, 0.0, 0.0, 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MomentumTerms, a_level_branch_has_no_gravity_term_and_a_sloped_one_does) {

@@ -1,8 +1,9 @@
 // Placement of the upstream inflow by density: the half-volume fill of the first segment.
+#include "hydro/velocities.hpp"
+
 #include <gtest/gtest.h>
 
 #include "hydro/hydro_passes_fixture.hpp"
-#include "hydro/velocities.hpp"
 
 namespace kx::test {
 namespace {
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Lighter than the surface: half the surface cell, then downwards.
         FillCase{"light_overflows_downwards", 4, 8000.0, 0.40625, 0.3125, 0.28125, 4, 6},
         // Denser than every layer: from the bottom up to the surface, the rest to the surface.
-        FillCase{"dense_climbs_and_the_rest_joins_the_surface", 6, 20000.0, 0.75, 0.125, 0.125, 4, 6},
+        FillCase{"dense_climbs_and_the_rest_joins_the_surface", 6, 20000.0, 0.75, 0.125, 0.125, 4,
+                 6},
         // A small inflow stays in its layer; no flow at all puts the whole share there.
         FillCase{"small_stays_in_its_layer", 5, 1000.0, 0.0, 1.0, 0.0, 5, 5},
         FillCase{"no_flow", 5, 0.0, 0.0, 1.0, 0.0, 5, 5}),

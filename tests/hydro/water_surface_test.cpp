@@ -65,7 +65,8 @@ TEST(UniformChannel, inflow_into_water_at_rest_fills_the_channel_by_continuity) 
     for (int i = 2; i <= 6; ++i) {
         const double lhs = m.WS_LOWER_COEF(i) * m.Z(i - 1) + m.WS_DIAGONAL(i) * m.Z(i) +
                            m.WS_UPPER_COEF(i) * m.Z(i + 1);
-        EXPECT_NEAR(lhs, m.WS_VOLUME_TERM(i), 1e-12 * std::fabs(m.WS_VOLUME_TERM(i))) << "row " << i;
+        EXPECT_NEAR(lhs, m.WS_VOLUME_TERM(i), 1e-12 * std::fabs(m.WS_VOLUME_TERM(i)))
+            << "row " << i;
     }
     // By hand: the inflow face carries QIN, and every face carries what reaches it minus what
     // the columns upstream of it stored; the closed outlet face carries nothing.
@@ -73,7 +74,8 @@ TEST(UniformChannel, inflow_into_water_at_rest_fills_the_channel_by_continuity) 
     double stored = 0.0;  // volume stored by the branch in the step [m3]
     EXPECT_NEAR(face_flow(m, 1, 6), QIN, 1e-12);
     for (int i = 2; i <= 6; ++i) {
-        const double dv = (m.SURFACE_CELL_AREA_NEW(i) - m.SURFACE_CELL_AREA_OLD(i)) * m.SEGMENT_LENGTH(i);
+        const double dv =
+            (m.SURFACE_CELL_AREA_NEW(i) - m.SURFACE_CELL_AREA_OLD(i)) * m.SEGMENT_LENGTH(i);
         stored += dv;
         q -= dv / m.DLT;
         if (i < 6) {
@@ -103,7 +105,8 @@ TEST(WaterSurfaceWarning, surface_above_layer_two_is_reported_once_per_run) {
     coupling.allocate(m);
     for (int n = 0; n < 3; ++n) hydro_step(m, units, coupling);
     units.close_all();
-    EXPECT_EQ(dir.read("kx.wrn"), "Water surface is above the top of layer 2 in segment 2 at day 12.500\n");
+    EXPECT_EQ(dir.read("kx.wrn"),
+              "Water surface is above the top of layer 2 in segment 2 at day 12.500\n");
     EXPECT_TRUE(m.KEEP_WARNINGS);
 }
 
