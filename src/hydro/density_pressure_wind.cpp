@@ -100,7 +100,8 @@ void densities_pressure_wind(Model& m, WaterBodyCoupling& coupling) {
         // Wind from the upstream half-plane (a cosine that is not a number counts so) has blown
         // over the water from the branch's upstream end.
         const bool from_upstream = !(std::cos(PHI - ORIENT(I)) < 0.0);
-        double fetch = from_upstream ? m.FETCH_FROM_UPSTREAM(I, JB) : m.FETCH_FROM_DOWNSTREAM(I, JB);
+        double fetch =
+            from_upstream ? m.FETCH_FROM_UPSTREAM(I, JB) : m.FETCH_FROM_DOWNSTREAM(I, JB);
         if (!(fetch > 0.0)) fetch = DLX(I);
         m.WIND_FETCH(I) = fetch;
         if (profile) {
@@ -126,15 +127,16 @@ void densities_pressure_wind(Model& m, WaterBodyCoupling& coupling) {
         m.WIND_STRESS_ACROSS(I) = std::fabs(std::sin(a)) * S * m.WIND_ICE_FACTOR(I);
 
         // 5.2-5.3 Wind waves carry the stress down; with no wind the factor is exp(-30).
-        m.WAVE_PERIOD = W10 == 0.0 ? 0.0
-                                   : WAVE_PERIOD_COEFF *
-                                         std::pow(m.WIND_FETCH(I), WAVE_PERIOD_FETCH_EXP) *
-                                         std::pow(W10, WAVE_PERIOD_WIND_EXP);
+        m.WAVE_PERIOD = W10 == 0.0
+                            ? 0.0
+                            : WAVE_PERIOD_COEFF * std::pow(m.WIND_FETCH(I), WAVE_PERIOD_FETCH_EXP) *
+                                  std::pow(W10, WAVE_PERIOD_WIND_EXP);
         m.WAVE_DECAY_RATE =
             -(8.0 * PI * PI) / (m.WAVE_PERIOD * g * m.WAVE_PERIOD + DENOMINATOR_GUARD);
         for (int K = KT; K <= KBMIN(I); ++K) {
             const double x = m.WAVE_DECAY_RATE * m.DEPTH_TO_LAYER_BOTTOM(K, I);
-            m.WIND_STRESS_DECAY(K, I) = std::exp(x > LOWEST_DECAY_EXPONENT ? x : LOWEST_DECAY_EXPONENT);
+            m.WIND_STRESS_DECAY(K, I) =
+                std::exp(x > LOWEST_DECAY_EXPONENT ? x : LOWEST_DECAY_EXPONENT);
         }
 
         // 5.4 Momentum and lateral flow of the branch ends that join this segment.
@@ -164,8 +166,8 @@ void densities_pressure_wind(Model& m, WaterBodyCoupling& coupling) {
             if (I == m.BRANCH_DOWN_JOIN_SEGMENT(JJB)) {
                 const int IDO = m.BRANCH_DOWN_SEGMENT(JJB);
                 m.JUNCTION_ANGLE = ORIENT(I) - ORIENT(IDO);
-                const bool end_to_end = I == m.BRANCH_INPUT_UP_SEGMENT(JB) &&
-                                        m.BRANCH_UP_JOIN_SEGMENT(JB) == IDO;
+                const bool end_to_end =
+                    I == m.BRANCH_INPUT_UP_SEGMENT(JB) && m.BRANCH_UP_JOIN_SEGMENT(JB) == IDO;
                 if (end_to_end) {
                     // The two branches are joined end to end: no junction.
                 } else if (same_water_body) {
@@ -188,11 +190,13 @@ void densities_pressure_wind(Model& m, WaterBodyCoupling& coupling) {
         // 5.5 Shear of the lateral inflow.
         {
             const double q = JLF(KT, I) / (DLX(I) * m.SURFACE_THICKNESS_OLD(I));
-            m.LATERAL_INFLOW_SHEAR(KT, I) = INTERFACE_FRICTION * LATERAL_SHEAR_FACTOR * RHO(KT, I) * (q * q);
+            m.LATERAL_INFLOW_SHEAR(KT, I) =
+                INTERFACE_FRICTION * LATERAL_SHEAR_FACTOR * RHO(KT, I) * (q * q);
         }
         for (int K = KT + 1; K <= KBMIN(I); ++K) {
             const double q = JLF(K, I) / (DLX(I) * H(K));
-            m.LATERAL_INFLOW_SHEAR(K, I) = INTERFACE_FRICTION * LATERAL_SHEAR_FACTOR * RHO(K, I) * (q * q);
+            m.LATERAL_INFLOW_SHEAR(K, I) =
+                INTERFACE_FRICTION * LATERAL_SHEAR_FACTOR * RHO(K, I) * (q * q);
         }
     }
 }

@@ -99,7 +99,8 @@ void face_viscosities(Model& m) {
         // Shear velocity of the parabolic and RNG forms, once per face: from the slope of a
         // sloping branch, else the depth mean of the shear stress of the previous viscosity.
         double USTAR = 0.0;
-        if constexpr (F == EddyViscosityFormulation::PARABOLIC || F == EddyViscosityFormulation::RNG) {
+        if constexpr (F == EddyViscosityFormulation::PARABOLIC ||
+                      F == EddyViscosityFormulation::RNG) {
             if (SLOPE != 0.0) {
                 USTAR = std::sqrt(g * HM * SLOPE);
             } else {

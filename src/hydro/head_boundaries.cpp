@@ -185,7 +185,8 @@ struct HeadEnd {
     bool internal;
     bool external;
     const Array<double, 2>* temp_profile;  // head temperature profile (layer, branch)
-    const Array<double, 3>* conc_profile;  // head concentration profile (layer, constituent, branch)
+    const Array<double, 3>*
+        conc_profile;  // head concentration profile (layer, constituent, branch)
 };
 
 void head_boundary(Model& m, const BranchContext& b, const HeadEnd& h, bool upstream,

@@ -45,9 +45,9 @@ TEST(EddyViscosity, words_select_formulations) {
 struct Worked {
     const char* name;
     F formulation;
-    int K;          // interface below layer K
-    double T2;      // temperature of the RNG form [deg C]
-    double nu0;     // undamped viscosity by hand [m2 s-1]
+    int K;       // interface below layer K
+    double T2;   // temperature of the RNG form [deg C]
+    double nu0;  // undamped viscosity by hand [m2 s-1]
 };
 
 // Hand values on the worked column. Mean depth Hm = 4 m; the heights above the bed are 3 m at
@@ -58,7 +58,8 @@ double ustar() {
     return std::sqrt(9.81 * 4.0 * 1e-4);
 }
 double rng(double T, double z, double r, double p) {
-    const double num = T <= 30.0 ? std::exp((T + 495.691) / -37.3877) : std::exp((T + 782.19) / -57.76);
+    const double num =
+        T <= 30.0 ? std::exp((T + 495.691) / -37.3877) : std::exp((T + 782.19) / -57.76);
     const double X = 0.08477 * std::pow(z * ustar() / num, 3) * std::pow(r, 3) - 100.0;
     return num * std::pow(1.0 + X, p);
 }
@@ -91,7 +92,7 @@ TEST_P(Formulation, unstratified_worked_column_gives_the_neutral_value) {
 INSTANTIATE_TEST_SUITE_P(
     Words, Formulation,
     ::testing::Values(
-        Worked{"nick_surface", F::NIKURADSE, 4, 10.0, L1 * L1 * 0.1},
+        Worked{"nick_surface", F::NIKURADSE, 4, 10.0, L1* L1 * 0.1},
         Worked{"nick_deeper", F::NIKURADSE, 6, 10.0, 0.465 * 0.465 * 0.1},
         Worked{"parab", F::PARABOLIC, 4, 10.0, 0.41 * ustar() * 3.0 * 0.25},
         Worked{"parab_deeper", F::PARABOLIC, 6, 10.0, 0.41 * ustar() * 2.0 * 0.5},
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         Worked{"rng_below", F::RNG, 5, 10.0, rng(10.0, 3.0, 0.25, 0.33333333333333)},
         Worked{"rng_at_30", F::RNG, 4, 30.0, rng(30.0, 3.0, 0.25, 0.333333333333333)},
         Worked{"rng_above_30", F::RNG, 4, 30.0001, rng(30.0001, 3.0, 0.25, 0.333333333333333)},
-        Worked{"kxn", F::KXN, 4, 10.0, 0.4 * L1 * L1 * SHEAR + 1.4e-6},
+        Worked{"kxn", F::KXN, 4, 10.0, 0.4 * L1* L1* SHEAR + 1.4e-6},
         Worked{"default", F::DEFAULT, 4, 10.0, 0.4 * 1.0 * SHEAR + 1.4e-6}),
     [](const ::testing::TestParamInfo<Worked>& i) { return std::string(i.param.name); });
 

@@ -259,7 +259,8 @@ TEST(HeadBoundaries, internal_head_copies_the_joined_segment_and_recomputes_the_
     EXPECT_EQ(m.CELL_DENSITY(7, 6), SENTINEL);
 }
 
-TEST(HeadBoundaries, downstream_internal_head_copies_to_its_column_bottom_and_densities_to_the_last_segment) {
+TEST(HeadBoundaries,
+     downstream_internal_head_copies_to_its_column_bottom_and_densities_to_the_last_segment) {
     HeadCase h;
     Model& m = h.m;
     m.BRANCH_DN_HEAD_BC(1) = 1;
@@ -299,7 +300,8 @@ TEST(HeadBoundaries, external_head_density_uses_the_solids_held_before_the_profi
         EXPECT_DOUBLE_EQ(m.CELL_DENSITY(k, 1), density(20.0 - k, D, 12.0)) << k;
         EXPECT_EQ(m.T2(k, 1), 20.0 - k);
         EXPECT_EQ(m.TEMPERATURE(k, 1), 20.0 - k);
-        for (auto* level : {&m.CONSTITUENT_CONC_OLD, &m.CONSTITUENT_CONC_NEW, &m.CONSTITUENT_CONC}) {
+        for (auto* level :
+             {&m.CONSTITUENT_CONC_OLD, &m.CONSTITUENT_CONC_NEW, &m.CONSTITUENT_CONC}) {
             EXPECT_EQ((*level)(k, 1, C1), 1000.0);
             EXPECT_EQ((*level)(k, 1, C2), 2.0 * k);
         }
