@@ -7,7 +7,10 @@
 #include <cmath>
 #include <limits>
 
+#include "hydro/eddy_viscosity.hpp"
+#include "hydro/head_boundaries.hpp"
 #include "hydro/hydro_passes_fixture.hpp"
+#include "hydro/momentum.hpp"
 #include "init/init_model.hpp"
 
 namespace kx::test {
@@ -246,6 +249,53 @@ TEST(DensityPressureWind, junction_momentum_and_lateral_shear_from_a_joining_bra
     EXPECT_EQ(m.LATERAL_INFLOW_SHEAR(5, 3), 0.0);
     EXPECT_EQ(m.OTHER_BRANCH, 3);  // the junction scan ran over every branch
 }
+
+class FullPassOne : public ::testing::TestWithParam<EddyViscosityFormulation> {};
+
+// Every stage of pass one in its order (head boundaries, densities with pressure and wind, eddy
+// viscosity, momentum), then pass two, on a stratified, horizontally uniform lake with irregular
+// widths and bottoms, no wind and no inflow: nothing may move beyond round-off.
+TEST_P(FullPassOne, stratified_lake_stays_at_rest_through_every_stage) {
+    ChannelSpec s;
+    s.segments = 6;
+    s.width = [](int k, int i) { return k <= 5 + i % 3 ? 10.0 + i - 0.5 * k : 0.0; };
+    s.length = [](int i) { return 400.0 + 50.0 * i; };
+    s.temperature = [](int k) { return 24.0 - 2.0 * k; };
+    auto p = make_channel(s);
+    Model& m = *p;
+    m.HORIZ_EDDY_VISCOSITY(1) = 1.0;
+    m.BRANCH_IN_TEMP_SERIES(1) = 20.0;
+    Array<double, 1> Z0 = m.Z;
+    UnitTable units;
+    WaterBodyCoupling coupling;
+    coupling.allocate(m);
+
+    for (int n = 0; n < 200; ++n) {
+        select_branch(m, 1);
+        head_boundaries(m, coupling);
+        densities_pressure_wind(m, coupling);
+        vertical_eddy_viscosity(m, GetParam());
+        momentum_terms(m);
+        hydrodynamic_pass_two(m, units, coupling);
+        advance_surface(m);
+    }
+    double umax = 0.0, dz = 0.0;
+    for (int i = 2; i <= 7; ++i) {
+        dz = std::max(dz, std::fabs(m.Z(i) - Z0(i)));
+        for (int k = 1; k <= CHANNEL_LAYERS; ++k)
+            umax = std::max(umax, std::fabs(m.HORIZONTAL_VELOCITY(k, i)));
+    }
+    EXPECT_LT(umax, 1e-12);
+    EXPECT_LT(dz, 1e-12);
+    EXPECT_GE(m.VERTICAL_VISCOSITY(4, 3), 1.4e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, FullPassOne,
+                         ::testing::Values(EddyViscosityFormulation::NIKURADSE,
+                                           EddyViscosityFormulation::PARABOLIC,
+                                           EddyViscosityFormulation::RNG,
+                                           EddyViscosityFormulation::KXN,
+                                           EddyViscosityFormulation::DEFAULT));
 
 }  // namespace
 }  // namespace kx::test
