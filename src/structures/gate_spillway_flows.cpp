@@ -12,10 +12,13 @@ namespace kx {
 namespace {
 
 constexpr double VELOCITY_HEAD_FACTOR = 0.0509683995922528;  // 1 / (2 x 9.81) [s2 m-1]
-constexpr double SUBMERGENCE_RATIO = 0.67;  // tailwater-to-headwater ratio above which flow is submerged [-]
-constexpr double GATE_NO_TAILWATER = -100.0;     // downstream level of a gate discharging out of the model [m]
-constexpr double SPILLWAY_NO_TAILWATER = -1.0;   // the same for a spillway [m]
-constexpr double WEIR_OPENING_RATIO = 0.8;  // opening over upstream head from which a gate flows as a weir [-]
+constexpr double SUBMERGENCE_RATIO =
+    0.67;  // tailwater-to-headwater ratio above which flow is submerged [-]
+constexpr double GATE_NO_TAILWATER =
+    -100.0;  // downstream level of a gate discharging out of the model [m]
+constexpr double SPILLWAY_NO_TAILWATER = -1.0;  // the same for a spillway [m]
+constexpr double WEIR_OPENING_RATIO =
+    0.8;  // opening over upstream head from which a gate flows as a weir [-]
 
 // Water-surface elevation of segment i of water body w [m].
 double water_surface(const Model& m, int w, int i) {
@@ -24,8 +27,8 @@ double water_surface(const Model& m, int w, int i) {
 
 // Heads at the two ends of one structure and whether it flows submerged.
 struct Heads {
-    double HU = 0;          // upstream head [m]
-    double HD = 0;          // downstream head [m]
+    double HU = 0;  // upstream head [m]
+    double HD = 0;  // downstream head [m]
     bool submerged = false;
 };
 
@@ -47,7 +50,8 @@ Heads structure_heads(const Model& m, int iu, int wu, int bu, int id, int wd, in
         const double M = std::max(m.LAYER_TOP_ELEVATION(m.SEGMENT_BOTTOM_LAYER(iu), iu),
                                   m.LAYER_TOP_ELEVATION(m.SEGMENT_BOTTOM_LAYER(id), id));
         if (h.HD - M > 0.0) {
-            const double V = m.HORIZONTAL_VELOCITY(m.KT(wu), iu);  // upstream surface velocity [m s-1]
+            const double V =
+                m.HORIZONTAL_VELOCITY(m.KT(wu), iu);  // upstream surface velocity [m s-1]
             const double r = (h.HD - M) / (h.HU + V * V * VELOCITY_HEAD_FACTOR - M);
             h.submerged = r > SUBMERGENCE_RATIO;
         }
@@ -95,16 +99,17 @@ void gate_flows(Model& m) {
             continue;
         }
         const double E = m.GATE_CREST_ELEV(j);
-        const Heads h = structure_heads(
-            m, m.GATE_UPSTREAM_SEGMENT(j), m.GATE_UP_WB(j), m.GATE_UP_BRANCH(j),
-            m.GATE_DOWNSTREAM_SEGMENT(j), m.GATE_DOWN_WB(j), m.GATE_DOWN_BRANCH(j),
-            m.GATE_IS_LATERAL(j) != 0, GATE_NO_TAILWATER, m.GATE_SUBM_COEF(j));
+        const Heads h =
+            structure_heads(m, m.GATE_UPSTREAM_SEGMENT(j), m.GATE_UP_WB(j), m.GATE_UP_BRANCH(j),
+                            m.GATE_DOWNSTREAM_SEGMENT(j), m.GATE_DOWN_WB(j), m.GATE_DOWN_BRANCH(j),
+                            m.GATE_IS_LATERAL(j) != 0, GATE_NO_TAILWATER, m.GATE_SUBM_COEF(j));
         double Q;
         if (h.HD <= E && h.HU <= E) {
             Q = 0.0;
         } else {
             double head = h.HD > E ? h.HU - h.HD : h.HU - E;  // free head [m]
-            const bool weir = m.GATE_FREE_WEIR_COEF(j) != 0.0 && G >= WEIR_OPENING_RATIO * (h.HU - E);
+            const bool weir =
+                m.GATE_FREE_WEIR_COEF(j) != 0.0 && G >= WEIR_OPENING_RATIO * (h.HU - E);
             if (weir) {
                 Q = h.submerged
                         ? submerged_flow(m.GATE_SUBM_WEIR_COEF(j), h, m.GATE_SUBM_WEIR_EXP(j))

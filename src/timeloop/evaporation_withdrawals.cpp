@@ -33,13 +33,14 @@ double raw_evaporation(const Model& m, int jw, int I) {
     const double Ta = m.TAIR(jw);
     const double U2 = m.WIND_SPEED(jw) * m.WIND_SHELTERING(I) * LOG_TWO_METRE_ROUGHNESS /
                       std::log(m.WIND_HEIGHT(jw) * INVERSE_ROUGHNESS);  // wind at 2 m [m s-1]
-    double FW;  // wind function
+    double FW;                                                          // wind function
     if (m.EVAP_DEFAULT_WIND_FUNC(jw)) {
         const double EA = saturation_pressure(Td);
         const double ES = saturation_pressure(Ts);
         // Virtual-temperature difference between the surface and the air, at least the forced
         // convection term.
-        double DTV = (Ts + 273.0) / (1.0 - VAPOUR_FACTOR * ES) - (Ta + 273.0) / (1.0 - VAPOUR_FACTOR * EA);
+        double DTV =
+            (Ts + 273.0) / (1.0 - VAPOUR_FACTOR * ES) - (Ta + 273.0) / (1.0 - VAPOUR_FACTOR * EA);
         const double DTV_MIN = 0.0084 * U2 * U2 * U2;
         if (DTV < DTV_MIN) DTV = DTV_MIN;
         FW = 3.59 * std::pow(DTV, 0.3333333) + 4.26 * U2;
@@ -97,7 +98,8 @@ void surface_and_lateral_sources(Model& m, Components& c) {
                     A += m.CELL_WIDTH(m.SEGMENT_SURFACE_LAYER(I), I) * m.SEGMENT_LENGTH(I);
                 for (int I = US; I <= DS; ++I) {
                     const int KS = m.SEGMENT_SURFACE_LAYER(I);
-                    m.DIST_TRIB_INFLOW(I) = m.QDTR(jb) * m.CELL_WIDTH(KS, I) * m.SEGMENT_LENGTH(I) / A;
+                    m.DIST_TRIB_INFLOW(I) =
+                        m.QDTR(jb) * m.CELL_WIDTH(KS, I) * m.SEGMENT_LENGTH(I) / A;
                     m.CELL_VOLUME_SOURCE(KT, I) += m.DIST_TRIB_INFLOW(I);
                 }
             }
@@ -122,8 +124,9 @@ void surface_and_lateral_sources(Model& m, Components& c) {
             if (m.BRANCH_UP_INTERNAL_HEAD(jb)) {
                 const int H = m.BRANCH_UP_HEAD_BRANCH(jb);
                 const int J = m.BRANCH_UP_JOIN_SEGMENT(jb);
-                const bool end_to_end = J == m.BRANCH_DOWN_SEGMENT(H) &&
-                                        m.BRANCH_DOWN_JOIN_SEGMENT(H) == m.BRANCH_INPUT_UP_SEGMENT(jb);
+                const bool end_to_end =
+                    J == m.BRANCH_DOWN_SEGMENT(H) &&
+                    m.BRANCH_DOWN_JOIN_SEGMENT(H) == m.BRANCH_INPUT_UP_SEGMENT(jb);
                 if (!end_to_end && in_this_wb(H)) {
                     for (int K = KT; K <= m.SEGMENT_BOTTOM_LAYER(US - 1); ++K)
                         m.CELL_VOLUME_SOURCE(K, J) -= m.UP_HEAD_FLOW(K, jb) / m.DLT;
@@ -131,8 +134,9 @@ void surface_and_lateral_sources(Model& m, Components& c) {
             }
             if (m.BRANCH_DN_INTERNAL_HEAD(jb)) {
                 const int H = m.BRANCH_DN_HEAD_BRANCH(jb);
-                const bool end_to_end = m.BRANCH_DOWN_JOIN_SEGMENT(jb) == m.BRANCH_INPUT_UP_SEGMENT(H) &&
-                                        m.BRANCH_UP_JOIN_SEGMENT(H) == DS;
+                const bool end_to_end =
+                    m.BRANCH_DOWN_JOIN_SEGMENT(jb) == m.BRANCH_INPUT_UP_SEGMENT(H) &&
+                    m.BRANCH_UP_JOIN_SEGMENT(H) == DS;
                 if (!end_to_end && in_this_wb(H)) {
                     const int JD = m.BRANCH_DOWN_JOIN_WORK(jb);
                     for (int K = KT; K <= m.SEGMENT_BOTTOM_LAYER(DS + 1); ++K)

@@ -79,7 +79,8 @@ void place_inflow_item(Model& m, int j) {
             // The first layer whose top is at or below the upper elevation, and the deepest layer
             // whose top is at or above the lower one, searched within the grid's water layers.
             TOP = 2;
-            while (TOP < m.LAYER_COUNT - 1 && m.LAYER_TOP_ELEVATION(TOP, IT) > m.INFLOW_ITEM_TOP_ELEV(j))
+            while (TOP < m.LAYER_COUNT - 1 &&
+                   m.LAYER_TOP_ELEVATION(TOP, IT) > m.INFLOW_ITEM_TOP_ELEV(j))
                 ++TOP;
             BOT = m.LAYER_COUNT - 1;
             while (BOT > 2 && m.LAYER_TOP_ELEVATION(BOT, IT) < m.INFLOW_ITEM_BOT_ELEV(j)) --BOT;
@@ -101,7 +102,8 @@ void place_inflow_item(Model& m, int j) {
     m.INFLOW_ITEM_TOP_LAYER(j) = TOP;
     m.INFLOW_ITEM_BOTTOM_LAYER(j) = BOT;
     const double Q = m.QTR(j);
-    for (int K = TOP; K <= BOT; ++K) m.CELL_VOLUME_SOURCE(K, IT) += Q * m.INFLOW_LAYER_FRACTION(K, j);
+    for (int K = TOP; K <= BOT; ++K)
+        m.CELL_VOLUME_SOURCE(K, IT) += Q * m.INFLOW_LAYER_FRACTION(K, j);
 }
 
 void place_branch_inflow_items(Model& m) {

@@ -20,7 +20,8 @@ void merge_received_inflow(Model& m, int R, double flow_sum, double temperature_
     m.RECEIVED_INFLOW_TEMP(R) = (h * m.RECEIVED_INFLOW_TEMP(R) + temperature_sum) / g;
     for (int n = 1; n <= m.ACTIVE_CONSTITUENT_COUNT; ++n) {
         const int JC = m.ACTIVE_CONST_LIST(n);
-        m.RECEIVED_INFLOW_CONC(JC, R) = (h * m.RECEIVED_INFLOW_CONC(JC, R) + m.OUTFLOW_MASS_SUM(JC)) / g;
+        m.RECEIVED_INFLOW_CONC(JC, R) =
+            (h * m.RECEIVED_INFLOW_CONC(JC, R) + m.OUTFLOW_MASS_SUM(JC)) / g;
     }
     m.RECEIVED_INFLOW(R) = g;
 }
@@ -51,7 +52,8 @@ void backward_outlet_flow(Model& m, int jb, double Q, int KT, double& temperatur
 
     const int IU = m.BRANCH_INPUT_UP_SEGMENT(T);
     const double share = Q / count;
-    add_layer_sums(m, IU, top, bottom, [share](int) { return share; }, temperature_sum);
+    add_layer_sums(
+        m, IU, top, bottom, [share](int) { return share; }, temperature_sum);
 
     const double T_in = temperature_sum / Q;
     m.STRUCT_INFLOW_TEMP(jb) = T_in;

@@ -15,8 +15,9 @@ namespace kx {
 
 namespace {
 
-constexpr double PRESSURE_LAPSE = 2.257336343115124e-5;  // of the standard atmosphere with height [m-1]
-constexpr double PRESSURE_EXPONENT = 5.25;               // of the same [-]
+constexpr double PRESSURE_LAPSE =
+    2.257336343115124e-5;                   // of the standard atmosphere with height [m-1]
+constexpr double PRESSURE_EXPONENT = 5.25;  // of the same [-]
 
 // The arrays of one kind of structure, bound by reference for one pass. A pump has no reverse
 // end: its reverse entries repeat the forward ones and are never read.
@@ -43,42 +44,78 @@ struct KindArrays {
 };
 
 KindArrays pump_arrays(const Model& m) {
-    return {StructureFlows::PUMP,    m.PUMP_COUNT,           m.PUMP_UPSTREAM_SEGMENT,
-            m.PUMP_DOWNSTREAM_SEGMENT, m.PUMP_UP_BRANCH,     m.PUMP_DOWN_BRANCH,
-            m.PUMP_UP_WB,            m.PUMP_DOWN_WB,         m.PUMP_IS_LATERAL,
-            m.PUMP_INTAKE_ELEV,      m.PUMP_INTAKE_ELEV,     m.PUMP_TOP_LAYER,
-            m.PUMP_BOT_LAYER,        m.PUMP_TOP_LAYER,       m.PUMP_BOT_LAYER,
-            m.PUMP_INFLOW_TOP_ELEV,  m.PUMP_INFLOW_BOT_ELEV, m.PUMP_INFLOW_TOP_ELEV,
+    return {StructureFlows::PUMP,
+            m.PUMP_COUNT,
+            m.PUMP_UPSTREAM_SEGMENT,
+            m.PUMP_DOWNSTREAM_SEGMENT,
+            m.PUMP_UP_BRANCH,
+            m.PUMP_DOWN_BRANCH,
+            m.PUMP_UP_WB,
+            m.PUMP_DOWN_WB,
+            m.PUMP_IS_LATERAL,
+            m.PUMP_INTAKE_ELEV,
+            m.PUMP_INTAKE_ELEV,
+            m.PUMP_TOP_LAYER,
+            m.PUMP_BOT_LAYER,
+            m.PUMP_TOP_LAYER,
+            m.PUMP_BOT_LAYER,
+            m.PUMP_INFLOW_TOP_ELEV,
+            m.PUMP_INFLOW_BOT_ELEV,
+            m.PUMP_INFLOW_TOP_ELEV,
             m.PUMP_INFLOW_BOT_ELEV};
 }
 
 KindArrays pipe_arrays(const Model& m) {
-    return {StructureFlows::PIPE,       m.PIPE_COUNT,              m.PIPE_UPSTREAM_SEGMENT,
-            m.PIPE_DOWNSTREAM_SEGMENT,  m.PIPE_UP_BRANCH,          m.PIPE_DOWN_BRANCH,
-            m.PIPE_UP_WB,               m.PIPE_DOWN_WB,            m.PIPE_IS_LATERAL,
-            m.PIPE_UP_INVERT_ELEV,      m.PIPE_DOWN_INVERT_ELEV,   m.PIPE_UP_TOP_LAYER,
-            m.PIPE_UP_BOT_LAYER,        m.PIPE_DOWN_TOP_LAYER,     m.PIPE_DOWN_BOT_LAYER,
-            m.PIPE_DN_INFLOW_TOP_ELEV,  m.PIPE_DN_INFLOW_BOT_ELEV, m.PIPE_UP_INFLOW_TOP_ELEV,
+    return {StructureFlows::PIPE,
+            m.PIPE_COUNT,
+            m.PIPE_UPSTREAM_SEGMENT,
+            m.PIPE_DOWNSTREAM_SEGMENT,
+            m.PIPE_UP_BRANCH,
+            m.PIPE_DOWN_BRANCH,
+            m.PIPE_UP_WB,
+            m.PIPE_DOWN_WB,
+            m.PIPE_IS_LATERAL,
+            m.PIPE_UP_INVERT_ELEV,
+            m.PIPE_DOWN_INVERT_ELEV,
+            m.PIPE_UP_TOP_LAYER,
+            m.PIPE_UP_BOT_LAYER,
+            m.PIPE_DOWN_TOP_LAYER,
+            m.PIPE_DOWN_BOT_LAYER,
+            m.PIPE_DN_INFLOW_TOP_ELEV,
+            m.PIPE_DN_INFLOW_BOT_ELEV,
+            m.PIPE_UP_INFLOW_TOP_ELEV,
             m.PIPE_UP_INFLOW_BOT_ELEV};
 }
 
 KindArrays spillway_arrays(const Model& m) {
-    return {StructureFlows::SPILLWAY,    m.SPILLWAY_COUNT,           m.SPILLWAY_UPSTREAM_SEG,
-            m.SPILLWAY_DOWNSTREAM_SEG,   m.SPILLWAY_UP_BRANCH,       m.SPILLWAY_DOWN_BRANCH,
-            m.SPILLWAY_UP_WB,            m.SPILLWAY_DOWN_WB,         m.SPILLWAY_IS_LATERAL,
-            m.SPILLWAY_CREST_ELEV,       m.SPILLWAY_CREST_ELEV,      m.SPILLWAY_UP_TOP_LAYER,
-            m.SPILLWAY_UP_BOT_LAYER,     m.SPILLWAY_DOWN_TOP_LAYER,  m.SPILLWAY_DOWN_BOT_LAYER,
-            m.SPILL_DN_INFLOW_TOP_ELEV,  m.SPILL_DN_INFLOW_BOT_ELEV, m.SPILL_UP_INFLOW_TOP_ELEV,
+    return {StructureFlows::SPILLWAY,   m.SPILLWAY_COUNT,           m.SPILLWAY_UPSTREAM_SEG,
+            m.SPILLWAY_DOWNSTREAM_SEG,  m.SPILLWAY_UP_BRANCH,       m.SPILLWAY_DOWN_BRANCH,
+            m.SPILLWAY_UP_WB,           m.SPILLWAY_DOWN_WB,         m.SPILLWAY_IS_LATERAL,
+            m.SPILLWAY_CREST_ELEV,      m.SPILLWAY_CREST_ELEV,      m.SPILLWAY_UP_TOP_LAYER,
+            m.SPILLWAY_UP_BOT_LAYER,    m.SPILLWAY_DOWN_TOP_LAYER,  m.SPILLWAY_DOWN_BOT_LAYER,
+            m.SPILL_DN_INFLOW_TOP_ELEV, m.SPILL_DN_INFLOW_BOT_ELEV, m.SPILL_UP_INFLOW_TOP_ELEV,
             m.SPILL_UP_INFLOW_BOT_ELEV};
 }
 
 KindArrays gate_arrays(const Model& m) {
-    return {StructureFlows::GATE,       m.GATE_COUNT,              m.GATE_UPSTREAM_SEGMENT,
-            m.GATE_DOWNSTREAM_SEGMENT,  m.GATE_UP_BRANCH,          m.GATE_DOWN_BRANCH,
-            m.GATE_UP_WB,               m.GATE_DOWN_WB,            m.GATE_IS_LATERAL,
-            m.GATE_CREST_ELEV,          m.GATE_CREST_ELEV,         m.GATE_UP_TOP_LAYER,
-            m.GATE_UP_BOT_LAYER,        m.GATE_DOWN_TOP_LAYER,     m.GATE_DOWN_BOT_LAYER,
-            m.GATE_DN_INFLOW_TOP_ELEV,  m.GATE_DN_INFLOW_BOT_ELEV, m.GATE_UP_INFLOW_TOP_ELEV,
+    return {StructureFlows::GATE,
+            m.GATE_COUNT,
+            m.GATE_UPSTREAM_SEGMENT,
+            m.GATE_DOWNSTREAM_SEGMENT,
+            m.GATE_UP_BRANCH,
+            m.GATE_DOWN_BRANCH,
+            m.GATE_UP_WB,
+            m.GATE_DOWN_WB,
+            m.GATE_IS_LATERAL,
+            m.GATE_CREST_ELEV,
+            m.GATE_CREST_ELEV,
+            m.GATE_UP_TOP_LAYER,
+            m.GATE_UP_BOT_LAYER,
+            m.GATE_DOWN_TOP_LAYER,
+            m.GATE_DOWN_BOT_LAYER,
+            m.GATE_DN_INFLOW_TOP_ELEV,
+            m.GATE_DN_INFLOW_BOT_ELEV,
+            m.GATE_UP_INFLOW_TOP_ELEV,
             m.GATE_UP_INFLOW_BOT_ELEV};
 }
 
@@ -99,8 +136,8 @@ class StructurePass {
   private:
     // True when the oxygen of this structure's forward flow passes its gas transfer.
     bool gas_applies(int j, double Q) const {
-        return (a_.kind == StructureFlows::SPILLWAY || a_.kind == StructureFlows::GATE) && Q > 0.0 &&
-               m_.DISSOLVED_OXYGEN_ON && sf_.gas_on(a_.kind, j);
+        return (a_.kind == StructureFlows::SPILLWAY || a_.kind == StructureFlows::GATE) &&
+               Q > 0.0 && m_.DISSOLVED_OXYGEN_ON && sf_.gas_on(a_.kind, j);
     }
     // Oxygen of water passing structure j, drawn from segment I of branch jb in water body jw:
     // sets the air-pressure ratio at the water surface there, the input of the structure's gas
@@ -116,8 +153,9 @@ class StructurePass {
     // Flow, temperature and mass sums of outflow item `item` over its zone at segment I.
     double draw_off_sums(int item, int I) {
         clear_outflow_sums(m_, temperature_sum_);
-        return add_layer_sums(m_, I, m_.OUTFLOW_ZONE_TOP(item), m_.OUTFLOW_ZONE_BOTTOM(item),
-                              [this, item](int K) { return m_.QSW(K, item); }, temperature_sum_);
+        return add_layer_sums(
+            m_, I, m_.OUTFLOW_ZONE_TOP(item), m_.OUTFLOW_ZONE_BOTTOM(item),
+            [this, item](int K) { return m_.QSW(K, item); }, temperature_sum_);
     }
     // A draw-off from the side of segment I of branch jb: a new outflow item drawn by the lateral
     // withdrawal profile and taken from the cells' volume sources. Returns the item number.
@@ -238,7 +276,8 @@ void StructurePass::forward(int j, double Q) {
         };
 
         if (ID != 0 && ID == m_.BRANCH_INPUT_UP_SEGMENT(down)) {
-            const double flow_sum = layer_sums([this](int K) { return m_.STRUCT_LAYER_OUTFLOW(K); });
+            const double flow_sum =
+                layer_sums([this](int K) { return m_.STRUCT_LAYER_OUTFLOW(K); });
             if (flow_sum != 0.0) merge_received_inflow(m_, down, flow_sum, temperature_sum_);
         }
 
@@ -349,7 +388,8 @@ bool StructureFlows::pump_runs(Model& m, int i) {
 
 void StructureFlows::two_ended_structure_flows(Model& m, Components& c) {
     for (int item = 1; item <= m.OUTFLOW_ITEM_COUNT; ++item) m.OUTFLOW_ITEM_TO_BRANCH(item) = 0;
-    for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb) m.BRANCH_STRUCT_IN_USE(jb) = m.BRANCH_STRUCT_COUNT(jb);
+    for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb)
+        m.BRANCH_STRUCT_IN_USE(jb) = m.BRANCH_STRUCT_COUNT(jb);
     m.OUTFLOW_ITEMS_IN_USE = m.WITHDRAWAL_COUNT;
     m.INFLOW_ITEMS_IN_USE = m.TRIB_COUNT;
 
@@ -364,11 +404,16 @@ void StructureFlows::two_ended_structure_flows(Model& m, Components& c) {
     if (m.PIPES_PRESENT) {
         // The pipe solver's state before this pass, so that a rejected step starts it again from
         // the same state.
-        std::copy(m.PIPE_NODE_TABLE_4.begin(), m.PIPE_NODE_TABLE_4.end(), m.SAVED_PIPE_NODE_TABLE_4.begin());
-        std::copy(m.PIPE_NODE_TABLE_3.begin(), m.PIPE_NODE_TABLE_3.end(), m.SAVED_PIPE_NODE_TABLE_3.begin());
-        std::copy(m.PIPE_NODE_TABLE_1.begin(), m.PIPE_NODE_TABLE_1.end(), m.SAVED_PIPE_NODE_TABLE_1.begin());
-        std::copy(m.PIPE_NODE_TABLE_2.begin(), m.PIPE_NODE_TABLE_2.end(), m.SAVED_PIPE_NODE_TABLE_2.begin());
-        std::copy(m.PIPE_SOLVER_SAVE.begin(), m.PIPE_SOLVER_SAVE.end(), m.SAVED_PIPE_SOLVER_VALUE.begin());
+        std::copy(m.PIPE_NODE_TABLE_4.begin(), m.PIPE_NODE_TABLE_4.end(),
+                  m.SAVED_PIPE_NODE_TABLE_4.begin());
+        std::copy(m.PIPE_NODE_TABLE_3.begin(), m.PIPE_NODE_TABLE_3.end(),
+                  m.SAVED_PIPE_NODE_TABLE_3.begin());
+        std::copy(m.PIPE_NODE_TABLE_1.begin(), m.PIPE_NODE_TABLE_1.end(),
+                  m.SAVED_PIPE_NODE_TABLE_1.begin());
+        std::copy(m.PIPE_NODE_TABLE_2.begin(), m.PIPE_NODE_TABLE_2.end(),
+                  m.SAVED_PIPE_NODE_TABLE_2.begin());
+        std::copy(m.PIPE_SOLVER_SAVE.begin(), m.PIPE_SOLVER_SAVE.end(),
+                  m.SAVED_PIPE_SOLVER_VALUE.begin());
         std::copy(m.PIPE_LAST_FLOW.begin(), m.PIPE_LAST_FLOW.end(), m.SAVED_PIPE_LAST_FLOW.begin());
         const KindArrays a = pipe_arrays(m);
         StructurePass pass(m, c, *this, a);

@@ -44,7 +44,14 @@ class StructureFlows {
     bool gas_on(Kind k, int j) const { return switches_[k](GAS_ON, j) != 0; }
 
   private:
-    enum Switch { DOWN_DENSITY = 1, DOWN_SPECIFY, UP_DENSITY, UP_SPECIFY, GAS_ON, SWITCH_COUNT = GAS_ON };
+    enum Switch {
+        DOWN_DENSITY = 1,
+        DOWN_SPECIFY,
+        UP_DENSITY,
+        UP_SPECIFY,
+        GAS_ON,
+        SWITCH_COUNT = GAS_ON
+    };
     Array<std::uint8_t, 2> switches_[KIND_COUNT];  // (switch, structure) per kind
 };
 

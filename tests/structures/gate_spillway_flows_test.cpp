@@ -67,14 +67,17 @@ TEST(SpillwayFlows, FreeSubmergedReverseAndDryByTheFormulas) {
         const char* what;
     } cases[] = {
         {100.0, 96.0, 0.0, 10.0 * std::pow(2.0, 1.5), "free, tailwater below the crest"},
-        {100.0, 98.2, 0.0, 10.0 * std::pow(1.8, 1.5), "free, tailwater above the crest, ratio 0.64"},
+        {100.0, 98.2, 0.0, 10.0 * std::pow(1.8, 1.5),
+         "free, tailwater above the crest, ratio 0.64"},
         {100.0, 99.5, 0.0, 5.0 * std::sqrt(0.5), "submerged, ratio 0.9"},
         {99.5, 100.0, 0.0, -5.0 * std::sqrt(0.5), "submerged reverse flow"},
         {100.0, 98.5, 0.0, 5.0 * std::sqrt(1.5), "submerged, ratio 0.7"},
-        {100.0, 98.5, 3.0, 10.0 * std::pow(1.5, 1.5), "the velocity head makes it free, ratio 0.641"},
+        {100.0, 98.5, 3.0, 10.0 * std::pow(1.5, 1.5),
+         "the velocity head makes it free, ratio 0.641"},
         {97.5, 97.0, 0.0, 0.0, "both heads below the crest"},
         {98.0, 97.0, 0.0, 0.0, "upstream head at the crest: processed, zero head"},
-        {97.0, 99.0, 0.0, -5.0 * std::sqrt(2.0), "tailwater above the headwater: submerged reverse"},
+        {97.0, 99.0, 0.0, -5.0 * std::sqrt(2.0),
+         "tailwater above the headwater: submerged reverse"},
     };
     for (const Case& c : cases) {
         TwoStructures t;

@@ -65,18 +65,38 @@ TEST(InflowPlacement, DensityPlacesWarmWaterOnTopAndColdWaterAtDepth) {
         const char* what;
     } cases[] = {
         {28.0, 60.0, 2, 2, {1, 0, 0, 0, 0, 0}, "warm: the surface layer"},
-        {28.0, 1200.0, 2, 4, {5.0 / 12, 5.0 / 12, 2.0 / 12, 0, 0, 0}, "warm overflow continues downwards"},
-        {20.0, 60.0, 5, 5, {0, 0, 0, 1, 0, 0}, "20 degrees: the first layer at least as dense (19)"},
-        {20.0, 1200.0, 3, 5, {0, 2.0 / 12, 5.0 / 12, 5.0 / 12, 0, 0}, "matching layer, then upwards"},
+        {28.0,
+         1200.0,
+         2,
+         4,
+         {5.0 / 12, 5.0 / 12, 2.0 / 12, 0, 0, 0},
+         "warm overflow continues downwards"},
+        {20.0,
+         60.0,
+         5,
+         5,
+         {0, 0, 0, 1, 0, 0},
+         "20 degrees: the first layer at least as dense (19)"},
+        {20.0,
+         1200.0,
+         3,
+         5,
+         {0, 2.0 / 12, 5.0 / 12, 5.0 / 12, 0, 0},
+         "matching layer, then upwards"},
         {10.0, 60.0, 7, 7, {0, 0, 0, 0, 0, 1}, "cold: the bottom layer"},
-        {10.0, 4000.0, 2, 7, {0.375, 0.125, 0.125, 0.125, 0.125, 0.125},
+        {10.0,
+         4000.0,
+         2,
+         7,
+         {0.375, 0.125, 0.125, 0.125, 0.125, 0.125},
          "a full column: the remainder joins the surface layer"},
     };
     for (const Case& c : cases) {
         Tributary t;
         t.by_density(c.T, c.volume);
         const auto f = t.fractions();
-        for (std::size_t n = 0; n < f.size(); ++n) EXPECT_NEAR(f[n], c.fractions[n], 1e-14) << c.what << n;
+        for (std::size_t n = 0; n < f.size(); ++n)
+            EXPECT_NEAR(f[n], c.fractions[n], 1e-14) << c.what << n;
         t.expect_range_and_volume(c.top, c.bottom);
     }
 }
@@ -102,7 +122,8 @@ TEST(InflowPlacement, SpecifiedRangeIsClampedToTheWaterColumn) {
         t.m.QTR(1) = 3.0;
         place_branch_inflow_items(t.m);
         for (int K = c.top; K <= c.bottom; ++K)
-            EXPECT_NEAR(t.m.INFLOW_LAYER_FRACTION(K, 1), 1.0 / (c.bottom - c.top + 1), 1e-14) << c.what;
+            EXPECT_NEAR(t.m.INFLOW_LAYER_FRACTION(K, 1), 1.0 / (c.bottom - c.top + 1), 1e-14)
+                << c.what;
         t.expect_range_and_volume(c.top, c.bottom);
     }
 }

@@ -93,7 +93,8 @@ TEST(OutletWithdrawalFlows, TwoFeedingBranchesMixInFlowProportion) {
     EXPECT_DOUBLE_EQ(t.m.BRANCH_OUTFLOW_TEMP(2), 5.0);
     EXPECT_NEAR(t.m.RECEIVED_INFLOW_TEMP(3), (3.0 * T1 + 1.0 * 5.0) / 4.0, 1e-12);
     EXPECT_NEAR(t.m.RECEIVED_INFLOW_CONC(1, 3),
-                (3.0 * t.m.BRANCH_OUTFLOW_CONC(1, 1) + 1.0 * t.m.BRANCH_OUTFLOW_CONC(1, 2)) / 4.0, 1e-12);
+                (3.0 * t.m.BRANCH_OUTFLOW_CONC(1, 1) + 1.0 * t.m.BRANCH_OUTFLOW_CONC(1, 2)) / 4.0,
+                1e-12);
 }
 
 TEST(OutletWithdrawalFlows, LinkPassesThePreviousOutflowForwardAndReversesBackwards) {

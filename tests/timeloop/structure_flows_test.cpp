@@ -25,7 +25,8 @@ struct Structures : Channel {
                 m.GATE_UPSTREAM_SEGMENT(j) = 3;
             m.PUMP_DOWNSTREAM_SEGMENT(j) = m.PIPE_DOWNSTREAM_SEGMENT(j) =
                 m.SPILLWAY_DOWNSTREAM_SEG(j) = m.GATE_DOWNSTREAM_SEGMENT(j) = 8;
-            m.PUMP_UP_BRANCH(j) = m.PIPE_UP_BRANCH(j) = m.SPILLWAY_UP_BRANCH(j) = m.GATE_UP_BRANCH(j) = 1;
+            m.PUMP_UP_BRANCH(j) = m.PIPE_UP_BRANCH(j) = m.SPILLWAY_UP_BRANCH(j) =
+                m.GATE_UP_BRANCH(j) = 1;
             m.PUMP_DOWN_BRANCH(j) = m.PIPE_DOWN_BRANCH(j) = m.SPILLWAY_DOWN_BRANCH(j) =
                 m.GATE_DOWN_BRANCH(j) = 2;
             m.PUMP_UP_WB(j) = m.PIPE_UP_WB(j) = m.SPILLWAY_UP_WB(j) = m.GATE_UP_WB(j) = 1;
@@ -55,7 +56,8 @@ struct Structures : Channel {
         m.GATE_OPENING(1) = 0.5;
         m.Z(3) = -0.5;  // headwater 100.5 m over tailwater 100 m: every structure flows from 3 to 8
         set_surface_cell(3);
-        for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb) m.BRANCH_DN_FLOW_BC(jb) = m.BRANCH_UP_FLOW_BC(jb) = 1;
+        for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb)
+            m.BRANCH_DN_FLOW_BC(jb) = m.BRANCH_UP_FLOW_BC(jb) = 1;
     }
     static test::SmallCounts counts() {
         test::SmallCounts c;
@@ -76,10 +78,14 @@ struct Structures : Channel {
     // The flow each kind carries in the default set-up [m3 s-1].
     double expected_flow(StructureFlows::Kind k) const {
         switch (k) {
-            case StructureFlows::PUMP: return 2.0;
-            case StructureFlows::PIPE: return m.PIPE_FLOW(1);
-            case StructureFlows::SPILLWAY: return 4.0 * std::pow(0.5, 1.5);
-            case StructureFlows::GATE: return 3.0 * std::sqrt(0.5) * 0.5;
+            case StructureFlows::PUMP:
+                return 2.0;
+            case StructureFlows::PIPE:
+                return m.PIPE_FLOW(1);
+            case StructureFlows::SPILLWAY:
+                return 4.0 * std::pow(0.5, 1.5);
+            case StructureFlows::GATE:
+                return 3.0 * std::sqrt(0.5) * 0.5;
         }
         return 0.0;
     }
@@ -103,7 +109,8 @@ TEST(TwoEndedStructures, SideDrawOffLayerFlowsAddUpToTheDeliveredFlow) {
         ASSERT_EQ(t.m.INFLOW_ITEMS_IN_USE, 1) << k;
         EXPECT_NEAR(t.m.QWD(1), Q, 1e-12) << k;
         double drawn = 0.0;
-        for (int K = t.m.OUTFLOW_ZONE_TOP(1); K <= t.m.OUTFLOW_ZONE_BOTTOM(1); ++K) drawn += t.m.QSW(K, 1);
+        for (int K = t.m.OUTFLOW_ZONE_TOP(1); K <= t.m.OUTFLOW_ZONE_BOTTOM(1); ++K)
+            drawn += t.m.QSW(K, 1);
         EXPECT_NEAR(drawn, Q, 1e-12) << k;
         EXPECT_NEAR(t.segment_volume_source(3), -Q, 1e-12) << k;
         EXPECT_NEAR(t.m.QTR(1), Q, 1e-12) << k;
@@ -135,9 +142,9 @@ TEST(TwoEndedStructures, ReverseFlowDrawsDownstreamAndDeliversUpstream) {
         t.m.PIPE_FLOW(1) = -0.75;
         for (int K = 2; K <= test::CHANNEL_KB; ++K) t.set_temperature(K, 8, 12.0);
         t.run();
-        const double q = k == StructureFlows::PIPE ? 0.75
-                       : k == StructureFlows::SPILLWAY ? 4.0 * std::sqrt(0.5)
-                                                       : 2.0 * std::sqrt(0.5) * 0.5;
+        const double q = k == StructureFlows::PIPE       ? 0.75
+                         : k == StructureFlows::SPILLWAY ? 4.0 * std::sqrt(0.5)
+                                                         : 2.0 * std::sqrt(0.5) * 0.5;
         ASSERT_EQ(t.m.OUTFLOW_ITEMS_IN_USE, 1) << k;
         ASSERT_EQ(t.m.INFLOW_ITEMS_IN_USE, 1) << k;
         EXPECT_EQ(t.m.OUTFLOW_ITEM_SEGMENT(1), 8) << k;
