@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/components.hpp"
+#include "common/unit_table.hpp"
 #include "init/init_model.hpp"
 #include "state/model.hpp"
 #include "structures/water_density.hpp"
@@ -21,10 +22,11 @@ struct Channel {
     std::unique_ptr<Model> model;
     std::unique_ptr<Components> components;
     Model& m;
+    UnitTable units;
 
     explicit Channel(SmallCounts counts = {})
         : model(make(counts)), components(std::make_unique<Components>()), m(*model) {
-        components->withdrawal.allocate(m);
+        components->allocate(m);
         m.KT(1) = 2;
         m.DLT = 60.0;
         for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
