@@ -8,7 +8,17 @@
 #include "app/startup.hpp"
 #include "common/record_reader.hpp"
 #include "common/unit_table.hpp"
+#include "input/bathymetry.hpp"
 #include "input/control_cards.hpp"
+#include "input/first_switches.hpp"
+#include "input/graph_file.hpp"
+#include "init/grid_geometry.hpp"
+#include "init/initial_conditions.hpp"
+#include "init/initial_state_phases.hpp"
+#include "init/second_time_level.hpp"
+#include "input/restart_input.hpp"
+#include "output/output_files.hpp"
+#include "state/file_units.hpp"
 #include "state/model.hpp"
 
 namespace kx {
@@ -27,9 +37,30 @@ void run_simulation() {
     read_time_and_branch_cards(m, units);
     read_structure_cards(m, units);
     read_output_control(m, units);
-    // Next: the rest of the control file (closes it), bathymetry, output units,
-    // "graph.npt" and the first switches; restart input; initial state and geometry; output
-    // files; the time loop.
+    // The rest of the control file: constituents and kinetic coefficients, then the file names;
+    // the control file is closed after them.
+    read_constituent_cards(m, units);
+    read_file_names(m, units);
+    // The bathymetry of every water body, then the units of the output files.
+    read_bathymetry(m, units, reader);
+    number_output_units(m);
+    // Names, multipliers and formats of "graph.npt"; the first switches; the restart file when
+    // the run continues an earlier one.
+    read_name_file(m, units, reader);
+    derive_first_switches(m);
+    read_restart_file(m, units);
+    check_restored_indices(m);
+    // The initial state: message files, reset, switches, rates, schedules, structure links,
+    // selection lists and banner; then the grid geometry, the initial conditions and the second
+    // time level, with the calendar date and the time-varying input files opened last.
+    prepare_initial_state(m, units);
+    compute_grid_geometry(m);
+    set_initial_conditions(m, components->transport, units, reader);
+    set_second_level_and_open_inputs(
+        m, [&](Model& mm) { components->inputs.open_input_series(mm, units); });
+    // Every output file with its headers, or reopened in append position after a restart.
+    open_output_files(m, units);
+    // Next: the time loop.
 }
 
 }  // namespace kx
