@@ -58,6 +58,7 @@ void run_simulation() {
     set_initial_conditions(m, components->transport, units, reader);
     set_second_level_and_open_inputs(
         m, [&](Model& mm) { components->inputs.open_input_series(mm, units); });
+    components->prepare(m);
     // Every output file with its headers, or reopened in append position after a restart.
     open_output_files(m, units);
     // Next: the time loop.
