@@ -12,21 +12,23 @@ namespace kx {
 
 namespace {
 
-constexpr double ICE_PER_HEAT = 3.273403726963929e-09;          // m of ice per J m-2 of heat
-constexpr double ICE_PER_SUPERCOOLING = 1.3702468001071006e-05;  // 4186 x ICE_PER_HEAT [m per degC kg m-3 m]
-constexpr double WATER_SPECIFIC_HEAT = 4186.0;                   // [J kg-1 degC-1]
-constexpr double MIN_ICE_THICKNESS = 0.005;                      // thinnest ice kept or formed [m]
-constexpr double ICE_CONDUCTIVITY = 2.12;                        // heat conduction through ice [W m-1 degC-1]
-constexpr double ICE_RESISTIVITY = 0.4716981132075471;           // 1 / ICE_CONDUCTIVITY [m degC W-1]
-constexpr double ICE_HEAT_CAPACITY = 958594.0;                   // heat stored per degree in ice [J m-3 degC-1]
-constexpr double SRON_DIVISOR = 0.94;                            // divides SRON in the ice terms
-constexpr double ICE_WATER_SOURCE = 2.392e-07;                   // water-to-ice flux to temperature source [m3 degC J-1]
-constexpr double START_IMBALANCE = 2.0;                          // first surface imbalance [W m-2]
-constexpr double IMBALANCE_TOLERANCE = 1.0;                      // settled imbalance [W m-2]
-constexpr double SURFACE_RELAXATION = 0.002;                     // surface temperature per imbalance [degC m2 W-1]
-constexpr int ITERATION_LIMIT = 500;                             // the iteration counter stays below it
-constexpr double AIR_RESISTANCE_COEF = 5.65e-08;                 // simple method: air-side resistance numerator
-constexpr double AIR_RESISTANCE_FACTOR = 0.2367;                 // simple method: multiplies CSHE
+constexpr double ICE_PER_HEAT = 3.273403726963929e-09;  // m of ice per J m-2 of heat
+constexpr double ICE_PER_SUPERCOOLING =
+    1.3702468001071006e-05;                     // 4186 x ICE_PER_HEAT [m per degC kg m-3 m]
+constexpr double WATER_SPECIFIC_HEAT = 4186.0;  // [J kg-1 degC-1]
+constexpr double MIN_ICE_THICKNESS = 0.005;     // thinnest ice kept or formed [m]
+constexpr double ICE_CONDUCTIVITY = 2.12;       // heat conduction through ice [W m-1 degC-1]
+constexpr double ICE_RESISTIVITY = 0.4716981132075471;  // 1 / ICE_CONDUCTIVITY [m degC W-1]
+constexpr double ICE_HEAT_CAPACITY = 958594.0;  // heat stored per degree in ice [J m-3 degC-1]
+constexpr double SRON_DIVISOR = 0.94;           // divides SRON in the ice terms
+constexpr double ICE_WATER_SOURCE =
+    2.392e-07;                           // water-to-ice flux to temperature source [m3 degC J-1]
+constexpr double START_IMBALANCE = 2.0;  // first surface imbalance [W m-2]
+constexpr double IMBALANCE_TOLERANCE = 1.0;       // settled imbalance [W m-2]
+constexpr double SURFACE_RELAXATION = 0.002;      // surface temperature per imbalance [degC m2 W-1]
+constexpr int ITERATION_LIMIT = 500;              // the iteration counter stays below it
+constexpr double AIR_RESISTANCE_COEF = 5.65e-08;  // simple method: air-side resistance numerator
+constexpr double AIR_RESISTANCE_FACTOR = 0.2367;  // simple method: multiplies CSHE
 
 // Detailed heat balance of the ice of segment I.
 void detailed_ice(Model& m, SurfaceHeatExchange& heat, int JW, int JB, int KT, int I) {
@@ -70,17 +72,19 @@ void detailed_ice(Model& m, SurfaceHeatExchange& heat, int JW, int JB, int KT, i
         int n = 1;
         while (G > IMBALANCE_TOLERANCE && n < ITERATION_LIMIT) {
             heat.surface_heat_fluxes(m, Ts);
-            m.NET_SURFACE_HEAT_FLUX(I) = (1.0 - albedo) * shade * sron / SRON_DIVISOR * surface_frac +
-                                         m.ATMOS_LONGWAVE_RAD(JW) - m.BACK_RADIATION_FLUX(I) -
-                                         m.EVAP_HEAT_FLUX(I) - m.CONDUCTION_HEAT_FLUX(I);
+            m.NET_SURFACE_HEAT_FLUX(I) =
+                (1.0 - albedo) * shade * sron / SRON_DIVISOR * surface_frac +
+                m.ATMOS_LONGWAVE_RAD(JW) - m.BACK_RADIATION_FLUX(I) - m.EVAP_HEAT_FLUX(I) -
+                m.CONDUCTION_HEAT_FLUX(I);
             G = (0.0 - Ts * ICE_CONDUCTIVITY) / h0 + m.NET_SURFACE_HEAT_FLUX(I);
             if (std::fabs(G) > IMBALANCE_TOLERANCE) Ts = Ts + SURFACE_RELAXATION * G;
             ++n;
         }
 
         // Short-wave radiation through the ice, all into the surface cell.
-        const double q_sw = (1.0 - surface_frac) * DLX * sron / (WATER_VOL_HEAT_CAPACITY * SRON_DIVISOR) * shade *
-                            (1.0 - albedo) * std::exp(-m.ICE_EXTINCTION(JW) * h0) * B_surface;
+        const double q_sw = (1.0 - surface_frac) * DLX * sron /
+                            (WATER_VOL_HEAT_CAPACITY * SRON_DIVISOR) * shade * (1.0 - albedo) *
+                            std::exp(-m.ICE_EXTINCTION(JW) * h0) * B_surface;
         HS(KT, I) += q_sw;
         ice_sum += q_sw * DLT;
 
@@ -104,7 +108,8 @@ void detailed_ice(Model& m, SurfaceHeatExchange& heat, int JW, int JB, int KT, i
     m.ICETH(I) = h >= MIN_ICE_THICKNESS ? h : 0.0;
 
     // In the ice season, ice over a warm column of a branch not yet fully covered goes.
-    if (m.ICE_SEASON_SWITCH && !m.BRANCH_ICE_COVERED(JB) && !m.SEGMENT_COLD_COLUMN(I)) m.ICETH(I) = 0.0;
+    if (m.ICE_SEASON_SWITCH && !m.BRANCH_ICE_COVERED(JB) && !m.SEGMENT_COLD_COLUMN(I))
+        m.ICETH(I) = 0.0;
 
     const bool covered = m.ICETH(I) > 0.0;
     m.SEGMENT_ICE_COVERED(I) = covered;
@@ -117,7 +122,8 @@ void simple_ice(Model& m, int JB, int KT, int I) {
     const double DLT = m.DLT;
     const double T_surface = m.TEMPERATURE(KT, I);
     const double h0 = m.ICETH(I);
-    const double resistance = AIR_RESISTANCE_COEF / (m.CSHE(I) * AIR_RESISTANCE_FACTOR) + h0 * ICE_RESISTIVITY;
+    const double resistance =
+        AIR_RESISTANCE_COEF / (m.CSHE(I) * AIR_RESISTANCE_FACTOR) + h0 * ICE_RESISTIVITY;
     const double h = h0 + ((0.0 - m.ET(I)) / resistance - T_surface) * DLT * ICE_PER_HEAT;
     m.ICETH(I) = h > 0.0 ? h : 0.0;
 

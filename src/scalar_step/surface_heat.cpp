@@ -35,7 +35,8 @@ void layer_depths(Model& m) {
                 for (int K = KT + 1; K <= KMX; ++K) {
                     const double H = m.LAYER_THICKNESS(K, JW);
                     m.DEPTH_TO_LAYER_BOTTOM(K, I) = m.DEPTH_TO_LAYER_BOTTOM(K - 1, I) + H;
-                    m.DEPTH_TO_LAYER_MIDDLE(K, I) = m.DEPTH_TO_LAYER_MIDDLE(K - 1, I) + 0.5 * (h_above + H);
+                    m.DEPTH_TO_LAYER_MIDDLE(K, I) =
+                        m.DEPTH_TO_LAYER_MIDDLE(K - 1, I) + 0.5 * (h_above + H);
                     h_above = H;
                 }
             }
@@ -53,17 +54,20 @@ void water_body_radiation(Model& m, SurfaceHeatExchange& heat) {
         const double TK = m.TAIR(JW) + KELVIN_OFFSET;
         const double TK3 = TK * TK * TK;
         const double cloud = m.CLOUD(JW);
-        m.ATMOS_LONGWAVE_RAD(JW) = LONGWAVE_COEF * (TK3 * TK3) * (1.0 + LONGWAVE_CLOUD_COEF * (cloud * cloud));
+        m.ATMOS_LONGWAVE_RAD(JW) =
+            LONGWAVE_COEF * (TK3 * TK3) * (1.0 + LONGWAVE_CLOUD_COEF * (cloud * cloud));
     }
 }
 
 double cell_extinction(const Model& m, int JW, int K, int I) {
     double gamma = m.WATER_EXTINCTION(JW);
     if (!m.CONSTITUENTS_ON) return gamma;
-    gamma += m.ORGANIC_EXTINCTION(JW) * (m.LPOM_CONC(K, I) + m.RPOM_CONC(K, I) + m.ZOOPLANKTON_CONC(K, I));
+    gamma += m.ORGANIC_EXTINCTION(JW) *
+             (m.LPOM_CONC(K, I) + m.RPOM_CONC(K, I) + m.ZOOPLANKTON_CONC(K, I));
     if (!m.EXTINCTION_FROM_FILE(JW)) {
         double algae = 0.0;  // [m-1]
-        for (int j = 1; j <= m.ALGAL_GROUP_COUNT; ++j) algae += m.ALGAL_EXTINCTION(j) * m.ALGAE_CONC(K, I, j);
+        for (int j = 1; j <= m.ALGAL_GROUP_COUNT; ++j)
+            algae += m.ALGAL_EXTINCTION(j) * m.ALGAE_CONC(K, I, j);
         double solids = 0.0;  // [g m-3]
         for (int j = 1; j <= m.SOLIDS_GROUP_COUNT; ++j) solids += m.SOLIDS_CONC(K, I, j);
         gamma += algae + m.INORGANIC_EXTINCTION(JW) * solids;
@@ -124,8 +128,9 @@ void surface_heat_exchange(Model& m, SurfaceHeatExchange& heat) {
             surface_sum += q * DLT;
 
             // Short-wave radiation that leaves the surface cell through its bottom.
-            const double S = std::exp(-cell_extinction(m, JW, KT, I) * m.DEPTH_TO_LAYER_BOTTOM(KT, I)) * sron *
-                             m.SHADE(I) / rho_c * surface_transmission * A;
+            const double S =
+                std::exp(-cell_extinction(m, JW, KT, I) * m.DEPTH_TO_LAYER_BOTTOM(KT, I)) * sron *
+                m.SHADE(I) / rho_c * surface_transmission * A;
             HS(KT, I) -= S;
             surface_sum -= S * DLT;
 
@@ -140,7 +145,8 @@ void surface_heat_exchange(Model& m, SurfaceHeatExchange& heat) {
             // under the part of its bottom not covered by the layer below returns its share.
             double R = S * B(KT + 1, I) * r_surface;  // radiation entering layer K [m3 degC s-1]
             for (int K = KT + 1; K <= KB(I); ++K) {
-                const double O = R * std::exp(-cell_extinction(m, JW, K, I) * m.LAYER_THICKNESS(K, JW));
+                const double O =
+                    R * std::exp(-cell_extinction(m, JW, K, I) * m.LAYER_THICKNESS(K, JW));
                 const double a = R - O;
                 const double r_width = 1.0 / B(K, I);
                 const double s = (1.0 - B(K + 1, I) * r_width) * O * sed_solar;

@@ -19,9 +19,9 @@ struct HeatColumn {
     static constexpr int KT = 2;
     static constexpr int KB = 5;
     static constexpr double WIDTH[6] = {0.0, 10.0, 8.0, 6.0, 4.0, 0.0};  // layers 1..6 [m]
-    static constexpr double DLX = 100.0;     // segment length [m]
-    static constexpr double H = 1.0;         // layer thickness [m]
-    static constexpr double H_SURF = 0.8;    // surface-layer thickness [m]
+    static constexpr double DLX = 100.0;                                 // segment length [m]
+    static constexpr double H = 1.0;                                     // layer thickness [m]
+    static constexpr double H_SURF = 0.8;  // surface-layer thickness [m]
 
     std::unique_ptr<Model> model = std::make_unique<Model>();
     SurfaceHeatExchange heat;

@@ -29,7 +29,8 @@ TEST(LayerDepths, depths_below_the_new_surface_follow_the_layer_thicknesses) {
     m.SURFACE_THICKNESS_NEW(2) = 0.6;
     m.LAYER_THICKNESS(4, 1) = 2.0;
     layer_depths(m);
-    // Bottoms: 0.6, 1.6, 3.6, 4.6, 5.6; middles: 0.3, 0.3 + (0.6 + 1)/2, + (1 + 2)/2, + (2 + 1)/2, + 1.
+    // Bottoms: 0.6, 1.6, 3.6, 4.6, 5.6; middles: 0.3, 0.3 + (0.6 + 1)/2, + (1 + 2)/2, + (2 + 1)/2,
+    // + 1.
     const double bottom[] = {0.6, 1.6, 3.6, 4.6, 5.6};
     const double middle[] = {0.3, 1.1, 2.6, 4.1, 5.1};
     for (int K = 2; K <= 6; ++K) {
@@ -66,11 +67,13 @@ TEST(SurfaceHeatExchange, column_gains_the_surface_flux_times_area_times_step) {
             double flux;  // [W m-2]
             if (term_by_term) {
                 const SurfaceHeatTerms t = surface_heat_terms(Ts, 10.0, 5.0, u2, wind);
-                flux = 400.0 + long_wave_of_air(10.0, 3.0) - t.back_radiation - t.evaporation - t.conduction;
+                flux = 400.0 + long_wave_of_air(10.0, 3.0) - t.back_radiation - t.evaporation -
+                       t.conduction;
                 expect_close(m.NET_SURFACE_HEAT_FLUX(I), flux);
                 expect_close(m.SEGMENT_SHORTWAVE(I), 400.0);
             } else {
-                const EquilibriumResult e = reference.equilibrium(10.0, 5.0, 400.0, 1.0, u2, 9.2, 0.46, 2.0, RHO_C);
+                const EquilibriumResult e =
+                    reference.equilibrium(10.0, 5.0, 400.0, 1.0, u2, 9.2, 0.46, 2.0, RHO_C);
                 expect_close(m.ET(I), e.ET);
                 expect_close(m.CSHE(I), e.CSHE);
                 flux = (e.ET - Ts) * e.CSHE * RHO_C;
@@ -134,7 +137,8 @@ TEST(ShortWavePenetration, absorbed_shares_and_the_bottom_share_sum_to_the_penet
     expect_close(kept[0][2], q - S);
 }
 
-TEST(ShortWavePenetration, one_layer_column_returns_only_the_sediment_share_of_its_bottom_radiation) {
+TEST(ShortWavePenetration,
+     one_layer_column_returns_only_the_sediment_share_of_its_bottom_radiation) {
     for (const double frac : {0.0, 1.0}) {
         HeatColumn c;
         Model& m = c.m();
@@ -149,7 +153,8 @@ TEST(ShortWavePenetration, one_layer_column_returns_only_the_sediment_share_of_i
     }
 }
 
-TEST(ShortWavePenetration, extinction_of_a_cell_follows_the_constituents_and_the_extinction_source) {
+TEST(ShortWavePenetration,
+     extinction_of_a_cell_follows_the_constituents_and_the_extinction_source) {
     struct Case {
         bool constituents, from_file;
         double expected;
@@ -198,7 +203,7 @@ TEST(SedimentHeat, ice_covered_column_gets_only_the_sediment_exchange_through_it
     for (int K = 2; K <= 5; ++K) expect_close(m.HEAT_SOURCE(K, 2), k * widths[K - 2]);
     expect_close(c.column_source(2), k * 10.0);
     EXPECT_EQ(m.NET_SURFACE_HEAT_FLUX(2), 0.0);  // no surface exchange computed
-    EXPECT_EQ(m.ET(2), 0.0);                       // ET is not recomputed under ice
+    EXPECT_EQ(m.ET(2), 0.0);                     // ET is not recomputed under ice
     // The open segment gets the same sediment terms besides its surface terms.
     expect_close(m.SOLAR_HEAT_SUM(1), 2.0 * k * 10.0 * m.DLT);
 
@@ -265,7 +270,8 @@ TEST(SurfaceHeatExchange, open_water_at_its_equilibrium_temperature_stays_there)
 
 // The detailed ice balance needs the long-wave radiation of the air also where the open water
 // uses the equilibrium temperature.
-TEST(SurfaceHeatExchange, long_wave_of_the_air_is_computed_for_term_by_term_exchange_or_detailed_ice) {
+TEST(SurfaceHeatExchange,
+     long_wave_of_the_air_is_computed_for_term_by_term_exchange_or_detailed_ice) {
     struct Case {
         bool term_by_term, ice, detailed, computed;
     };
