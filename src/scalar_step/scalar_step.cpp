@@ -1,8 +1,11 @@
 #include "scalar_step/scalar_step.hpp"
 
+#include "forcing/surface_heat_exchange.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "scalar_step/constituent_step.hpp"
+#include "scalar_step/ice_cover.hpp"
 #include "scalar_step/kinetics_dispatch.hpp"
+#include "scalar_step/surface_heat.hpp"
 #include "scalar_step/temperature_step.hpp"
 #include "state/model.hpp"
 #include "structures/water_body_coupling.hpp"
@@ -10,21 +13,21 @@
 
 namespace kx {
 
-void scalar_step(Model& m, [[maybe_unused]] SurfaceHeatExchange& heat, TransportSolver& transport,
+void scalar_step(Model& m, SurfaceHeatExchange& heat, TransportSolver& transport,
                  WaterQualityKinetics& kinetics, WaterBodyCoupling& coupling) {
-    // Layer depths below the new water surface: layer_depths, once the surface heat exchange
-    // is on this branch.
+    layer_depths(m);
 
     // Heat sources of every branch first: a head term may write into a cell of another branch or
     // water body, so no branch is transported before every branch has its sources.
     for (int JW = 1; JW <= m.WB_COUNT; ++JW) {
         m.CURRENT_WB = JW;
         m.CURRENT_SURFACE_LAYER = m.KT(JW);
-        // water_body_radiation(m, heat): radiation of the water body, before its branches.
+        water_body_radiation(m, heat);
         for (int JB = m.WB_FIRST_BRANCH(JW); JB <= m.WB_LAST_BRANCH(JW); ++JB) {
             select_scalar_branch(m, JW, JB);
-            // surface_heat_exchange(m, heat), then ice_cover(m, heat), then the current indices
-            // set again for the branch.
+            surface_heat_exchange(m, heat);
+            ice_cover(m, heat);
+            select_scalar_branch(m, JW, JB);
             temperature_sources(m, coupling);
         }
     }
