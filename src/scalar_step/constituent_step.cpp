@@ -17,7 +17,9 @@ void constituent_sources(Model& m, WaterBodyCoupling& coupling) {
     const auto& KB = m.SEGMENT_BOTTOM_LAYER;
     const View<double, 2>& U = m.HORIZONTAL_VELOCITY;
 
-    auto in_this_wb = [&m, JW](int B) { return B >= m.WB_FIRST_BRANCH(JW) && B <= m.WB_LAST_BRANCH(JW); };
+    auto in_this_wb = [&m, JW](int B) {
+        return B >= m.WB_FIRST_BRANCH(JW) && B <= m.WB_LAST_BRANCH(JW);
+    };
     // Which internal heads exchange mass with their joined segment here (branches joined end to
     // end exchange it through their faces instead).
     bool up_internal = false, dn_internal = false;
@@ -91,7 +93,8 @@ void constituent_sources(Model& m, WaterBodyCoupling& coupling) {
                     x = m.UP_INFLOW_FRACTION(K, JB) * m.QIN(JB) * m.CIN(JC, JB);
                 } else {
                     const double u = U(K, IU - 1);
-                    const double A2 = K == KT ? m.SURFACE_FACE_AREA_NEW(IU - 1) : m.INTERFACE_AREA(K, IU - 1);
+                    const double A2 =
+                        K == KT ? m.SURFACE_FACE_AREA_NEW(IU - 1) : m.INTERFACE_AREA(K, IU - 1);
                     const int c = u >= 0.0 ? IU - 1 : IU;
                     x = u * A2 * C(K, c);
                 }
@@ -118,7 +121,8 @@ void constituent_sources(Model& m, WaterBodyCoupling& coupling) {
         // branch through the head in the previous step.
         if (up_internal) {
             if (in_this_wb(JBU)) {
-                for (int K = KT; K <= KB(IU); ++K) E(K, UHS) -= m.UP_HEAD_MASS_STEP(K, JC, JB) * rdlt;
+                for (int K = KT; K <= KB(IU); ++K)
+                    E(K, UHS) -= m.UP_HEAD_MASS_STEP(K, JC, JB) * rdlt;
             } else {
                 coupling.coupled_upstream_head_transport(m, m.CONSTITUENT_CONC.slab(JC), E);
             }
@@ -139,7 +143,8 @@ void constituent_sources(Model& m, WaterBodyCoupling& coupling) {
         if (dn_internal) {
             if (in_this_wb(JBD)) {
                 const int JD = m.BRANCH_DOWN_JOIN_WORK(JB);
-                for (int K = KT; K <= KB(ID + 1); ++K) E(K, JD) += m.DOWN_HEAD_MASS_STEP(K, JC, JB) * rdlt;
+                for (int K = KT; K <= KB(ID + 1); ++K)
+                    E(K, JD) += m.DOWN_HEAD_MASS_STEP(K, JC, JB) * rdlt;
             } else {
                 coupling.coupled_downstream_head_transport(m, m.CONSTITUENT_CONC.slab(JC), E);
             }

@@ -10,7 +10,7 @@ namespace kx {
 namespace {
 
 constexpr double PRESSURE_LAPSE = 2.257336343115124e-05;  // 1 / 44300 [m-1]
-constexpr double PRESSURE_EXPONENT = 5.25;                 // [-]
+constexpr double PRESSURE_EXPONENT = 5.25;                // [-]
 
 }  // namespace
 
@@ -30,8 +30,10 @@ KineticsCall kinetics_member(const Model& m, int JC) {
     if (JC >= GENERIC_FIRST_INDEX && JC <= m.GENERIC_LAST_INDEX) return {M::Generic, JC - 1};
     if (JC >= m.SOLIDS_FIRST_INDEX && JC <= m.SOLIDS_LAST_INDEX)
         return {M::SuspendedSolids, JC - m.SOLIDS_FIRST_INDEX + 1};
-    if (JC >= m.ALGAE_FIRST_INDEX && JC <= m.ALGAE_LAST_INDEX) return {M::Algae, JC - m.ALGAE_FIRST_INDEX + 1};
-    if (JC >= m.BOD_FIRST_INDEX && JC <= m.BOD_LAST_INDEX) return {M::Cbod, JC - m.BOD_FIRST_INDEX + 1};
+    if (JC >= m.ALGAE_FIRST_INDEX && JC <= m.ALGAE_LAST_INDEX)
+        return {M::Algae, JC - m.ALGAE_FIRST_INDEX + 1};
+    if (JC >= m.BOD_FIRST_INDEX && JC <= m.BOD_LAST_INDEX)
+        return {M::Cbod, JC - m.BOD_FIRST_INDEX + 1};
     if (JC == m.ZOOPLANKTON_INDEX) return {M::Zooplankton, 0};
     return {};
 }
@@ -57,29 +59,47 @@ void kinetics_dispatch(Model& m, [[maybe_unused]] WaterQualityKinetics& kinetics
 
     // With KINETIC_RATES_ON: temperature_rate_multipliers, then kinetic_rates.
 
-    // The member routine of every active constituent, in list order.
+    // The member routine of every active constituent, in list order; each case names the entry
+    // it calls once the kinetics have it.
     for (int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
         const int JC = m.ACTIVE_CONST_LIST(j);
         m.CURRENT_CONSTITUENT = JC;
         const KineticsCall call = kinetics_member(m, JC);
         switch (call.member) {
-            case KineticsMember::None: break;
-            case KineticsMember::Phosphate: break;          // phosphate_kinetics
-            case KineticsMember::Ammonium: break;           // ammonium_kinetics
-            case KineticsMember::Nitrate: break;            // nitrate_kinetics
-            case KineticsMember::DissolvedSilica: break;    // dissolved_silica_kinetics
-            case KineticsMember::ParticulateSilica: break;  // particulate_silica_kinetics
-            case KineticsMember::Iron: break;               // iron_kinetics
-            case KineticsMember::LabileDom: break;          // labile_dom_kinetics
-            case KineticsMember::RefractoryDom: break;      // refractory_dom_kinetics
-            case KineticsMember::LabilePom: break;          // labile_pom_kinetics
-            case KineticsMember::RefractoryPom: break;      // refractory_pom_kinetics
-            case KineticsMember::DissolvedOxygen: break;    // dissolved_oxygen_kinetics
-            case KineticsMember::Generic: break;            // generic_constituent_kinetics(call.group)
-            case KineticsMember::SuspendedSolids: break;    // suspended_solids_kinetics(call.group)
-            case KineticsMember::Algae: break;              // algae_kinetics(call.group)
-            case KineticsMember::Cbod: break;               // cbod_kinetics(call.group)
-            case KineticsMember::Zooplankton: break;        // zooplankton_kinetics
+            case KineticsMember::None:
+                break;
+            case KineticsMember::Phosphate:
+                break;  // phosphate_kinetics
+            case KineticsMember::Ammonium:
+                break;  // ammonium_kinetics
+            case KineticsMember::Nitrate:
+                break;  // nitrate_kinetics
+            case KineticsMember::DissolvedSilica:
+                break;  // dissolved_silica_kinetics
+            case KineticsMember::ParticulateSilica:
+                break;  // particulate_silica_kinetics
+            case KineticsMember::Iron:
+                break;  // iron_kinetics
+            case KineticsMember::LabileDom:
+                break;  // labile_dom_kinetics
+            case KineticsMember::RefractoryDom:
+                break;  // refractory_dom_kinetics
+            case KineticsMember::LabilePom:
+                break;  // labile_pom_kinetics
+            case KineticsMember::RefractoryPom:
+                break;  // refractory_pom_kinetics
+            case KineticsMember::DissolvedOxygen:
+                break;  // dissolved_oxygen_kinetics
+            case KineticsMember::Generic:
+                break;  // generic_constituent_kinetics(call.group)
+            case KineticsMember::SuspendedSolids:
+                break;  // suspended_solids_kinetics(call.group)
+            case KineticsMember::Algae:
+                break;  // algae_kinetics(call.group)
+            case KineticsMember::Cbod:
+                break;  // cbod_kinetics(call.group)
+            case KineticsMember::Zooplankton:
+                break;  // zooplankton_kinetics
         }
     }
 

@@ -101,7 +101,8 @@ void temperature_sources(Model& m, WaterBodyCoupling& coupling) {
                 h = m.UP_INFLOW_FRACTION(K, JB) * m.QIN(JB) * m.TIN(JB);
             } else {
                 const double u = U(K, IU - 1);
-                const double A2 = K == KT ? m.SURFACE_FACE_AREA_NEW(IU - 1) : m.INTERFACE_AREA(K, IU - 1);
+                const double A2 =
+                    K == KT ? m.SURFACE_FACE_AREA_NEW(IU - 1) : m.INTERFACE_AREA(K, IU - 1);
                 const int c = u >= 0.0 ? IU - 1 : IU;
                 h = u * A2 * m.T2(K, c);
             }
@@ -121,7 +122,9 @@ void temperature_sources(Model& m, WaterBodyCoupling& coupling) {
         }
     }
 
-    auto in_this_wb = [&m, JW](int B) { return B >= m.WB_FIRST_BRANCH(JW) && B <= m.WB_LAST_BRANCH(JW); };
+    auto in_this_wb = [&m, JW](int B) {
+        return B >= m.WB_FIRST_BRANCH(JW) && B <= m.WB_LAST_BRANCH(JW);
+    };
     const double rdlt = 1.0 / DLT;
 
     // Upstream head: the upwind temperature times the flow through the head face.
@@ -147,7 +150,8 @@ void temperature_sources(Model& m, WaterBodyCoupling& coupling) {
                                 m.BRANCH_DOWN_JOIN_SEGMENT(JBU) == m.BRANCH_INPUT_UP_SEGMENT(JB);
         if (!end_to_end) {
             if (in_this_wb(JBU)) {
-                for (int K = KT; K <= KB(IU - 1); ++K) HS(K, UHS) -= m.UP_HEAD_HEAT_STEP(K, JB) * rdlt;
+                for (int K = KT; K <= KB(IU - 1); ++K)
+                    HS(K, UHS) -= m.UP_HEAD_HEAT_STEP(K, JB) * rdlt;
             } else {
                 coupling.coupled_upstream_head_transport(m, m.TEMPERATURE, m.HEAT_SOURCE.view());
             }
@@ -180,7 +184,8 @@ void temperature_sources(Model& m, WaterBodyCoupling& coupling) {
         if (!end_to_end) {
             if (in_this_wb(JBD)) {
                 const int JD = m.BRANCH_DOWN_JOIN_WORK(JB);
-                for (int K = KT; K <= KB(ID + 1); ++K) HS(K, JD) += m.DOWN_HEAD_HEAT_STEP(K, JB) * rdlt;
+                for (int K = KT; K <= KB(ID + 1); ++K)
+                    HS(K, JD) += m.DOWN_HEAD_HEAT_STEP(K, JB) * rdlt;
             } else {
                 coupling.coupled_downstream_head_transport(m, m.TEMPERATURE, m.HEAT_SOURCE.view());
             }

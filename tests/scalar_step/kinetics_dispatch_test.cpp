@@ -1,12 +1,13 @@
 // The kinetics dispatch: the member routine of every constituent position, the air pressure of a
 // branch, and what an update step sets.
+#include "scalar_step/kinetics_dispatch.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "init/init_model.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
-#include "scalar_step/kinetics_dispatch.hpp"
 #include "scalar_step/temperature_step.hpp"
 
 namespace kx::test {
@@ -72,7 +73,8 @@ TEST(KineticsDispatch, air_pressure_follows_the_surface_of_the_middle_segment) {
     // Branch 1 runs 2..5: the middle segment is 3.
     m.LAYER_TOP_ELEVATION(3, 3) = 443.0 + 0.5 * 2.0;
     m.Z(3) = 2.0;
-    EXPECT_NEAR(branch_altitude_pressure_ratio(m, 1, 1), std::pow(1.0 - 443.0 / 44300.0, 5.25), 1e-12);
+    EXPECT_NEAR(branch_altitude_pressure_ratio(m, 1, 1), std::pow(1.0 - 443.0 / 44300.0, 5.25),
+                1e-12);
     m.LAYER_TOP_ELEVATION(3, 3) = 1.0;  // surface at 0 m
     EXPECT_DOUBLE_EQ(branch_altitude_pressure_ratio(m, 1, 1), 1.0);
 }

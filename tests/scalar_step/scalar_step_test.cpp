@@ -1,6 +1,8 @@
 // The whole scalar step on one straight branch: heat and mass are conserved through a step, an
 // inflow or a source adds exactly what it carries, the kinetic rate is applied as DLT x rate, a
 // uniform field under uniform sources stays uniform, and derived values are not transported.
+#include "scalar_step/scalar_step.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "forcing/surface_heat_exchange.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
-#include "scalar_step/scalar_step.hpp"
 #include "structures/water_body_coupling.hpp"
 #include "transport/channel.hpp"
 
@@ -24,13 +25,15 @@ struct Step {
     WaterBodyCoupling coupling;
     Model& m;
 
-    explicit Step(Scheme scheme, double theta = 0.5) : c(6, 5, 40.0, 1.0, 6.0, scheme, 2), m(c.m()) {
+    explicit Step(Scheme scheme, double theta = 0.5)
+        : c(6, 5, 40.0, 1.0, 6.0, scheme, 2), m(c.m()) {
         // One inflow item and one outflow item: the channel is built without them.
         m.TRIB_COUNT = m.INFLOW_ITEM_COUNT = 1;
         m.WITHDRAWAL_COUNT = m.OUTFLOW_ITEM_COUNT = 1;
-        for (Array<int, 1>* a : {&m.INFLOW_ITEM_BRANCH, &m.INFLOW_ITEM_SEGMENT, &m.INFLOW_ITEM_TOP_LAYER,
-                                 &m.INFLOW_ITEM_BOTTOM_LAYER, &m.OUTFLOW_ITEM_BRANCH, &m.OUTFLOW_ITEM_SEGMENT,
-                                 &m.OUTFLOW_ZONE_TOP, &m.OUTFLOW_ZONE_BOTTOM})
+        for (Array<int, 1>* a :
+             {&m.INFLOW_ITEM_BRANCH, &m.INFLOW_ITEM_SEGMENT, &m.INFLOW_ITEM_TOP_LAYER,
+              &m.INFLOW_ITEM_BOTTOM_LAYER, &m.OUTFLOW_ITEM_BRANCH, &m.OUTFLOW_ITEM_SEGMENT,
+              &m.OUTFLOW_ZONE_TOP, &m.OUTFLOW_ZONE_BOTTOM})
             a->allocate(1);
         m.QTR.allocate(1);
         m.TTR.allocate(1);
@@ -86,7 +89,8 @@ TEST_P(ClosedBranch, keeps_its_heat_and_mass_through_a_step) {
             m.VERT_DIFFUSIVITY_CAPPED(K, I) = std::min(m.VERT_DIFFUSIVITY(K, I), 1e-4);
             m.TEMPERATURE(K, I) = m.T2(K, I) = 12.0 + 4.0 * uni(gen);
             for (int jc = 1; jc <= 2; ++jc)
-                m.CONSTITUENT_CONC_OLD(K, I, jc) = m.CONSTITUENT_CONC_NEW(K, I, jc) = 5.0 + uni(gen);
+                m.CONSTITUENT_CONC_OLD(K, I, jc) = m.CONSTITUENT_CONC_NEW(K, I, jc) =
+                    5.0 + uni(gen);
         }
     }
     const double heat0 = s.heat_old(), mass1 = s.mass_old(1), mass2 = s.mass_old(2);
@@ -96,7 +100,8 @@ TEST_P(ClosedBranch, keeps_its_heat_and_mass_through_a_step) {
     EXPECT_NEAR(s.mass_new(2), mass2, 1e-13 * mass2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, ClosedBranch, testing::Values(Scheme::Upwind, Scheme::Quickest, Scheme::Ultimate));
+INSTANTIATE_TEST_SUITE_P(Schemes, ClosedBranch,
+                         testing::Values(Scheme::Upwind, Scheme::Quickest, Scheme::Ultimate));
 
 // A tributary of flow Q at temperature T and concentration c into two layers of segment 4 (with
 // diffusion and a circulation that does not cross the ends): the heat grows by exactly
@@ -177,13 +182,15 @@ TEST(ScalarStep, the_rate_is_added_as_dlt_times_rate_and_a_source_adds_its_mass)
     for (int I = s.c.first(); I <= s.c.last(); ++I) {
         m.DIST_TRIB_INFLOW(I) = 1e-3 * I;
         q_total += m.DIST_TRIB_INFLOW(I);
-        m.SURFACE_CELL_AREA_NEW(I) = m.SURFACE_CELL_AREA_OLD(I) + m.DIST_TRIB_INFLOW(I) * m.DLT / m.SEGMENT_LENGTH(I);
+        m.SURFACE_CELL_AREA_NEW(I) =
+            m.SURFACE_CELL_AREA_OLD(I) + m.DIST_TRIB_INFLOW(I) * m.DLT / m.SEGMENT_LENGTH(I);
     }
     const double mass0 = s.mass_old(2);
     double volume_new = 0.0;
     for (int I = s.c.first(); I <= s.c.last(); ++I) {
         volume_new += m.SURFACE_CELL_AREA_NEW(I) * m.SEGMENT_LENGTH(I);
-        for (int K = s.c.KT() + 1; K <= s.c.bottom(); ++K) volume_new += m.CELL_AREA(K, I) * m.SEGMENT_LENGTH(I);
+        for (int K = s.c.KT() + 1; K <= s.c.bottom(); ++K)
+            volume_new += m.CELL_AREA(K, I) * m.SEGMENT_LENGTH(I);
     }
     s.run();
     for (int I = s.c.first(); I <= s.c.last(); ++I)
@@ -191,7 +198,8 @@ TEST(ScalarStep, the_rate_is_added_as_dlt_times_rate_and_a_source_adds_its_mass)
             EXPECT_NEAR(m.T2(K, I), 9.0, 1e-12);
             EXPECT_NEAR(m.CONSTITUENT_CONC_NEW(K, I, 1), 3.0 + m.DLT * 2e-4, 1e-12);
         }
-    EXPECT_NEAR(s.mass_new(2) - mass0, q_total * 50.0 * m.DLT + volume_new * m.DLT * 1e-2, 1e-11 * mass0);
+    EXPECT_NEAR(s.mass_new(2) - mass0, q_total * 50.0 * m.DLT + volume_new * m.DLT * 1e-2,
+                1e-11 * mass0);
 }
 
 // A through-flow: uniform velocity, inflow at the upstream end at the field's temperature and
@@ -228,13 +236,15 @@ TEST_P(ThroughFlow, a_uniform_field_with_uniform_sources_stays_uniform) {
         for (int K = s.c.KT(); K <= s.c.bottom(); ++K) {
             EXPECT_NEAR(m.T2(K, I), 14.0, 1e-12) << K << ", " << I;
             EXPECT_NEAR(m.CONSTITUENT_CONC_NEW(K, I, 1), 1.5, 1e-12) << K << ", " << I;
-            EXPECT_NEAR(m.CONSTITUENT_CONC_NEW(K, I, 2), 6.0 - m.DLT * 1e-4, 1e-12) << K << ", " << I;
+            EXPECT_NEAR(m.CONSTITUENT_CONC_NEW(K, I, 2), 6.0 - m.DLT * 1e-4, 1e-12)
+                << K << ", " << I;
         }
     EXPECT_NEAR(m.INFLOW_HEAT_SUM(1), 14.0 * m.QIN(1) * m.DLT, 1e-9);
     EXPECT_NEAR(m.OUTFLOW_HEAT_SUM(1), -14.0 * m.QIN(1) * m.DLT, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, ThroughFlow, testing::Values(Scheme::Upwind, Scheme::Quickest, Scheme::Ultimate));
+INSTANTIATE_TEST_SUITE_P(Schemes, ThroughFlow,
+                         testing::Values(Scheme::Upwind, Scheme::Quickest, Scheme::Ultimate));
 
 // Inactive constituents and derived values keep their values through a step with flow; with
 // constituents off nothing but temperature moves.
@@ -248,14 +258,16 @@ TEST(ScalarStep, derived_values_and_inactive_constituents_are_not_transported) {
             for (int K = 1; K <= m.LAYER_COUNT; ++K) {
                 m.TEMPERATURE(K, I) = m.T2(K, I) = 10.0 + I;
                 for (int jc = 1; jc <= m.CONSTITUENT_COUNT; ++jc)
-                    m.CONSTITUENT_CONC_OLD(K, I, jc) = m.CONSTITUENT_CONC_NEW(K, I, jc) = 1.0 + I * jc;
+                    m.CONSTITUENT_CONC_OLD(K, I, jc) = m.CONSTITUENT_CONC_NEW(K, I, jc) =
+                        1.0 + I * jc;
                 for (int d = 1; d <= DERIVED_COUNT; ++d) m.DERIVED_VALUES(K, I, d) = 100.0 * d + I;
             }
         m.ACTIVE_CONST_LIST(2) = 3;  // positions 1 and 3 active, 2 not
         s.run();
         for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
             for (int K = 1; K <= m.LAYER_COUNT; ++K) {
-                for (int d = 1; d <= DERIVED_COUNT; ++d) EXPECT_EQ(m.DERIVED_VALUES(K, I, d), 100.0 * d + I);
+                for (int d = 1; d <= DERIVED_COUNT; ++d)
+                    EXPECT_EQ(m.DERIVED_VALUES(K, I, d), 100.0 * d + I);
                 EXPECT_EQ(m.CONSTITUENT_CONC_NEW(K, I, 2), 1.0 + 2 * I);
                 if (!constituents) {
                     EXPECT_EQ(m.CONSTITUENT_CONC_NEW(K, I, 1), 1.0 + I);

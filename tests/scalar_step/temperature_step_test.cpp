@@ -1,13 +1,14 @@
 // Heat sources of a branch: every term lands in HEAT_SOURCE and, times DLT, in its heat sum;
 // water leaving takes the temperature of its cell; internal heads hand the previous step's heat
 // to the joined segment.
+#include "scalar_step/temperature_step.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "init/init_model.hpp"
 #include "scalar_step/constituent_step.hpp"
-#include "scalar_step/temperature_step.hpp"
 #include "structures/water_body_coupling.hpp"
 
 namespace kx::test {
@@ -86,9 +87,9 @@ std::unique_ptr<Model> source_model(unsigned seed) {
 double heat_sums(const Model& m) {
     double s = 0.0;
     for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb)
-        s += m.EVAP_HEAT_SUM(jb) + m.PRECIP_HEAT_SUM(jb) + m.TRIB_HEAT_SUM(jb) + m.DIST_TRIB_HEAT_SUM(jb) +
-             m.WITHDRAWAL_HEAT_SUM(jb) + m.INFLOW_HEAT_SUM(jb) + m.OUTFLOW_HEAT_SUM(jb) +
-             m.UP_HEAD_HEAT_SUM(jb) + m.DOWN_HEAD_HEAT_SUM(jb);
+        s += m.EVAP_HEAT_SUM(jb) + m.PRECIP_HEAT_SUM(jb) + m.TRIB_HEAT_SUM(jb) +
+             m.DIST_TRIB_HEAT_SUM(jb) + m.WITHDRAWAL_HEAT_SUM(jb) + m.INFLOW_HEAT_SUM(jb) +
+             m.OUTFLOW_HEAT_SUM(jb) + m.UP_HEAD_HEAT_SUM(jb) + m.DOWN_HEAD_HEAT_SUM(jb);
     return s;
 }
 
@@ -143,13 +144,14 @@ TEST_P(HeatSources, every_heat_term_is_paired_with_its_heat_sum) {
     EXPECT_NEAR(heat_sums(m), total, 1e-12 * (std::abs(total) + 1e3));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, HeatSources,
-                         testing::Values(BoundaryCase{"external_inflow", false, false, false, false, false},
-                                         BoundaryCase{"link_outflow", true, false, false, false, false},
-                                         BoundaryCase{"joined_end_to_end", false, true, false, false, false},
-                                         BoundaryCase{"heads", false, false, true, true, false},
-                                         BoundaryCase{"internal_heads", false, false, true, true, true}),
-                         [](const testing::TestParamInfo<BoundaryCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ends, HeatSources,
+    testing::Values(BoundaryCase{"external_inflow", false, false, false, false, false},
+                    BoundaryCase{"link_outflow", true, false, false, false, false},
+                    BoundaryCase{"joined_end_to_end", false, true, false, false, false},
+                    BoundaryCase{"heads", false, false, true, true, false},
+                    BoundaryCase{"internal_heads", false, false, true, true, true}),
+    [](const testing::TestParamInfo<BoundaryCase>& i) { return std::string(i.param.name); });
 
 TEST(HeatSources, an_inflow_adds_its_heat_and_water_drawn_out_leaves_at_the_cells_temperature) {
     auto p = source_model(3);
@@ -163,7 +165,8 @@ TEST(HeatSources, an_inflow_adds_its_heat_and_water_drawn_out_leaves_at_the_cell
     EXPECT_DOUBLE_EQ(m.HEAT_SOURCE(3, 6), 0.0);
     EXPECT_DOUBLE_EQ(m.TRIB_HEAT_SUM(2), 20.0 * 1.5 * m.DLT);
     EXPECT_DOUBLE_EQ(m.TRIB_VOLUME_SUM(2), 1.5 * m.DLT);
-    for (int K = 2; K <= 5; ++K) EXPECT_DOUBLE_EQ(m.HEAT_SOURCE(K, 4), -m.TEMPERATURE(K, 4) * 0.1 * K);
+    for (int K = 2; K <= 5; ++K)
+        EXPECT_DOUBLE_EQ(m.HEAT_SOURCE(K, 4), -m.TEMPERATURE(K, 4) * 0.1 * K);
     EXPECT_DOUBLE_EQ(m.WITHDRAWAL_VOLUME_SUM(1), -m.QWD(1) * m.DLT);
 
     // A negative tributary leaves at each cell's temperature; a withdrawal of no flow adds nothing.
@@ -194,8 +197,10 @@ TEST(HeatSources, the_joined_segment_loses_the_previous_steps_head_heat_whatever
         m.BRANCH_UP_HEAD_BRANCH(2) = 1;
         run_sources(m);
         for (int K = 2; K <= 6; ++K) {
-            EXPECT_NEAR(m.HEAT_SOURCE(K, 4) * dlt, -m.UP_HEAD_HEAT_STEP(K, 2), 1e-12 * m.UP_HEAD_HEAT_STEP(K, 2));
-            // Upwind through the head face: the boundary cell for inflow, the first cell for outflow.
+            EXPECT_NEAR(m.HEAT_SOURCE(K, 4) * dlt, -m.UP_HEAD_HEAT_STEP(K, 2),
+                        1e-12 * m.UP_HEAD_HEAT_STEP(K, 2));
+            // Upwind through the head face: the boundary cell for inflow, the first cell for
+            // outflow.
             const double q = m.UP_HEAD_FLUX_WORK(K, 2);
             EXPECT_DOUBLE_EQ(m.UP_HEAD_HEAT_FLUX(K, 2), q * m.TEMPERATURE(K, q >= 0.0 ? 6 : 7));
         }
@@ -264,7 +269,8 @@ TEST(HeatSources, constituent_sources_follow_the_heat_sources) {
     }
     for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
         for (int K = 1; K <= m.LAYER_COUNT; ++K)
-            EXPECT_NEAR(m.CONSTITUENT_EXT_SOURCE(K, I, JC), m.HEAT_SOURCE(K, I), 1e-12) << K << ", " << I;
+            EXPECT_NEAR(m.CONSTITUENT_EXT_SOURCE(K, I, JC), m.HEAT_SOURCE(K, I), 1e-12)
+                << K << ", " << I;
     // The other planes are untouched: only active constituents get sources.
     for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
         for (int K = 1; K <= m.LAYER_COUNT; ++K) EXPECT_EQ(m.CONSTITUENT_EXT_SOURCE(K, I, 1), 0.0);
