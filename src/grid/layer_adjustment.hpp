@@ -19,8 +19,6 @@ class LayerAdjustment {
     // Active cells of the grid: starts at the count of the geometry set-up (MAX_ACTIVE_CELLS
     // before the first adjustment), raised by additions and lowered by subtractions.
     int ACTIVE_CELL_COUNT = 0;
-    // Branch of WB_MAX_DEV_SEGMENT found by the layer test's first scan.
-    int MAX_DEV_BRANCH = 0;
 
   private:
     bool counting_ = false;  // ACTIVE_CELL_COUNT has taken the set-up count
