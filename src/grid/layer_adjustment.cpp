@@ -3,6 +3,7 @@
 
 #include "grid/balances.hpp"
 #include "grid/branch_connections.hpp"
+#include "grid/layer_addition.hpp"
 #include "grid/layer_subtraction.hpp"
 
 namespace kx {
@@ -13,11 +14,10 @@ void LayerAdjustment::adjust_layers(Model& m, UnitTable& units) {
         counting_ = true;
     }
     for (int JW = 1; JW <= m.WB_COUNT; ++JW) {
-        m.CURRENT_WB = JW;
-        m.CURRENT_SURFACE_LAYER = m.KT(JW);
-        // The layer test (layer_test) and the layer addition (layer_addition) come here, from
-        // src/grid/layer_addition.hpp: the test sets LAYER_ADD_DUE and LAYER_REMOVE_DUE, and
-        // the additions run while they are due; the two exclude each other.
+        // The test sets LAYER_ADD_DUE and LAYER_REMOVE_DUE; the two exclude each other, and
+        // each of the two changes repeats while its own repeat test holds.
+        layer_test(m, units, JW);
+        if (m.LAYER_ADD_DUE) layer_addition(m, units, ACTIVE_CELL_COUNT);
         if (m.LAYER_REMOVE_DUE) layer_subtraction(m, units, ACTIVE_CELL_COUNT);
     }
     update_branch_connections(m);
