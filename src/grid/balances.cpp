@@ -18,17 +18,15 @@ const Layout& volume_warning() {
 void volume_balance(Model& m, UnitTable& units, int W, int B) {
     m.VOLSBR(B) += m.BRANCH_STEP_VOLUME(B);
     m.VOLTBR(B) = m.PRECIP_VOLUME_SUM(B) + m.VOLEV(B) + m.TRIB_VOLUME_SUM(B) +
-                  m.DIST_TRIB_VOLUME_SUM(B) + m.WITHDRAWAL_VOLUME_SUM(B) +
-                  m.UP_HEAD_VOLUME_SUM(B) + m.DOWN_HEAD_VOLUME_SUM(B) + m.INFLOW_VOLUME_SUM(B) +
-                  m.OUTFLOW_VOLUME_SUM(B);
+                  m.DIST_TRIB_VOLUME_SUM(B) + m.WITHDRAWAL_VOLUME_SUM(B) + m.UP_HEAD_VOLUME_SUM(B) +
+                  m.DOWN_HEAD_VOLUME_SUM(B) + m.INFLOW_VOLUME_SUM(B) + m.OUTFLOW_VOLUME_SUM(B);
     m.VOLSR(W) += m.VOLSBR(B);
     m.VOLTR(W) += m.VOLTBR(B);
     const double error = m.VOLSBR(B) - m.VOLTBR(B);  // [m3]
     if (std::fabs(error) > VOLUME_WARNING_LIMIT && m.VOLUME_WARNING_ALLOWED) {
         write(units, WARNING_FILE_UNIT, volume_warning(),
               "Computational warning at Julian day = ", m.JDAY, "spatial change  =", m.VOLSBR(B),
-              " m^3", "temporal change =", m.VOLTBR(B), " m^3", "volume error    =", error,
-              " m^3");
+              " m^3", "temporal change =", m.VOLTBR(B), " m^3", "volume error    =", error, " m^3");
         m.KEEP_WARNINGS = true;
         m.VOLUME_WARNING_ALLOWED = false;
     }
@@ -96,9 +94,8 @@ void compute_balances(Model& m, UnitTable& units) {
                 m.ETBR(B) = m.BRANCH_HEAT_CONTENT(B) + m.EVAP_HEAT_SUM(B) + m.PRECIP_HEAT_SUM(B) +
                             m.TRIB_HEAT_SUM(B) + m.DIST_TRIB_HEAT_SUM(B) +
                             m.WITHDRAWAL_HEAT_SUM(B) + m.UP_HEAD_HEAT_SUM(B) +
-                            m.DOWN_HEAD_HEAT_SUM(B) + m.INFLOW_HEAT_SUM(B) +
-                            m.OUTFLOW_HEAT_SUM(B) + m.SURFACE_HEAT_SUM(B) + m.SOLAR_HEAT_SUM(B) +
-                            m.ICE_HEAT_SUM(B);
+                            m.DOWN_HEAD_HEAT_SUM(B) + m.INFLOW_HEAT_SUM(B) + m.OUTFLOW_HEAT_SUM(B) +
+                            m.SURFACE_HEAT_SUM(B) + m.SOLAR_HEAT_SUM(B) + m.ICE_HEAT_SUM(B);
                 m.ESBR(B) = branch_energy(m, KT, B);
                 m.ETR(W) += m.ETBR(B);
                 m.ESR(W) += m.ESBR(B);

@@ -176,7 +176,7 @@ void subtract_one_layer(Model& m, UnitTable& units, int JW, int& active_cell_cou
                 m.BRANCH_HEAT_CONTENT(JB) -= m.T2(KT - 1, I) * m.SURFACE_CELL_VOLUME(I);
             } else {
                 const double face_old = m.SURFACE_FACE_AREA_NEW(I);  // removed layer's face [m2]
-                const double face_below = m.INTERFACE_AREA(KT, I);    // [m2]
+                const double face_below = m.INTERFACE_AREA(KT, I);   // [m2]
                 m.HORIZONTAL_VELOCITY(KT, I) = (m.HORIZONTAL_VELOCITY(KT, I) * face_below +
                                                 m.HORIZONTAL_VELOCITY(KT - 1, I) * face_old) /
                                                (face_old + face_below);
@@ -197,7 +197,7 @@ void subtract_one_layer(Model& m, UnitTable& units, int JW, int& active_cell_cou
             // Epiphyton of the two cells over the colonised perimeter of the merged cell; a
             // surface layer in the grid's last layer has no layer below to read.
             const double Bs = m.CELL_WIDTH(m.SEGMENT_SURFACE_LAYER(I), I);  // [m]
-            const double h = m.SURFACE_THICKNESS_NEW(I);                      // [m]
+            const double h = m.SURFACE_THICKNESS_NEW(I);                    // [m]
             const bool has_layer_below = KT != KB(I) && KT < m.LAYER_COUNT;
             const double P = has_layer_below ? 2.0 * h + Bs - m.CELL_WIDTH(KT + 1, I)
                                              : Bs + 2.0 * h;  // colonised perimeter [m]

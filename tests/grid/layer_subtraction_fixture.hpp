@@ -79,7 +79,8 @@ inline void lower_surface(Model& m, double drop) {
         m.SEGMENT_SURFACE_LAYER(i) = KT;
     }
     for (int i = 1; i < m.SEGMENT_COUNT; ++i)
-        m.SURFACE_FACE_AREA_NEW(i) = 0.5 * (m.SURFACE_CELL_AREA_NEW(i) + m.SURFACE_CELL_AREA_NEW(i + 1));
+        m.SURFACE_FACE_AREA_NEW(i) =
+            0.5 * (m.SURFACE_CELL_AREA_NEW(i) + m.SURFACE_CELL_AREA_NEW(i + 1));
 }
 
 // Volume, heat and mass of the active column of segment i [m3, m3 degC, g].
@@ -90,7 +91,8 @@ inline ColumnSums column_sums(const Model& m, int i) {
     ColumnSums s;
     const int KT = m.KT(1);
     for (int k = KT; k <= m.SEGMENT_BOTTOM_LAYER(i); ++k) {
-        const double v = (k == KT ? m.SURFACE_CELL_AREA_NEW(i) : m.CELL_AREA(k, i)) * m.SEGMENT_LENGTH(i);
+        const double v =
+            (k == KT ? m.SURFACE_CELL_AREA_NEW(i) : m.CELL_AREA(k, i)) * m.SEGMENT_LENGTH(i);
         s.volume += v;
         s.heat += v * m.T2(k, i);
         s.mass += v * m.CONSTITUENT_CONC_NEW(k, i, GENERIC_FIRST_INDEX);

@@ -59,7 +59,8 @@ TEST(LayerSubtraction, merged_surface_cells_conserve_volume_heat_and_mass_of_eve
         EXPECT_NEAR(after.mass, before[i].mass, 1e-12 * before[i].mass) << "segment " << i;
         EXPECT_NEAR(m.Z(i), -0.3, 1e-12);
         EXPECT_NEAR(m.SURFACE_THICKNESS_NEW(i), 1.3, 1e-12);
-        EXPECT_DOUBLE_EQ(m.SURFACE_CELL_VOLUME(i), m.SURFACE_CELL_AREA_NEW(i) * m.SEGMENT_LENGTH(i));
+        EXPECT_DOUBLE_EQ(m.SURFACE_CELL_VOLUME(i),
+                         m.SURFACE_CELL_AREA_NEW(i) * m.SEGMENT_LENGTH(i));
     }
     // Velocity of the merged cell: face-area weighted mean of the two cells.
     EXPECT_DOUBLE_EQ(m.HORIZONTAL_VELOCITY(5, 3),
@@ -102,7 +103,8 @@ TEST(LayerSubtraction, head_segment_leaves_the_branch_with_its_heat_and_mass) {
     EXPECT_EQ(m.BRANCH_UP_SEGMENT(1), 3);
     EXPECT_EQ(m.CURRENT_FIRST_SEGMENT, 3);
     EXPECT_EQ(active, 100 - 3);
-    EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(2), 6);  // at a flow boundary the new boundary keeps its bottom
+    EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(2),
+              6);  // at a flow boundary the new boundary keeps its bottom
     // The removed segment's heat and mass left the temporal integrals: the balances stay closed.
     compute_balances(m, units);
     EXPECT_NEAR(m.ETBR(1), m.ESBR(1), 1e-12 * heat_before);
@@ -198,7 +200,8 @@ TEST(LayerSubtraction, sloping_branch_lowers_shallow_bottoms_except_at_the_lowes
     // The segment left too shallow at the head leaves the branch.
     EXPECT_EQ(m.BRANCH_UP_SEGMENT(1), 3);
     units.close_all();
-    EXPECT_EQ(dir.read("kx.wrn"), "Lowering segment        4 on iteration       77 at Julian day 3.500\n");
+    EXPECT_EQ(dir.read("kx.wrn"),
+              "Lowering segment        4 on iteration       77 at Julian day 3.500\n");
     EXPECT_FALSE(m.KEEP_WARNINGS);
 }
 
