@@ -3,6 +3,7 @@
 #pragma once
 
 #include "forcing/input_series_reader.hpp"
+#include "grid/layer_adjustment.hpp"
 #include "hydro/hydro_passes.hpp"
 #include "forcing/surface_heat_exchange.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
@@ -30,6 +31,7 @@ struct Components {
     // Option words of the time step turned into switches once, after the control file is read.
     StructureFlows structure_flows;
     Array<EddyViscosityFormulation, 1> eddy_viscosity;  // formulation of each water body
+    LayerAdjustment layers;  // surface layers and branch-head segments as the surface moves
 
     // The allocation entries, in the order start-up calls them; the pipe driver comes last
     // because it sets the last flow of every pipe in the model state.
