@@ -1,10 +1,12 @@
 // Process entry: sets up the floating-point environment, runs the simulation in the working
-// directory and turns its outcome into the exit status (2 for an input or output error).
+// directory and turns its outcome into the exit status: 0 for a normal end, 1 when the model
+// stops itself ("kx.err"), 2 for an input or output error.
 #include <cstdio>
 #include <exception>
 
 #include "app/run_simulation.hpp"
 #include "common/platform.hpp"
+#include "output/run_end.hpp"
 
 int main() {
     // Round to nearest; the floating-point exceptions stay masked, so overflow, division by
@@ -13,6 +15,10 @@ int main() {
     try {
         kx::run_simulation();
         return 0;
+    } catch (const kx::ModelFatalEnd&) {
+        // The model stopped itself: its report is in "kx.err" and the console line is shown.
+        std::fflush(stdout);
+        return 1;
     } catch (const std::exception& e) {
         // IoError and InputError name the file, unit, record and field in their message.
         std::fflush(stdout);

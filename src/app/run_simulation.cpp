@@ -8,7 +8,12 @@
 #include "app/startup.hpp"
 #include "common/record_reader.hpp"
 #include "common/unit_table.hpp"
+#include "input/bathymetry.hpp"
 #include "input/control_cards.hpp"
+#include "input/first_switches.hpp"
+#include "input/graph_file.hpp"
+#include "input/restart_input.hpp"
+#include "state/file_units.hpp"
 #include "state/model.hpp"
 
 namespace kx {
@@ -27,9 +32,19 @@ void run_simulation() {
     read_time_and_branch_cards(m, units);
     read_structure_cards(m, units);
     read_output_control(m, units);
-    // Next: the rest of the control file (closes it), bathymetry, output units,
-    // "graph.npt" and the first switches; restart input; initial state and geometry; output
-    // files; the time loop.
+    // The rest of the control file: constituents and kinetic coefficients, then the file names;
+    // the control file is closed after them.
+    read_constituent_cards(m, units);
+    read_file_names(m, units);
+    // The bathymetry of every water body, then the units of the output files.
+    read_bathymetry(m, units, reader);
+    number_output_units(m);
+    // Names, multipliers and formats of "graph.npt"; the first switches; the restart file when
+    // the run continues an earlier one.
+    read_name_file(m, units, reader);
+    derive_first_switches(m);
+    read_restart_file(m, units);
+    // Next: initial state and geometry; output files; the time loop.
 }
 
 }  // namespace kx

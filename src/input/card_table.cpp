@@ -50,6 +50,7 @@ ReadItem CardTarget::scalar(Model& m) const {
                           [&](int Model::*p) { return one(m.*p); },
                           [&](double Model::*p) { return one(m.*p); },
                           [&](Text<8> Model::*p) { return one(m.*p); },
+                          [&](Text<72> Model::*p) { return one(m.*p); },
                           [](auto) -> ReadItem { throw std::logic_error("card field is not a scalar"); },
                       },
                       member_);
@@ -60,6 +61,7 @@ ReadItem CardTarget::element(Model& m, int i) const {
                           [&](Array<int, 1> Model::*p) { return one((m.*p)(i)); },
                           [&](Array<double, 1> Model::*p) { return one((m.*p)(i)); },
                           [&](Array<Text<8>, 1> Model::*p) { return one((m.*p)(i)); },
+                          [&](Array<Text<72>, 1> Model::*p) { return one((m.*p)(i)); },
                           [](auto) -> ReadItem { throw std::logic_error("card field is not a 1-D array"); },
                       },
                       member_);
@@ -84,7 +86,9 @@ ReadItem CardTarget::run(Model& m, int group, int n) const {
 
 bool CardTarget::numeric() const {
     return !std::holds_alternative<Text<8> Model::*>(member_) &&
+           !std::holds_alternative<Text<72> Model::*>(member_) &&
            !std::holds_alternative<Array<Text<8>, 1> Model::*>(member_) &&
+           !std::holds_alternative<Array<Text<72>, 1> Model::*>(member_) &&
            !std::holds_alternative<Array<Text<8>, 2> Model::*>(member_);
 }
 
@@ -168,10 +172,15 @@ void read_card(Model& m, UnitTable& units, RecordReader& reader, int unit, const
                 const long group_base = units.record_number(unit);
                 const int n = card.count.value(m, g);
                 items.clear();
-                for (const auto& f : card.fields) items.push_back(f.target.run(m, g, n));
-                reader.execute(unit, layout, items.data(), items.size(), true);
                 for (const auto& f : card.fields)
-                    check_values(m, units, unit, card, f, 1, n, g, [&](int j) { return list_record(group_base, j); });
+                    items.push_back(f.per_group ? f.target.element(m, g) : f.target.run(m, g, n));
+                reader.execute(unit, layout, items.data(), items.size(), true);
+                for (const auto& f : card.fields) {
+                    if (f.per_group)
+                        check_values(m, units, unit, card, f, g, g, 0, [&](int) { return group_base + 1; });
+                    else
+                        check_values(m, units, unit, card, f, 1, n, g, [&](int j) { return list_record(group_base, j); });
+                }
             }
             break;
         }

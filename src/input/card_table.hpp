@@ -7,7 +7,8 @@
 //   PerRecord   one data record per item 1..n, one read          "(//(8X,7I8,F8.3))"
 //   List        one list of n values, 9 per record               "(//(:8X,9F8.0))"
 //   GroupLists  the two headers, then one list per group         "(/)" then "(:8X,9I8)" per group
-//               (branch, water body or field), each on a new record
+//               (branch, water body or field), each on a new record; a field may instead hold
+//               one value per group, read before the group's list (a name heading the list)
 //
 // A card names what it holds ("branch card", "snapshot dates"); each field names the state item it
 // fills and, where the value counts or numbers something that indexes an array, the check that
@@ -61,16 +62,17 @@ using CardCheck = std::string (*)(const Model& m, int item, double value);
 // elements 1..n) or a 2-D array (GroupLists: column g, or row g when the group is the first index).
 class CardTarget {
 public:
-    using Variant = std::variant<int Model::*, double Model::*, Text<8> Model::*,
+    using Variant = std::variant<int Model::*, double Model::*, Text<8> Model::*, Text<72> Model::*,
                                  Array<int, 1> Model::*, Array<double, 1> Model::*, Array<Text<8>, 1> Model::*,
-                                 Array<int, 2> Model::*, Array<double, 2> Model::*, Array<Text<8>, 2> Model::*>;
+                                 Array<Text<72>, 1> Model::*, Array<int, 2> Model::*, Array<double, 2> Model::*,
+                                 Array<Text<8>, 2> Model::*>;
 
     template <typename T, typename C>
     CardTarget(T C::*member, bool group_is_first_index = false)  // NOLINT
         : member_(static_cast<T Model::*>(member)), group_first_(group_is_first_index) {}
 
     ReadItem scalar(Model& m) const;                    // Single
-    ReadItem element(Model& m, int i) const;            // PerRecord
+    ReadItem element(Model& m, int i) const;            // PerRecord; GroupLists, one value per group
     ReadItem run(Model& m, int group, int n) const;     // List (group 0) and GroupLists
     bool numeric() const;                               // not a word
     double value(const Model& m, int i, int group) const;  // a numeric value read (i = 0: scalar)
@@ -85,6 +87,7 @@ struct CardField {
     const char* name;  // the state item it fills
     CardTarget target;
     CardCheck check = nullptr;
+    bool per_group = false;  // GroupLists: element g of a 1-D array, not a list of the group
 };
 
 struct CardSpec {

@@ -473,7 +473,310 @@ std::vector<CardSpec> make_output_control_cards() {
     return cards;
 }
 
+// The constituent cards: names and words of the constituents, derived constituents and kinetic
+// fluxes, initial concentrations, the inflow constituent words, light extinction and every kinetic
+// coefficient. Nothing here indexes an array: the counts are the dimension counts.
+std::vector<CardSpec> make_constituent_cards() {
+    using M = Model;
+    // One record per item of a count, every field a real of the given names.
+    auto per_item = [](const char* card, const char* layout, CardCount count, std::vector<CardField> fields) {
+        return CardSpec{card, S::PerRecord, layout, count, 0, nullptr, std::move(fields)};
+    };
+    // One list per constituent of one word (or value) per water body, branch or tributary.
+    auto per_constituent = [](const char* card, const char* layout, CardCount items, const char* name,
+                              CardTarget target) {
+        return CardSpec{card, S::GroupLists, layout, items, 0, &M::CONSTITUENT_COUNT, {{name, target}}};
+    };
+    // One list per epiphyton slot of one word (or value) per water body: the first slot's list
+    // follows the card's two header records, the other slots' lists follow it directly.
+    auto per_epiphyton = [](const char* card, const char* layout, const char* name, CardTarget target) {
+        return CardSpec{card, S::GroupLists, layout, &M::WB_COUNT, 0, &M::EPIPHYTON_SLOT_COUNT, {{name, target}}};
+    };
+    constexpr const char* WB_WORDS = "(:8X,9A8)";
+    constexpr const char* WB_REALS = "(:8X,9F8.0)";
+    return {
+        // No label columns: the name stands in columns 1-8.
+        per_item("constituent names", "(//(:2A8))", &M::CONSTITUENT_COUNT,
+                 {{"CONSTITUENT_SHORT_NAME", &M::CONSTITUENT_SHORT_NAME}, {"CONST_ACTIVE_WORD", &M::CONST_ACTIVE_WORD}}),
+        // The name in columns 1-8, nine words from column 9; further words nine to a record
+        // from column 1.
+        {"derived-constituent words", S::GroupLists, "(A8,9A8:/(9A8))", &M::WB_COUNT, DERIVED_COUNT, nullptr,
+         {{"DERIVED_SHORT_NAME", &M::DERIVED_SHORT_NAME, nullptr, true},
+          {"DERIVED_WB_WORD", CardTarget(&M::DERIVED_WB_WORD, true)}}},
+        {"kinetic-flux words", S::GroupLists, WB_WORDS, &M::WB_COUNT, FLUX_COUNT, nullptr,
+         {{"FLUX_WB_WORD", CardTarget(&M::FLUX_WB_WORD, true)}}},
+        per_constituent("initial concentrations", WB_REALS, &M::WB_COUNT, "INITIAL_CONC",
+                        CardTarget(&M::INITIAL_CONC, true)),
+        per_constituent("constituent output words", WB_WORDS, &M::WB_COUNT, "CONSTITUENT_WB_WORD",
+                        CardTarget(&M::CONSTITUENT_WB_WORD, true)),
+        per_constituent("branch inflow constituent words", WB_WORDS, &M::BRANCH_COUNT, "BRANCH_IN_CONST_WORD",
+                        CardTarget(&M::BRANCH_IN_CONST_WORD, true)),
+        per_constituent("tributary constituent words", WB_WORDS, &M::TRIB_COUNT, "TRIB_CONST_WORD",
+                        CardTarget(&M::TRIB_CONST_WORD, true)),
+        per_constituent("distributed-tributary constituent words", WB_WORDS, &M::BRANCH_COUNT,
+                        "DIST_TRIB_CONST_WORD", CardTarget(&M::DIST_TRIB_CONST_WORD, true)),
+        per_constituent("precipitation constituent words", WB_WORDS, &M::BRANCH_COUNT, "PRECIP_CONST_WORD",
+                        CardTarget(&M::PRECIP_CONST_WORD, true)),
+
+        per_item("light extinction", "(//(8X,4F8.0,2A8))", &M::WB_COUNT,
+                 {{"WATER_EXTINCTION", &M::WATER_EXTINCTION},
+                  {"INORGANIC_EXTINCTION", &M::INORGANIC_EXTINCTION},
+                  {"ORGANIC_EXTINCTION", &M::ORGANIC_EXTINCTION},
+                  {"SURFACE_ABSORPTION", &M::SURFACE_ABSORPTION},
+                  {"EXTINCTION_WORD", &M::EXTINCTION_WORD},
+                  {"EXTINCTION_INTERP_WORD", &M::EXTINCTION_INTERP_WORD}}),
+        {"algal extinction", S::List, "(//(:8X,9F8.0))", &M::ALGAL_GROUP_COUNT, 0, nullptr,
+         {{"ALGAL_EXTINCTION", &M::ALGAL_EXTINCTION}}},
+        per_item("generic constituent rates", "(//(:8X,4F8.0))", &M::GENERIC_COUNT,
+                 {{"GENERIC_TEMP_COEFF", &M::GENERIC_TEMP_COEFF},
+                  {"GENERIC_ZERO_ORDER_RATE", &M::GENERIC_ZERO_ORDER_RATE},
+                  {"GENERIC_FIRST_ORDER_RATE", &M::GENERIC_FIRST_ORDER_RATE},
+                  {"GENERIC_SETTLING", &M::GENERIC_SETTLING}}),
+        {"suspended-solids settling", S::List, "(//(:8X,9F8.0))", &M::SOLIDS_GROUP_COUNT, 0, nullptr,
+         {{"SOLIDS_SETTLING", &M::SOLIDS_SETTLING}}},
+        per_item("algal rates", "(//(:8X,9F8.0))", &M::ALGAL_GROUP_COUNT,
+                 {{"ALGAL_GROWTH_RATE", &M::ALGAL_GROWTH_RATE},
+                  {"ALGAL_RESP_RATE", &M::ALGAL_RESP_RATE},
+                  {"ALGAL_EXCRETION_RATE", &M::ALGAL_EXCRETION_RATE},
+                  {"ALGAL_MORTALITY_RATE", &M::ALGAL_MORTALITY_RATE},
+                  {"ALGAL_SETTLING", &M::ALGAL_SETTLING},
+                  {"ALGAL_P_HALF_SAT", &M::ALGAL_P_HALF_SAT},
+                  {"ALGAL_N_HALF_SAT", &M::ALGAL_N_HALF_SAT},
+                  {"ALGAL_SI_HALF_SAT", &M::ALGAL_SI_HALF_SAT},
+                  {"ALGAL_LIGHT_SAT", &M::ALGAL_LIGHT_SAT}}),
+        per_item("algal temperature rates", "(//(:8X,8F8.0))", &M::ALGAL_GROUP_COUNT,
+                 {{"ALGAL_LOWER_TEMP", &M::ALGAL_LOWER_TEMP},
+                  {"ALGAL_LOW_OPT_TEMP", &M::ALGAL_LOW_OPT_TEMP},
+                  {"ALGAL_HIGH_OPT_TEMP", &M::ALGAL_HIGH_OPT_TEMP},
+                  {"ALGAL_UPPER_TEMP", &M::ALGAL_UPPER_TEMP},
+                  {"ALGAL_LOWER_TEMP_FRAC", &M::ALGAL_LOWER_TEMP_FRAC},
+                  {"ALGAL_LOW_OPT_FRAC", &M::ALGAL_LOW_OPT_FRAC},
+                  {"ALGAL_HIGH_OPT_FRAC", &M::ALGAL_HIGH_OPT_FRAC},
+                  {"ALGAL_UPPER_TEMP_FRAC", &M::ALGAL_UPPER_TEMP_FRAC}}),
+        // The seventh field is an integer (columns 57-64).
+        per_item("algal composition", "(//(:8X,6F8.0,I8,2F8.0))", &M::ALGAL_GROUP_COUNT,
+                 {{"ALGAL_P_FRACTION", &M::ALGAL_P_FRACTION},
+                  {"ALGAL_N_FRACTION", &M::ALGAL_N_FRACTION},
+                  {"ALGAL_C_FRACTION", &M::ALGAL_C_FRACTION},
+                  {"ALGAL_SI_FRACTION", &M::ALGAL_SI_FRACTION},
+                  {"ALGAL_CHLA_RATIO", &M::ALGAL_CHLA_RATIO},
+                  {"ALGAL_POM_FRACTION", &M::ALGAL_POM_FRACTION},
+                  {"ALGAL_NH4_PREF_FORMULA", &M::ALGAL_NH4_PREF_FORMULA},
+                  {"ALGAL_NH4_PREF_HALF_SAT", &M::ALGAL_NH4_PREF_HALF_SAT},
+                  {"ZOO_ALGAL_PREFERENCE", &M::ZOO_ALGAL_PREFERENCE}}),
+
+        per_epiphyton("epiphyton computation words", WB_WORDS, "EPIPHYTON_CALC_WORD", &M::EPIPHYTON_CALC_WORD),
+        per_epiphyton("epiphyton output words", WB_WORDS, "EPIPHYTON_PRINT_WORD", &M::EPIPHYTON_PRINT_WORD),
+        per_epiphyton("initial epiphyton", WB_REALS, "INITIAL_EPIPHYTON", &M::INITIAL_EPIPHYTON),
+        // One record per epiphyton group: with no group, one ignored record.
+        per_item("epiphyton rates", "(//(:8X,8F8.0))", &M::EPIPHYTON_GROUP_COUNT,
+                 {{"EPI_GROWTH_RATE", &M::EPI_GROWTH_RATE},
+                  {"EPI_RESP_RATE", &M::EPI_RESP_RATE},
+                  {"EPI_EXCRETION_RATE", &M::EPI_EXCRETION_RATE},
+                  {"EPI_MORTALITY_RATE", &M::EPI_MORTALITY_RATE},
+                  {"EPI_LOSS_RATE", &M::EPI_LOSS_RATE},
+                  {"EPI_P_HALF_SAT", &M::EPI_P_HALF_SAT},
+                  {"EPI_N_HALF_SAT", &M::EPI_N_HALF_SAT},
+                  {"EPI_SI_HALF_SAT", &M::EPI_SI_HALF_SAT}}),
+        // The third field is an integer (columns 25-32).
+        per_item("epiphyton light and crowding", "(//(:8X,2F8.0,I8,F8.0))", &M::EPIPHYTON_GROUP_COUNT,
+                 {{"EPI_LIGHT_SAT", &M::EPI_LIGHT_SAT},
+                  {"EPI_BIOMASS_HALF_SAT", &M::EPI_BIOMASS_HALF_SAT},
+                  {"EPI_NH4_PREF_FORMULA", &M::EPI_NH4_PREF_FORMULA},
+                  {"EPI_NH4_PREF_HALF_SAT", &M::EPI_NH4_PREF_HALF_SAT}}),
+        per_item("epiphyton temperature rates", "(//(:8X,8F8.0))", &M::EPIPHYTON_GROUP_COUNT,
+                 {{"EPI_LOWER_TEMP", &M::EPI_LOWER_TEMP},
+                  {"EPI_LOW_OPT_TEMP", &M::EPI_LOW_OPT_TEMP},
+                  {"EPI_HIGH_OPT_TEMP", &M::EPI_HIGH_OPT_TEMP},
+                  {"EPI_UPPER_TEMP", &M::EPI_UPPER_TEMP},
+                  {"EPI_LOWER_TEMP_FRAC", &M::EPI_LOWER_TEMP_FRAC},
+                  {"EPI_LOW_OPT_FRAC", &M::EPI_LOW_OPT_FRAC},
+                  {"EPI_HIGH_OPT_FRAC", &M::EPI_HIGH_OPT_FRAC},
+                  {"EPI_UPPER_TEMP_FRAC", &M::EPI_UPPER_TEMP_FRAC}}),
+        per_item("epiphyton composition", "(//(:8X,6F8.0))", &M::EPIPHYTON_GROUP_COUNT,
+                 {{"EPI_P_FRACTION", &M::EPI_P_FRACTION},
+                  {"EPI_N_FRACTION", &M::EPI_N_FRACTION},
+                  {"EPI_C_FRACTION", &M::EPI_C_FRACTION},
+                  {"EPI_SI_FRACTION", &M::EPI_SI_FRACTION},
+                  {"EPI_CARD_REAL5", &M::EPI_CARD_REAL5},
+                  {"EPI_POM_FRACTION", &M::EPI_POM_FRACTION}}),
+
+        {"zooplankton rates", S::Single, "(//8X,8F8.0)", 0, 0, nullptr,
+         {{"ZOO_MAX_GRAZING_RATE", &M::ZOO_MAX_GRAZING_RATE},
+          {"ZOO_RESPIRATION_RATE", &M::ZOO_RESPIRATION_RATE},
+          {"ZOO_MORTALITY_RATE", &M::ZOO_MORTALITY_RATE},
+          {"ZOO_ASSIM_EFFICIENCY", &M::ZOO_ASSIM_EFFICIENCY},
+          {"ZOO_GRAZING_HALF_SAT", &M::ZOO_GRAZING_HALF_SAT},
+          {"ZOO_POM_PREFERENCE", &M::ZOO_POM_PREFERENCE},
+          {"ZOO_FOOD_THRESHOLD", &M::ZOO_FOOD_THRESHOLD},
+          {"ZOO_MIN_CONC", &M::ZOO_MIN_CONC}}},
+        {"zooplankton composition", S::Single, "(//8X,4F8.0)", 0, 0, nullptr,
+         {{"ZOO_P_FRACTION", &M::ZOO_P_FRACTION},
+          {"ZOO_N_FRACTION", &M::ZOO_N_FRACTION},
+          {"ZOO_C_FRACTION", &M::ZOO_C_FRACTION},
+          {"ZOO_SETTLING_VELOCITY", &M::ZOO_SETTLING_VELOCITY}}},
+        {"zooplankton temperature rates", S::Single, "(//8X,8F8.0)", 0, 0, nullptr,
+         {{"ZOO_RISE_TEMP_LOW", &M::ZOO_RISE_TEMP_LOW},
+          {"ZOO_RISE_TEMP_HIGH", &M::ZOO_RISE_TEMP_HIGH},
+          {"ZOO_FALL_TEMP_LOW", &M::ZOO_FALL_TEMP_LOW},
+          {"ZOO_FALL_TEMP_HIGH", &M::ZOO_FALL_TEMP_HIGH},
+          {"ZOO_RISE_MULT_LOW", &M::ZOO_RISE_MULT_LOW},
+          {"ZOO_RISE_MULT_HIGH", &M::ZOO_RISE_MULT_HIGH},
+          {"ZOO_FALL_MULT_LOW", &M::ZOO_FALL_MULT_LOW},
+          {"ZOO_FALL_MULT_HIGH", &M::ZOO_FALL_MULT_HIGH}}},
+
+        per_item("dissolved organic matter", "(//(:8X,3F8.0))", &M::WB_COUNT,
+                 {{"LDOM_DECAY_RATE", &M::LDOM_DECAY_RATE},
+                  {"RDOM_DECAY_RATE", &M::RDOM_DECAY_RATE},
+                  {"LDOM_TO_RDOM_RATE", &M::LDOM_TO_RDOM_RATE}}),
+        per_item("particulate organic matter", "(//(:8X,4F8.0))", &M::WB_COUNT,
+                 {{"LPOM_DECAY_RATE", &M::LPOM_DECAY_RATE},
+                  {"RPOM_DECAY_RATE", &M::RPOM_DECAY_RATE},
+                  {"LPOM_TO_RPOM_RATE", &M::LPOM_TO_RPOM_RATE},
+                  {"POM_SETTLING", &M::POM_SETTLING}}),
+        per_item("organic-matter composition", "(//(:8X,4F8.0))", &M::WB_COUNT,
+                 {{"OM_P_FRACTION", &M::OM_P_FRACTION},
+                  {"OM_N_FRACTION", &M::OM_N_FRACTION},
+                  {"OM_C_FRACTION", &M::OM_C_FRACTION},
+                  {"OM_SI_FRACTION", &M::OM_SI_FRACTION}}),
+        per_item("organic-matter temperature rates", "(//(:8X,4F8.0))", &M::WB_COUNT,
+                 {{"OM_DECAY_LOWER_TEMP", &M::OM_DECAY_LOWER_TEMP},
+                  {"OM_DECAY_OPT_TEMP", &M::OM_DECAY_OPT_TEMP},
+                  {"OM_DECAY_LOWER_FRAC", &M::OM_DECAY_LOWER_FRAC},
+                  {"OM_DECAY_OPT_FRAC", &M::OM_DECAY_OPT_FRAC}}),
+        per_item("CBOD rates", "(//(:8X,3F8.0))", &M::BOD_GROUP_COUNT,
+                 {{"CBOD_DECAY_RATE", &M::CBOD_DECAY_RATE},
+                  {"CBOD_TEMP_COEFF", &M::CBOD_TEMP_COEFF},
+                  {"CBOD_O2_FACTOR", &M::CBOD_O2_FACTOR}}),
+        per_item("CBOD composition", "(//(:8X,3F8.0))", &M::BOD_GROUP_COUNT,
+                 {{"CBOD_P_RATIO", &M::CBOD_P_RATIO}, {"CBOD_N_RATIO", &M::CBOD_N_RATIO},
+                  {"CBOD_C_RATIO", &M::CBOD_C_RATIO}}),
+        per_item("phosphorus", "(//(:8X,2F8.0))", &M::WB_COUNT,
+                 {{"PO4_SOD_RELEASE", &M::PO4_SOD_RELEASE}, {"PO4_PARTITION_COEFF", &M::PO4_PARTITION_COEFF}}),
+        per_item("ammonium", "(//(:8X,2F8.0))", &M::WB_COUNT,
+                 {{"NH4_SOD_RELEASE", &M::NH4_SOD_RELEASE}, {"NH4_DECAY_RATE", &M::NH4_DECAY_RATE}}),
+        per_item("ammonium temperature rates", "(//(:8X,4F8.0))", &M::WB_COUNT,
+                 {{"NH4_DECAY_LOWER_TEMP", &M::NH4_DECAY_LOWER_TEMP},
+                  {"NH4_DECAY_OPT_TEMP", &M::NH4_DECAY_OPT_TEMP},
+                  {"NH4_DECAY_LOWER_FRAC", &M::NH4_DECAY_LOWER_FRAC},
+                  {"NH4_DECAY_OPT_FRAC", &M::NH4_DECAY_OPT_FRAC}}),
+        per_item("nitrate", "(//(:8X,2F8.0))", &M::WB_COUNT,
+                 {{"NO3_DECAY_RATE", &M::NO3_DECAY_RATE}, {"NO3_SEDIMENT_UPTAKE", &M::NO3_SEDIMENT_UPTAKE}}),
+        per_item("nitrate temperature rates", "(//(:8X,4F8.0))", &M::WB_COUNT,
+                 {{"NO3_DECAY_LOWER_TEMP", &M::NO3_DECAY_LOWER_TEMP},
+                  {"NO3_DECAY_OPT_TEMP", &M::NO3_DECAY_OPT_TEMP},
+                  {"NO3_DECAY_LOWER_FRAC", &M::NO3_DECAY_LOWER_FRAC},
+                  {"NO3_DECAY_OPT_FRAC", &M::NO3_DECAY_OPT_FRAC}}),
+        per_item("silica", "(//(:8X,4F8.0))", &M::WB_COUNT,
+                 {{"DSI_SOD_RELEASE", &M::DSI_SOD_RELEASE},
+                  {"PBSI_SETTLING", &M::PBSI_SETTLING},
+                  {"PBSI_DECAY_RATE", &M::PBSI_DECAY_RATE},
+                  {"DSI_PARTITION_COEFF", &M::DSI_PARTITION_COEFF}}),
+        per_item("iron", "(//(:8X,2F8.0))", &M::WB_COUNT,
+                 {{"FE_SOD_RELEASE", &M::FE_SOD_RELEASE}, {"FE_SETTLING", &M::FE_SETTLING}}),
+        // One value per record, one record per water body.
+        per_item("inorganic carbon", "(//(:8X,F8.0))", &M::WB_COUNT, {{"TIC_SOD_RELEASE", &M::TIC_SOD_RELEASE}}),
+        per_item("oxygen ratios", "(//(:8X,2F8.0))", &M::WB_COUNT,
+                 {{"NH4_DECAY_O2_RATIO", &M::NH4_DECAY_O2_RATIO}, {"OM_DECAY_O2_RATIO", &M::OM_DECAY_O2_RATIO}}),
+        per_item("algal oxygen", "(//(:8X,2F8.0))", &M::ALGAL_GROUP_COUNT,
+                 {{"ALGAL_RESP_O2_RATIO", &M::ALGAL_RESP_O2_RATIO},
+                  {"ALGAL_GROWTH_O2_RATIO", &M::ALGAL_GROWTH_O2_RATIO}}),
+        // One record per epiphyton slot: one record also without epiphyton groups.
+        per_item("epiphyton oxygen", "(//(:8X,2F8.0))", &M::EPIPHYTON_SLOT_COUNT,
+                 {{"EPI_RESP_O2_RATIO", &M::EPI_RESP_O2_RATIO}, {"EPI_GROWTH_O2_RATIO", &M::EPI_GROWTH_O2_RATIO}}),
+        {"oxygen limits", S::Single, "(//8X,2F8.0)", 0, 0, nullptr,
+         {{"ANOXIC_DO_LIMIT", &M::ANOXIC_DO_LIMIT}, {"ZOO_RESP_OXYGEN_RATIO", &M::ZOO_RESP_OXYGEN_RATIO}}},
+        per_item("sediment", "(//(:8X,2A8,4F8.0))", &M::WB_COUNT,
+                 {{"SEDIMENT_CALC_WORD", &M::SEDIMENT_CALC_WORD},
+                  {"SEDIMENT_PRINT_WORD", &M::SEDIMENT_PRINT_WORD},
+                  {"INITIAL_SEDIMENT", &M::INITIAL_SEDIMENT},
+                  {"SEDIMENT_DECAY_RATE", &M::SEDIMENT_DECAY_RATE},
+                  {"SOD_FACTOR", &M::SOD_FACTOR},
+                  {"SEDIMENT_INITIAL_FACTOR", &M::SEDIMENT_INITIAL_FACTOR}}),
+        per_item("sediment temperature rates", "(//(:8X,4F8.0))", &M::WB_COUNT,
+                 {{"SEDIMENT_LOWER_TEMP", &M::SEDIMENT_LOWER_TEMP},
+                  {"SEDIMENT_OPT_TEMP", &M::SEDIMENT_OPT_TEMP},
+                  {"SEDIMENT_LOWER_FRAC", &M::SEDIMENT_LOWER_FRAC},
+                  {"SEDIMENT_OPT_FRAC", &M::SEDIMENT_OPT_FRAC}}),
+        {"sediment oxygen demand", S::List, "(//(:8X,9F8.0))", &M::SEGMENT_COUNT, 0, nullptr,
+         {{"SEDIMENT_OXYGEN_DEMAND", &M::SEDIMENT_OXYGEN_DEMAND}}},
+        // The four coefficients have two implied decimals.
+        per_item("reaeration", "(//(:8X,A8,I8,4F8.2))", &M::WB_COUNT,
+                 {{"REAERATION_TYPE_WORD", &M::REAERATION_TYPE_WORD},
+                  {"REAERATION_EQUATION", &M::REAERATION_EQUATION},
+                  {"REAERATION_COEF_1", &M::REAERATION_COEF_1},
+                  {"REAERATION_COEF_2", &M::REAERATION_COEF_2},
+                  {"REAERATION_COEF_3", &M::REAERATION_COEF_3},
+                  {"REAERATION_COEF_4", &M::REAERATION_COEF_4}}),
+    };
+}
+
+// The file-name cards: one name of 72 characters (columns 9-80) per record, one record for a
+// single name, one per water body, branch or tributary otherwise.
+std::vector<CardSpec> make_file_name_cards() {
+    using M = Model;
+    constexpr const char* NAMES = "(//(:8X,A72))";
+    auto single = [](const char* card, const char* name, Text<72> M::*target) {
+        return CardSpec{card, S::Single, "(//8X,A72)", 0, 0, nullptr, {{name, target}}};
+    };
+    auto per = [&](const char* card, CardCount count, const char* name, Array<Text<72>, 1> M::*target) {
+        return CardSpec{card, S::PerRecord, NAMES, count, 0, nullptr, {{name, target}}};
+    };
+    const CardCount W = &M::WB_COUNT;
+    const CardCount B = &M::BRANCH_COUNT;
+    const CardCount T = &M::TRIB_COUNT;
+    return {
+        single("restart file name", "RESTART_IN_FILE", &M::RESTART_IN_FILE),
+        single("withdrawal file name", "WITHDRAWAL_FILE", &M::WITHDRAWAL_FILE),
+        single("gate file name", "GATE_FILE", &M::GATE_FILE),
+        single("wind-sheltering file name", "WIND_SHELTER_FILE", &M::WIND_SHELTER_FILE),
+        single("shade file name", "SHADE_FILE", &M::SHADE_FILE),
+        per("bathymetry file names", W, "BATHYMETRY_FILE", &M::BATHYMETRY_FILE),
+        per("meteorology file names", W, "MET_FILE", &M::MET_FILE),
+        per("light-extinction file names", W, "EXTINCTION_FILE", &M::EXTINCTION_FILE),
+        per("vertical-profile file names", W, "VERT_PROFILE_FILE", &M::VERT_PROFILE_FILE),
+        per("longitudinal-profile file names", W, "LONG_PROFILE_FILE", &M::LONG_PROFILE_FILE),
+        per("branch inflow file names", B, "BRANCH_INFLOW_FILE", &M::BRANCH_INFLOW_FILE),
+        per("branch inflow temperature file names", B, "BRANCH_INFLOW_TEMP_FILE", &M::BRANCH_INFLOW_TEMP_FILE),
+        per("branch inflow concentration file names", B, "BRANCH_INFLOW_CONC_FILE", &M::BRANCH_INFLOW_CONC_FILE),
+        per("branch outflow file names", B, "BRANCH_OUTFLOW_FILE", &M::BRANCH_OUTFLOW_FILE),
+        per("tributary inflow file names", T, "TRIB_FLOW_FILE", &M::TRIB_FLOW_FILE),
+        per("tributary temperature file names", T, "TRIB_TEMP_FILE", &M::TRIB_TEMP_FILE),
+        per("tributary concentration file names", T, "TRIB_CONC_FILE", &M::TRIB_CONC_FILE),
+        per("distributed-tributary inflow file names", B, "DIST_TRIB_FLOW_FILE", &M::DIST_TRIB_FLOW_FILE),
+        per("distributed-tributary temperature file names", B, "DIST_TRIB_TEMP_FILE", &M::DIST_TRIB_TEMP_FILE),
+        per("distributed-tributary concentration file names", B, "DIST_TRIB_CONC_FILE", &M::DIST_TRIB_CONC_FILE),
+        per("precipitation file names", B, "PRECIP_FILE", &M::PRECIP_FILE),
+        per("precipitation temperature file names", B, "PRECIP_TEMP_FILE", &M::PRECIP_TEMP_FILE),
+        per("precipitation concentration file names", B, "PRECIP_CONC_FILE", &M::PRECIP_CONC_FILE),
+        per("upstream-head elevation file names", B, "UP_HEAD_ELEV_FILE", &M::UP_HEAD_ELEV_FILE),
+        per("upstream-head temperature file names", B, "UP_HEAD_TEMP_FILE", &M::UP_HEAD_TEMP_FILE),
+        per("upstream-head concentration file names", B, "UP_HEAD_CONC_FILE", &M::UP_HEAD_CONC_FILE),
+        per("downstream-head elevation file names", B, "DN_HEAD_ELEV_FILE", &M::DN_HEAD_ELEV_FILE),
+        per("downstream-head temperature file names", B, "DN_HEAD_TEMP_FILE", &M::DN_HEAD_TEMP_FILE),
+        per("downstream-head concentration file names", B, "DN_HEAD_CONC_FILE", &M::DN_HEAD_CONC_FILE),
+        per("snapshot file names", W, "SNAPSHOT_FILE", &M::SNAPSHOT_FILE),
+        per("profile file names", W, "PROFILE_FILE", &M::PROFILE_FILE),
+        per("velocity-plot file names", W, "VECTOR_PLOT_FILE", &M::VECTOR_PLOT_FILE),
+        per("block-plot file names", W, "CONTOUR_PLOT_FILE", &M::CONTOUR_PLOT_FILE),
+        per("spreadsheet file names", W, "SPREADSHEET_FILE", &M::SPREADSHEET_FILE),
+        per("kinetic-flux file names", W, "FLUX_OUTPUT_FILE", &M::FLUX_OUTPUT_FILE),
+        single("time-series file name", "TIME_SERIES_FILE_BASE", &M::TIME_SERIES_FILE_BASE),
+        single("last file name", "SPARE_FILE_NAME", &M::SPARE_FILE_NAME),
+    };
+}
+
 }  // namespace
+
+std::span<const CardSpec> constituent_cards() {
+    static const std::vector<CardSpec> cards = make_constituent_cards();
+    return cards;
+}
+
+std::span<const CardSpec> file_name_cards() {
+    static const std::vector<CardSpec> cards = make_file_name_cards();
+    return cards;
+}
 
 std::span<const CardSpec> time_and_branch_cards() {
     static const std::vector<CardSpec> cards = make_time_and_branch_cards();
@@ -504,6 +807,22 @@ void read_control_cards_to_output_control(Model& m, UnitTable& units) {
     read_time_and_branch_cards(m, units);
     read_structure_cards(m, units);
     read_output_control(m, units);
+}
+
+void read_constituent_cards(Model& m, UnitTable& units) {
+    read_cards(m, units, CONTROL_FILE_UNIT, constituent_cards());
+}
+
+void read_file_names(Model& m, UnitTable& units) {
+    read_cards(m, units, CONTROL_FILE_UNIT, file_name_cards());
+    // Nothing after the last name card is read: the file may end there or go on.
+    units.close(CONTROL_FILE_UNIT, CloseMode::Keep);
+}
+
+void read_control_file(Model& m, UnitTable& units) {
+    read_control_cards_to_output_control(m, units);
+    read_constituent_cards(m, units);
+    read_file_names(m, units);
 }
 
 }  // namespace kx

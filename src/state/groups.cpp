@@ -26,7 +26,7 @@ void GroupArrays::allocate_groups(const Dimensions& d) {
           &EPI_LOSS_RATE, &EPI_LIGHT_SAT, &EPI_P_HALF_SAT, &EPI_N_HALF_SAT, &EPI_SI_HALF_SAT,
           &EPI_NH4_PREF_HALF_SAT, &EPI_P_FRACTION, &EPI_N_FRACTION, &EPI_C_FRACTION,
           &EPI_SI_FRACTION, &EPI_POM_FRACTION, &EPI_RESP_O2_RATIO, &EPI_GROWTH_O2_RATIO,
-          &EPI_BIOMASS_HALF_SAT}) {
+          &EPI_BIOMASS_HALF_SAT, &EPI_CARD_REAL5}) {
         a->allocate(E);
     }
     EPI_NH4_PREF_FORMULA.allocate(E);

@@ -79,6 +79,7 @@ struct GroupArrays {
     Array<double, 1> EPI_RESP_O2_RATIO;      // oxygen consumed per unit of respiration [-]
     Array<double, 1> EPI_GROWTH_O2_RATIO;    // oxygen produced per unit of growth [-]
     Array<double, 1> EPI_BIOMASS_HALF_SAT;   // areal biomass at which crowding halves growth [g m-2]
+    Array<double, 1> EPI_CARD_REAL5;         // fifth value of the epiphyton composition card, kept as read; unused [-]
     Array<Text<10>, 1> TIME_SERIES_EPI_TEXT; // biomass at the current time-series segment as "(E10.3)" text
 
     // BOD groups (BOD_GROUP_COUNT)

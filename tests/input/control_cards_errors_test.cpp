@@ -193,7 +193,7 @@ TEST(ControlCardErrors, values_at_their_limits_are_accepted) {
     const ControlFile file = deck.control_file();
     ControlDeckReader r(file);
     ASSERT_NO_THROW(r.read_cards());
-    EXPECT_EQ(r.record(), file.size());
+    EXPECT_EQ(r.record(), output_control_end(file));
     EXPECT_EQ(r.m.TIMESTEP_WINDOW_COUNT, 3);
     EXPECT_EQ(r.m.STRUCTURE_TOP_LAYER(1, 1), 1);
     EXPECT_EQ(r.m.STRUCTURE_BOTTOM_LAYER(2, 1), 10);

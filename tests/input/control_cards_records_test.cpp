@@ -22,7 +22,7 @@ TEST(ControlCardRecords, a_card_with_a_count_of_zero_still_takes_one_record_whic
         file.at(file.data_record(card)) = "LABEL   xxxxxxxx1.2.3.4yyyyyyyy,,,,zzzzzzzzqqqqqqqqwwwwwwwweeeeeeee";
         ControlDeckReader r(file);
         ASSERT_NO_THROW(r.read_cards());
-        EXPECT_EQ(r.record(), file.size());
+        EXPECT_EQ(r.record(), output_control_end(file));
         EXPECT_EQ(r.m.CONSTITUENTS_WORD, OFF);  // the last card still lines up
         EXPECT_EQ(r.m.KINETICS_UPDATE_INTERVAL, 1);
     }
@@ -43,7 +43,7 @@ TEST(ControlCardRecords, lists_of_nine_values_take_one_record_and_of_ten_two) {
                   records + 2);
         ControlDeckReader r(file);
         r.read_cards();
-        EXPECT_EQ(r.record(), file.size());
+        EXPECT_EQ(r.record(), output_control_end(file));
         EXPECT_EQ(r.m.TIMESTEP_WINDOW_COUNT, n);
         for (int j = 1; j <= n; ++j) {
             EXPECT_EQ(r.m.WINDOW_START_DAY(j), 100.0 + j);
@@ -76,7 +76,7 @@ TEST(ControlCardRecords, per_branch_structure_lists_start_on_a_new_record) {
     EXPECT_EQ(file.data_record("structure top layers") - file.data_record("structure interpolation words"), 4 + 2);
     ControlDeckReader r(file);
     r.read_cards();
-    EXPECT_EQ(r.record(), file.size());
+    EXPECT_EQ(r.record(), output_control_end(file));
     for (int b : {1, 3}) {
         const auto& outlets = deck.branches[b - 1].outlets;
         EXPECT_EQ(r.m.BRANCH_STRUCT_COUNT(b), static_cast<int>(outlets.size()));
@@ -190,7 +190,7 @@ TEST(ControlCardRecords, two_water_bodies_three_branches_and_every_kind_of_item)
     ControlDeckReader r(file);
     r.read_cards();
     const Model& m = r.m;
-    EXPECT_EQ(r.record(), file.size());
+    EXPECT_EQ(r.record(), output_control_end(file));
 
     for (int w = 1; w <= 2; ++w) {
         SCOPED_TRACE("water body " + std::to_string(w));

@@ -544,7 +544,7 @@ TEST(ControlCardsRoundTrip, every_value_of_every_card_reaches_its_state_item) {
     ControlDeckReader r(file);
     r.read_cards();
     // The cards took exactly the records of the file: not one more, not one less.
-    EXPECT_EQ(r.record(), file.size());
+    EXPECT_EQ(r.record(), output_control_end(file));
 
     const auto rows = round_trip_rows();
     for (const auto& [card, check] : rows) {

@@ -1,5 +1,5 @@
-// Reading a deck of the deck builder up to the end of the output-control cards, for the tests of
-// the control-file cards.
+// Reading a deck of the deck builder card phase by card phase, for the tests of the control-file
+// cards.
 #pragma once
 
 #include <string>
@@ -30,10 +30,15 @@ public:
 
     // Reads every card up to the end of output control.
     void read_cards() { read_control_cards_to_output_control(m, units); }
+    // Reads the whole control file and closes it.
+    void read_all() { read_control_file(m, units); }
     long record() const { return units.record_number(10); }
 
     Model m;
     UnitTable units;
 };
+
+// The last record of the output-control cards: the record before the constituent cards.
+inline int output_control_end(const ControlFile& file) { return file.data_record("constituent names") - 3; }
 
 }  // namespace kx::test

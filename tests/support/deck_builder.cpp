@@ -5,6 +5,9 @@
 #include <charconv>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
+
+#include "common/text.hpp"
 
 namespace kx::test {
 
@@ -34,6 +37,8 @@ std::vector<std::string> words(const std::vector<std::string>& v) {
 }
 
 std::string label(std::string_view prefix, std::size_t i) { return std::string(prefix) + std::to_string(i + 1); }
+
+using Text8 = kx::Text<8>;
 
 }  // namespace
 
@@ -412,7 +417,658 @@ ControlFile Deck::control_file() const {
     f.card("constituent control");
     f.record("", {word_field(constituent_control.constituents), word_field(constituent_control.limiting_factor),
                   int_field(constituent_control.kinetics_update_interval)});
+
+    append_constituent_cards(f);
+    append_file_name_cards(f);
     return f;
+}
+
+void Deck::append_constituent_cards(ControlFile& f) const {
+    using F = std::vector<std::string>;
+    const std::size_t nwb = water_bodies.size(), nbr = branches.size(), ntr = tributaries.size();
+    const int C = constituent_count();
+    std::vector<ConstituentSettings> cs;
+    for (int c = 1; c <= C; ++c) cs.push_back(constituent_at(c));
+
+    f.card("constituent names");
+    for (const auto& c : cs) f.raw(word_field(c.name) + word_field(c.active));
+
+    // The name, nine words from column 9, then nine words a record from column 1.
+    f.card("derived-constituent words");
+    const auto derived = derived_names();
+    for (std::size_t k = 0; k < derived.size(); ++k) {
+        std::string r = word_field(derived[k]);
+        for (std::size_t w = 0; w < nwb; ++w) {
+            if (w > 0 && w % 9 == 0) {
+                f.raw(r);
+                r.clear();
+            }
+            r += word_field(k < water_bodies[w].derived_print.size() ? water_bodies[w].derived_print[k] : OFF);
+        }
+        f.raw(r);
+    }
+    f.card("kinetic-flux words");
+    for (std::size_t k = 0; k < 79; ++k) {
+        F v;
+        for (const auto& w : water_bodies) v.push_back(word_field(k < w.flux_print.size() ? w.flux_print[k] : OFF));
+        f.list(label("KF", k), v);
+    }
+
+    auto per_constituent = [&](std::string_view card, std::size_t items, auto value_of) {
+        f.card(card);
+        for (std::size_t c = 0; c < cs.size(); ++c) {
+            F v;
+            for (std::size_t i = 0; i < items; ++i) v.push_back(value_of(cs[c], i));
+            f.list(word_field(cs[c].name), v);
+        }
+    };
+    auto pick = [](const std::vector<std::string>& per, const std::string& all, std::size_t i) {
+        return word_field(i < per.size() ? per[i] : all);
+    };
+    per_constituent("initial concentrations", nwb, [](const ConstituentSettings& c, std::size_t i) {
+        return real_field(i < c.initial_per_wb.size() ? c.initial_per_wb[i] : c.initial);
+    });
+    per_constituent("constituent output words", nwb,
+                    [&](const ConstituentSettings& c, std::size_t i) { return pick(c.output_per_wb, c.output, i); });
+    per_constituent("branch inflow constituent words", nbr, [&](const ConstituentSettings& c, std::size_t i) {
+        return pick(c.inflow_per_branch, c.inflow, i);
+    });
+    per_constituent("tributary constituent words", ntr, [&](const ConstituentSettings& c, std::size_t i) {
+        return pick(c.tributary_per_trib, c.tributary, i);
+    });
+    per_constituent("distributed-tributary constituent words", nbr, [&](const ConstituentSettings& c, std::size_t i) {
+        return pick(c.dist_trib_per_branch, c.dist_trib, i);
+    });
+    per_constituent("precipitation constituent words", nbr, [&](const ConstituentSettings& c, std::size_t i) {
+        return pick(c.precip_per_branch, c.precip, i);
+    });
+
+    auto per_wb = [&](std::string_view card, auto fields_of) {
+        f.card(card);
+        for (std::size_t i = 0; i < nwb; ++i) f.record(label("WB ", i), fields_of(water_bodies[i].wq));
+    };
+    // One record per group; one ignored record when there is none.
+    auto per_group = [&](std::string_view card, std::string_view prefix, int n, auto fields_of) {
+        f.card(card);
+        if (n <= 0) f.record("", {});
+        for (int i = 0; i < n; ++i) f.record(label(prefix, static_cast<std::size_t>(i)), fields_of(i));
+    };
+    auto with_int = [](F r, std::size_t at, int v) {
+        r.insert(r.begin() + static_cast<std::ptrdiff_t>(at), int_field(v));
+        return r;
+    };
+    const int E = std::max(1, epiphyton_group_count);
+
+    per_wb("light extinction", [](const WaterQuality& q) {
+        F r = reals({q.water_extinction, q.inorganic_extinction, q.organic_extinction, q.surface_absorption});
+        r.push_back(word_field(q.extinction_from_file));
+        r.push_back(word_field(q.extinction_interp));
+        return r;
+    });
+    {
+        F v;
+        for (int a = 0; a < algal_group_count; ++a) v.push_back(real_field(algal(a).extinction));
+        f.card("algal extinction");
+        f.list("EXA", v);
+    }
+    per_group("generic constituent rates", "CG", generic_count, [&](int i) {
+        const GenericConstituent g = i < static_cast<int>(generics.size()) ? generics[static_cast<std::size_t>(i)] : GenericConstituent{};
+        return reals({g.temp_coeff, g.zero_order_rate, g.first_order_rate, g.settling});
+    });
+    {
+        F v;
+        for (int i = 0; i < solids_group_count; ++i)
+            v.push_back(real_field(i < static_cast<int>(solids_settling.size()) ? solids_settling[static_cast<std::size_t>(i)] : 1.0));
+        f.card("suspended-solids settling");
+        f.list("SSS", v);
+    }
+    per_group("algal rates", "ALG", algal_group_count, [&](int i) {
+        const AlgalGroup a = algal(i);
+        return reals({a.growth, a.resp, a.excretion, a.mortality, a.settling, a.p_half_sat, a.n_half_sat,
+                      a.si_half_sat, a.light_sat});
+    });
+    per_group("algal temperature rates", "ALG", algal_group_count, [&](int i) {
+        const AlgalGroup a = algal(i);
+        return reals({a.lower_temp, a.low_opt_temp, a.high_opt_temp, a.upper_temp, a.lower_frac, a.low_opt_frac,
+                      a.high_opt_frac, a.upper_frac});
+    });
+    per_group("algal composition", "ALG", algal_group_count, [&](int i) {
+        const AlgalGroup a = algal(i);
+        return with_int(reals({a.p_fraction, a.n_fraction, a.c_fraction, a.si_fraction, a.chla_ratio,
+                               a.pom_fraction, a.nh4_pref_half_sat, a.zoo_preference}),
+                        6, a.nh4_pref_formula);
+    });
+
+    // Per epiphyton slot, one list of one value per water body; the slots follow each other.
+    auto per_slot = [&](std::string_view card, auto value_of) {
+        f.card(card);
+        for (int e = 0; e < E; ++e) {
+            F v(nwb, value_of(epiphyte(e)));
+            f.list(label("EPI", static_cast<std::size_t>(e)), v);
+        }
+    };
+    per_slot("epiphyton computation words", [](const EpiphytonGroup& g) { return word_field(g.calc); });
+    per_slot("epiphyton output words", [](const EpiphytonGroup& g) { return word_field(g.print); });
+    per_slot("initial epiphyton", [](const EpiphytonGroup& g) { return real_field(g.initial); });
+    per_group("epiphyton rates", "EPI", epiphyton_group_count, [&](int i) {
+        const EpiphytonGroup g = epiphyte(i);
+        return reals({g.growth, g.resp, g.excretion, g.mortality, g.loss, g.p_half_sat, g.n_half_sat, g.si_half_sat});
+    });
+    per_group("epiphyton light and crowding", "EPI", epiphyton_group_count, [&](int i) {
+        const EpiphytonGroup g = epiphyte(i);
+        return with_int(reals({g.light_sat, g.biomass_half_sat, g.nh4_pref_half_sat}), 2, g.nh4_pref_formula);
+    });
+    per_group("epiphyton temperature rates", "EPI", epiphyton_group_count, [&](int i) {
+        const EpiphytonGroup g = epiphyte(i);
+        return reals({g.lower_temp, g.low_opt_temp, g.high_opt_temp, g.upper_temp, g.lower_frac, g.low_opt_frac,
+                      g.high_opt_frac, g.upper_frac});
+    });
+    per_group("epiphyton composition", "EPI", epiphyton_group_count, [&](int i) {
+        const EpiphytonGroup g = epiphyte(i);
+        return reals({g.p_fraction, g.n_fraction, g.c_fraction, g.si_fraction, g.real5, g.pom_fraction});
+    });
+
+    const Zooplankton& z = zooplankton;
+    f.card("zooplankton rates");
+    f.record("ZOO", reals({z.max_grazing, z.respiration, z.mortality, z.assim_efficiency, z.grazing_half_sat,
+                           z.pom_preference, z.food_threshold, z.min_conc}));
+    f.card("zooplankton composition");
+    f.record("ZOO", reals({z.p_fraction, z.n_fraction, z.c_fraction, z.settling}));
+    f.card("zooplankton temperature rates");
+    f.record("ZOO", reals({z.rise_temp_low, z.rise_temp_high, z.fall_temp_low, z.fall_temp_high, z.rise_mult_low,
+                           z.rise_mult_high, z.fall_mult_low, z.fall_mult_high}));
+
+    per_wb("dissolved organic matter", [](const WaterQuality& q) { return reals({q.ldom_decay, q.rdom_decay, q.ldom_to_rdom}); });
+    per_wb("particulate organic matter", [](const WaterQuality& q) {
+        return reals({q.lpom_decay, q.rpom_decay, q.lpom_to_rpom, q.pom_settling});
+    });
+    per_wb("organic-matter composition", [](const WaterQuality& q) {
+        return reals({q.om_p_fraction, q.om_n_fraction, q.om_c_fraction, q.om_si_fraction});
+    });
+    per_wb("organic-matter temperature rates", [](const WaterQuality& q) {
+        return reals({q.om_lower_temp, q.om_opt_temp, q.om_lower_frac, q.om_opt_frac});
+    });
+    auto bod_group = [&](int i) { return i < static_cast<int>(bod.size()) ? bod[static_cast<std::size_t>(i)] : BodGroup{}; };
+    per_group("CBOD rates", "BOD", bod_group_count, [&](int i) {
+        const BodGroup b = bod_group(i);
+        return reals({b.decay, b.temp_coeff, b.o2_factor});
+    });
+    per_group("CBOD composition", "BOD", bod_group_count, [&](int i) {
+        const BodGroup b = bod_group(i);
+        return reals({b.p_ratio, b.n_ratio, b.c_ratio});
+    });
+    per_wb("phosphorus", [](const WaterQuality& q) { return reals({q.po4_sod_release, q.po4_partition}); });
+    per_wb("ammonium", [](const WaterQuality& q) { return reals({q.nh4_sod_release, q.nh4_decay}); });
+    per_wb("ammonium temperature rates", [](const WaterQuality& q) {
+        return reals({q.nh4_lower_temp, q.nh4_opt_temp, q.nh4_lower_frac, q.nh4_opt_frac});
+    });
+    per_wb("nitrate", [](const WaterQuality& q) { return reals({q.no3_decay, q.no3_sediment_uptake}); });
+    per_wb("nitrate temperature rates", [](const WaterQuality& q) {
+        return reals({q.no3_lower_temp, q.no3_opt_temp, q.no3_lower_frac, q.no3_opt_frac});
+    });
+    per_wb("silica", [](const WaterQuality& q) {
+        return reals({q.dsi_sod_release, q.pbsi_settling, q.pbsi_decay, q.dsi_partition});
+    });
+    per_wb("iron", [](const WaterQuality& q) { return reals({q.fe_sod_release, q.fe_settling}); });
+    per_wb("inorganic carbon", [](const WaterQuality& q) { return reals({q.tic_sod_release}); });
+    per_wb("oxygen ratios", [](const WaterQuality& q) { return reals({q.nh4_o2_ratio, q.om_o2_ratio}); });
+    per_group("algal oxygen", "ALG", algal_group_count, [&](int i) {
+        const AlgalGroup a = algal(i);
+        return reals({a.resp_o2, a.growth_o2});
+    });
+    per_group("epiphyton oxygen", "EPI", E, [&](int i) {
+        const EpiphytonGroup g = epiphyte(i);
+        return reals({g.resp_o2, g.growth_o2});
+    });
+    f.card("oxygen limits");
+    f.record("O2LIM", reals({anoxic_do_limit, zoo_resp_o2_ratio}));
+    per_wb("sediment", [](const WaterQuality& q) {
+        F r = words({q.sediment_calc, q.sediment_print});
+        for (auto& x : reals({q.sediment_initial, q.sediment_decay, q.sod_factor, q.sediment_initial_factor}))
+            r.push_back(x);
+        return r;
+    });
+    per_wb("sediment temperature rates", [](const WaterQuality& q) {
+        return reals({q.sed_lower_temp, q.sed_opt_temp, q.sed_lower_frac, q.sed_opt_frac});
+    });
+    {
+        F v;
+        for (int i = 0; i < segment_count(); ++i)
+            v.push_back(real_field(i < static_cast<int>(sediment_oxygen_demand.size())
+                                       ? sediment_oxygen_demand[static_cast<std::size_t>(i)]
+                                       : 0.5));
+        f.card("sediment oxygen demand");
+        f.list("SOD", v);
+    }
+    per_wb("reaeration", [](const WaterQuality& q) {
+        F r{word_field(q.reaeration_type), int_field(q.reaeration_equation)};
+        for (auto& x : reals({q.reaeration_a, q.reaeration_b, q.reaeration_c, q.reaeration_d})) r.push_back(x);
+        return r;
+    });
+}
+
+namespace {
+
+// The file-name cards in file order: card name, how many records, the default name pattern
+// ("#" stands for the item number).
+enum class Per { Run, WaterBody, Branch, Tributary };
+struct NameCard {
+    const char* card;
+    Per per;
+    const char* pattern;
+};
+constexpr NameCard kNameCards[] = {
+    {"restart file name", Per::Run, "rsi.npt"},
+    {"withdrawal file name", Per::Run, "qwd.npt"},
+    {"gate file name", Per::Run, "gate.npt"},
+    {"wind-sheltering file name", Per::Run, "wsc.npt"},
+    {"shade file name", Per::Run, "shade.npt"},
+    {"bathymetry file names", Per::WaterBody, "bth_wb#.npt"},
+    {"meteorology file names", Per::WaterBody, "met_wb#.npt"},
+    {"light-extinction file names", Per::WaterBody, "ext_wb#.npt"},
+    {"vertical-profile file names", Per::WaterBody, "vpr_wb#.npt"},
+    {"longitudinal-profile file names", Per::WaterBody, "lpr_wb#.npt"},
+    {"branch inflow file names", Per::Branch, "qin_br#.npt"},
+    {"branch inflow temperature file names", Per::Branch, "tin_br#.npt"},
+    {"branch inflow concentration file names", Per::Branch, "cin_br#.npt"},
+    {"branch outflow file names", Per::Branch, "qot_br#.npt"},
+    {"tributary inflow file names", Per::Tributary, "qtr_tr#.npt"},
+    {"tributary temperature file names", Per::Tributary, "ttr_tr#.npt"},
+    {"tributary concentration file names", Per::Tributary, "ctr_tr#.npt"},
+    {"distributed-tributary inflow file names", Per::Branch, "qdt_br#.npt"},
+    {"distributed-tributary temperature file names", Per::Branch, "tdt_br#.npt"},
+    {"distributed-tributary concentration file names", Per::Branch, "cdt_br#.npt"},
+    {"precipitation file names", Per::Branch, "pre_br#.npt"},
+    {"precipitation temperature file names", Per::Branch, "tpr_br#.npt"},
+    {"precipitation concentration file names", Per::Branch, "cpr_br#.npt"},
+    {"upstream-head elevation file names", Per::Branch, "euh_br#.npt"},
+    {"upstream-head temperature file names", Per::Branch, "tuh_br#.npt"},
+    {"upstream-head concentration file names", Per::Branch, "cuh_br#.npt"},
+    {"downstream-head elevation file names", Per::Branch, "edh_br#.npt"},
+    {"downstream-head temperature file names", Per::Branch, "tdh_br#.npt"},
+    {"downstream-head concentration file names", Per::Branch, "cdh_br#.npt"},
+    {"snapshot file names", Per::WaterBody, "snp_wb#.opt"},
+    {"profile file names", Per::WaterBody, "prf_wb#.opt"},
+    {"velocity-plot file names", Per::WaterBody, "vpl_wb#.opt"},
+    {"block-plot file names", Per::WaterBody, "cpl_wb#.opt"},
+    {"spreadsheet file names", Per::WaterBody, "spr_wb#.opt"},
+    {"kinetic-flux file names", Per::WaterBody, "kfl_wb#.opt"},
+    {"time-series file name", Per::Run, "tsr.opt"},
+    {"last file name", Per::Run, "unused.npt"},
+};
+
+}  // namespace
+
+std::string Deck::file_name(std::string_view card, std::size_t index) const {
+    auto it = file_names.find(card);
+    if (it != file_names.end() && index < it->second.size()) return it->second[index];
+    for (const NameCard& n : kNameCards) {
+        if (card != n.card) continue;
+        std::string s = n.pattern;
+        const auto hash = s.find('#');
+        if (hash != std::string::npos) s.replace(hash, 1, std::to_string(index + 1));
+        return s;
+    }
+    throw std::out_of_range("no file-name card \"" + std::string(card) + "\"");
+}
+
+void Deck::append_file_name_cards(ControlFile& f) const {
+    for (const NameCard& n : kNameCards) {
+        std::size_t count = 1;
+        const char* prefix = "";
+        switch (n.per) {
+            case Per::Run: break;
+            case Per::WaterBody: count = water_bodies.size(); prefix = "WB "; break;
+            case Per::Branch: count = branches.size(); prefix = "BR "; break;
+            case Per::Tributary: count = tributaries.size(); prefix = "TR "; break;
+        }
+        f.card(n.card);
+        if (count == 0) f.record("", {});
+        for (std::size_t i = 0; i < count; ++i)
+            f.record(n.per == Per::Run ? std::string() : label(prefix, i), {file_name(n.card, i)});
+    }
+}
+
+// ---- Constituents -------------------------------------------------------------------------
+
+int Deck::constituent_count() const {
+    return generic_count + solids_group_count + algal_group_count + bod_group_count + 15;
+}
+
+std::vector<std::string> Deck::constituent_names() const {
+    std::vector<std::string> n{"TDS"};
+    for (int i = 1; i <= generic_count; ++i) n.push_back("GEN" + std::to_string(i));
+    for (int i = 1; i <= solids_group_count; ++i) n.push_back("ISS" + std::to_string(i));
+    for (const char* c : {"PO4", "NH4", "NO3", "DSI", "PBSI", "FE", "LDOM", "RDOM", "LPOM", "RPOM"}) n.emplace_back(c);
+    for (int i = 1; i <= bod_group_count; ++i) n.push_back("CBOD" + std::to_string(i));
+    for (int i = 1; i <= algal_group_count; ++i) n.push_back("ALG" + std::to_string(i));
+    for (const char* c : {"DO", "TIC", "ALK", "ZOO"}) n.emplace_back(c);
+    return n;
+}
+
+ConstituentSettings Deck::constituent_at(int position) const {
+    const std::string name = constituent_names().at(static_cast<std::size_t>(position - 1));
+    auto it = constituents.find(name);
+    ConstituentSettings c = it == constituents.end() ? ConstituentSettings{} : it->second;
+    if (c.name.empty()) c.name = name;
+    return c;
+}
+
+std::vector<std::string> Deck::derived_names() const {
+    return {"DOC", "POC", "TOC", "DON", "PON", "TON", "TKN", "TN", "DOP", "POP", "TOP", "TP",
+            "APR", "CHLA", "ATOT", "%DO", "TOTSS", "TSS", "CBODU", "PH", "CO2", "HCO3", "CO3"};
+}
+
+AlgalGroup Deck::algal(int i) const {
+    return i >= 0 && i < static_cast<int>(algae.size()) ? algae[static_cast<std::size_t>(i)] : AlgalGroup{};
+}
+
+EpiphytonGroup Deck::epiphyte(int i) const {
+    return i >= 0 && i < static_cast<int>(epiphyton.size()) ? epiphyton[static_cast<std::size_t>(i)] : EpiphytonGroup{};
+}
+
+// ---- Bathymetry and "graph.npt" -------------------------------------------------------------
+
+namespace {
+
+// Records of up to 10 fields of 8 columns from column 1.
+void tens(ControlFile& f, const std::vector<double>& v) {
+    for (std::size_t i = 0; i < v.size(); i += 10) {
+        std::string r;
+        for (std::size_t j = i; j < std::min(v.size(), i + 10); ++j) r += real_field(v[j]);
+        f.raw(r);
+    }
+    if (v.empty()) f.raw("");
+}
+
+bool is_branch_segment(const std::vector<Branch>& branches, int i) {
+    for (const auto& b : branches)
+        if (i >= b.up_segment && i <= b.down_segment) return true;
+    return false;
+}
+
+std::string padded(std::string s, std::size_t n) {
+    s.resize(n, ' ');
+    return s;
+}
+
+}  // namespace
+
+std::vector<double> Deck::layer_thickness(std::size_t wb) const {
+    const auto& h = water_bodies.at(wb).layer_thickness;
+    std::vector<double> t(static_cast<std::size_t>(layer_count), 1.0);
+    for (std::size_t k = 0; k < t.size() && k < h.size(); ++k) t[k] = h[k];
+    return t;
+}
+
+std::vector<double> Deck::widths(int segment) const {
+    const auto i = static_cast<std::size_t>(segment - 1);
+    if (i < segments.size() && !segments[i].widths.empty()) {
+        std::vector<double> w = segments[i].widths;
+        w.resize(static_cast<std::size_t>(layer_count), 0.0);
+        return w;
+    }
+    std::vector<double> w(static_cast<std::size_t>(layer_count), 0.0);
+    if (is_branch_segment(branches, segment))
+        for (int k = 2; k <= layer_count - 1; ++k) w[static_cast<std::size_t>(k - 1)] = default_width;
+    return w;
+}
+
+int Deck::bottom_layer(int segment) const {
+    const auto w = widths(segment);
+    int kb = 0;
+    for (int k = 2; k <= layer_count && w[static_cast<std::size_t>(k - 1)] > 0; ++k) kb = k;
+    return kb;
+}
+
+ControlFile Deck::bathymetry_file(std::size_t wb) const {
+    const WaterBody& w = water_bodies.at(wb);
+    const int U = branches.at(static_cast<std::size_t>(w.first_branch - 1)).up_segment - 1;
+    const int D = branches.at(static_cast<std::size_t>(w.last_branch - 1)).down_segment + 1;
+    const auto h = layer_thickness(wb);
+    // The default surface: half a layer below the top of layer 2.
+    double top2 = w.bottom_elevation;
+    for (int k = 2; k <= layer_count - 1; ++k) top2 += h[static_cast<std::size_t>(k - 1)];
+    const double default_elws = top2 - 0.5 * h[1];
+
+    std::vector<double> length, elws, orientation, friction;
+    for (int i = U; i <= D; ++i) {
+        const auto idx = static_cast<std::size_t>(i - 1);
+        const SegmentGeometry g = idx < segments.size() ? segments[idx] : SegmentGeometry{};
+        length.push_back(g.length);
+        elws.push_back(g.elws.value_or(default_elws));
+        orientation.push_back(g.orientation);
+        friction.push_back(g.friction);
+    }
+    ControlFile f;
+    f.raw("Bathymetry of water body " + std::to_string(wb + 1));
+    const std::pair<const char*, const std::vector<double>*> blocks[] = {
+        {"Segment lengths [m]", &length}, {"Water-surface elevations [m]", &elws},
+        {"Segment orientations [rad]", &orientation}, {"Bottom friction", &friction}, {"Layer thicknesses [m]", &h}};
+    for (const auto& [title, values] : blocks) {
+        f.raw(title);
+        f.raw("");
+        tens(f, *values);
+    }
+    for (int i = U; i <= D; ++i) {
+        f.raw("Layer widths of segment " + std::to_string(i) + " [m]");
+        f.raw("");
+        tens(f, widths(i));
+    }
+    return f;
+}
+
+ControlFile Deck::graph_file() const {
+    static const std::map<std::string, std::string, std::less<>> long_names = {
+        {"TDS", "Total dissolved solids, mg/l"}, {"PO4", "Phosphate, mg/l"}, {"NH4", "Ammonium, mg/l"},
+        {"NO3", "Nitrate-nitrite, mg/l"}, {"DSI", "Dissolved silica, mg/l"},
+        {"PBSI", "Particulate biogenic silica, mg/l"}, {"FE", "Total iron, mg/l"},
+        {"LDOM", "Labile DOM, mg/l"}, {"RDOM", "Refractory DOM, mg/l"}, {"LPOM", "Labile POM, mg/l"},
+        {"RPOM", "Refractory POM, mg/l"}, {"DO", "Dissolved oxygen, mg/l"},
+        {"TIC", "Inorganic carbon, mg/l"}, {"ALK", "Alkalinity, mg/l"}, {"ZOO", "Zooplankton, mg/l"}};
+    auto record = [](std::string name, double mult, std::size_t gap) {
+        return padded(std::move(name), 43) + std::string(gap, ' ');
+        (void)mult;
+    };
+    ControlFile f;
+    f.raw("Constituents: long name (label, unit), output multiplier, two reals, a word");
+    f.raw("");
+    f.raw("");
+    for (const std::string& n : constituent_names()) {
+        auto it = long_names.find(n);
+        std::string name = it != long_names.end() ? it->second : n + ", mg/l";
+        f.raw(record(name, 1.0, 2) + real_field(1.0) + real_field(0.0) + real_field(0.0) + word_field(OFF));
+    }
+    f.raw("Hydrodynamic fields: name, format, two reals, a word");
+    f.raw("");
+    const char* fields[15] = {"Limiting time step count, -", "Horizontal velocity, m/s", "Vertical velocity, m/s",
+                              "Temperature, C", "Density, kg/m^3", "Vertical eddy viscosity, m^2/s",
+                              "Vertical shear squared, 1/s^2", "Top shear, N/m", "Internal shear, N/m",
+                              "Longitudinal momentum advection, N/m", "Longitudinal momentum dispersion, N/m",
+                              "Horizontal pressure gradient, N/m", "Vertical momentum advection, N/m",
+                              "Horizontal pressure gradient (new), N/m", "Slope gravity force, N/m"};
+    const char* formats[15] = {"(F10.0)", "(F10.4)", "(E10.3)", "(F10.2)", "(F10.3)", "(E10.3)", "(E10.3)",
+                               "(E10.3)", "(E10.3)", "(E10.3)", "(E10.3)", "(E10.3)", "(E10.3)", "(E10.3)",
+                               "(E10.3)"};
+    for (int k = 0; k < 15; ++k)
+        f.raw(record(fields[k], 1.0, 1) + padded(formats[k], 9) + real_field(0.0) + real_field(0.0) + word_field(OFF));
+    f.raw("Derived constituents: long name, output multiplier, two reals, a word");
+    f.raw("");
+    for (const std::string& n : derived_names())
+        f.raw(record(n + ", mg/l", 1.0, 2) + real_field(1.0) + real_field(0.0) + real_field(0.0) + word_field(OFF));
+    return f;
+}
+
+// ---- Time-varying input files ---------------------------------------------------------------
+
+namespace {
+
+std::string header(std::string_view title) { return std::string(title) + "\n\n\n"; }
+
+// One-line records: the day in columns 1-8, the values after it.
+std::string one_line(const Series& s) {
+    std::string t;
+    for (const auto& r : s) {
+        t += real_field(r.day);
+        for (double v : r.values) t += real_field(v);
+        t += '\n';
+    }
+    return t;
+}
+
+// Wrapped records: the day and up to 9 values, then 9 values a line from column 9.
+std::string wrapped_record(double day, const std::vector<double>& values) {
+    std::string t = real_field(day);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0 && i % 9 == 0) t += "\n        ";
+        t += real_field(values[i]);
+    }
+    return t + '\n';
+}
+
+std::string wrapped(const Series& s) {
+    std::string t;
+    for (const auto& r : s) t += wrapped_record(r.day, r.values);
+    return t;
+}
+
+}  // namespace
+
+std::map<std::string, std::string> Deck::input_files() const {
+    std::map<std::string, std::string> files;
+    const int S = segment_count();
+    const bool constituents_on = constituent_control.constituents == std::string(ON);
+    const int C = constituent_count();
+    std::vector<ConstituentSettings> cs;
+    for (int c = 1; c <= C; ++c) cs.push_back(constituent_at(c));
+
+    // A series as given, or records on the start day and after the end day with `values`.
+    auto series = [&](const Series& given, std::vector<double> values) {
+        if (!given.empty()) return given;
+        return Series{{start_day, values}, {end_day + 1.0, values}, {end_day + 2.0, values}};
+    };
+    auto selected = [&](auto word_of) {
+        std::vector<double> v;
+        for (const auto& c : cs)
+            if (word_of(c) == std::string(ON)) v.push_back(c.concentration);
+        return v;
+    };
+    auto pick = [](const std::vector<std::string>& per, const std::string& all, std::size_t i) {
+        return i < per.size() ? per[i] : all;
+    };
+
+    files[file_name("wind-sheltering file name")] =
+        header("Wind-sheltering coefficients") + wrapped(series(wind_shelter, std::vector<double>(static_cast<std::size_t>(S), 1.0)));
+    {
+        std::string t = header("Shade: fixed shade, vegetation, horizon angles, switching days");
+        for (int i = 1; i <= S; ++i) {
+            const auto idx = static_cast<std::size_t>(i - 1);
+            std::vector<double> v = idx < shade.size() ? shade[idx] : std::vector<double>{1.0};
+            v.resize(29, 0.0);
+            std::string r = word_field("SEG " + std::to_string(i));
+            for (double x : v) r += real_field(x);
+            t += r + '\n';
+        }
+        files[file_name("shade file name")] = t;
+    }
+    for (std::size_t j = 0; j < water_bodies.size(); ++j) {
+        const WaterBody& w = water_bodies[j];
+        std::vector<double> met{15.0, 8.0, 2.0, 0.0, 5.0};
+        if (w.solar == std::string(ON)) met.push_back(200.0);
+        files[file_name("meteorology file names", j)] =
+            header("Meteorology: air and dew-point temperature, wind speed and direction, cloud cover") +
+            one_line(series(w.met, met));
+        if (w.wq.extinction_from_file == std::string(ON))
+            files[file_name("light-extinction file names", j)] =
+                header("Light extinction of the water") + one_line(series(w.extinction, {w.wq.water_extinction}));
+    }
+    if (!withdrawals.empty())
+        files[file_name("withdrawal file name")] =
+            header("Withdrawal flows") + wrapped(series(withdrawal, std::vector<double>(withdrawals.size(), 1.0)));
+    for (std::size_t t = 0; t < tributaries.size(); ++t) {
+        const Tributary& tr = tributaries[t];
+        files[file_name("tributary inflow file names", t)] = header("Tributary inflow") + one_line(series(tr.flow, {1.0}));
+        files[file_name("tributary temperature file names", t)] =
+            header("Tributary temperature") + one_line(series(tr.temp, {12.0}));
+        const auto v = selected([&](const ConstituentSettings& c) { return pick(c.tributary_per_trib, c.tributary, t); });
+        if (constituents_on && !v.empty())
+            files[file_name("tributary concentration file names", t)] =
+                header("Tributary concentrations") + one_line(series(tr.conc, v));
+    }
+    std::vector<double> head_conc;
+    for (const auto& c : cs)
+        if (c.active == std::string(ON) && !(Text8(c.name) == "AGE     ")) head_conc.push_back(c.concentration);
+    for (std::size_t b = 0; b < branches.size(); ++b) {
+        const Branch& br = branches[b];
+        const WaterBody* wb = nullptr;
+        for (const auto& w : water_bodies)
+            if (static_cast<int>(b) + 1 >= w.first_branch && static_cast<int>(b) + 1 <= w.last_branch) wb = &w;
+        if (br.up_join == 0) {
+            files[file_name("branch inflow file names", b)] = header("Branch inflow") + one_line(series(br.inflow, {5.0}));
+            files[file_name("branch inflow temperature file names", b)] =
+                header("Branch inflow temperature") + one_line(series(br.inflow_temp, {12.0}));
+            const auto v = selected([&](const ConstituentSettings& c) { return pick(c.inflow_per_branch, c.inflow, b); });
+            if (constituents_on && !v.empty())
+                files[file_name("branch inflow concentration file names", b)] =
+                    header("Branch inflow concentrations") + one_line(series(br.inflow_conc, v));
+        }
+        if (br.down_join == 0 && !br.outlets.empty())
+            files[file_name("branch outflow file names", b)] =
+                header("Outflows of the outlet structures") +
+                wrapped(series(br.outflow, std::vector<double>(br.outlets.size(), 5.0 / static_cast<double>(br.outlets.size()))));
+        if (wb && wb->precipitation == std::string(ON)) {
+            files[file_name("precipitation file names", b)] = header("Precipitation rate") + one_line(series(br.precip, {0.0}));
+            files[file_name("precipitation temperature file names", b)] =
+                header("Precipitation temperature") + one_line(series(br.precip_temp, {10.0}));
+            const auto v = selected([&](const ConstituentSettings& c) { return pick(c.precip_per_branch, c.precip, b); });
+            if (constituents_on && !v.empty())
+                files[file_name("precipitation concentration file names", b)] =
+                    header("Precipitation concentrations") + one_line(series(br.precip_conc, v));
+        }
+        if (br.dist_trib == std::string(ON)) {
+            files[file_name("distributed-tributary inflow file names", b)] =
+                header("Distributed-tributary inflow") + one_line(series(br.dist_trib_flow, {0.5}));
+            files[file_name("distributed-tributary temperature file names", b)] =
+                header("Distributed-tributary temperature") + one_line(series(br.dist_trib_temp, {12.0}));
+            const auto v =
+                selected([&](const ConstituentSettings& c) { return pick(c.dist_trib_per_branch, c.dist_trib, b); });
+            if (constituents_on && !v.empty())
+                files[file_name("distributed-tributary concentration file names", b)] =
+                    header("Distributed-tributary concentrations") + one_line(series(br.dist_trib_conc, v));
+        }
+        // Head boundaries: the elevation, then the profiles of layers 2 to the bottom layer of the
+        // boundary's segment; a concentration record per active constituent but "AGE", each
+        // value holding for every layer.
+        auto head = [&](int segment, const char* elev_card, const char* temp_card, const char* conc_card,
+                        const Series& elev, const Series& temp, const Series& conc, double elws) {
+            const int layers = std::max(0, bottom_layer(segment) - 1);
+            files[file_name(elev_card, b)] = header("Head elevation") + one_line(series(elev, {elws}));
+            std::string t = header("Head temperature profile");
+            for (const auto& r : series(temp, {12.0})) {
+                std::vector<double> v(static_cast<std::size_t>(layers), r.values.empty() ? 0.0 : r.values[0]);
+                if (r.values.size() == v.size()) v = r.values;
+                t += wrapped_record(r.day, v);
+            }
+            files[file_name(temp_card, b)] = t;
+            if (constituents_on) {
+                std::string c = header("Head concentration profiles");
+                for (const auto& r : series(conc, head_conc))
+                    for (std::size_t k = 0; k < r.values.size(); ++k)
+                        c += wrapped_record(r.day, std::vector<double>(static_cast<std::size_t>(layers), r.values[k]));
+                files[file_name(conc_card, b)] = c;
+            }
+        };
+        const double elws = wb ? wb->bottom_elevation + 0.5 * (layer_count - 2) : 0.0;
+        if (br.up_join == -1)
+            head(br.up_segment, "upstream-head elevation file names", "upstream-head temperature file names",
+                 "upstream-head concentration file names", br.up_head, br.up_head_temp, br.up_head_conc, elws);
+        if (br.down_join == -1)
+            head(br.down_segment, "downstream-head elevation file names", "downstream-head temperature file names",
+                 "downstream-head concentration file names", br.dn_head, br.dn_head_temp, br.dn_head_conc, elws);
+    }
+    if (!gates.empty())
+        files[file_name("gate file name")] = header("Gate openings") + one_line(series(gate, std::vector<double>(gates.size(), 1.0)));
+    return files;
 }
 
 void write_control_file(const std::filesystem::path& dir, const ControlFile& file) {
@@ -421,6 +1077,22 @@ void write_control_file(const std::filesystem::path& dir, const ControlFile& fil
     out << file.text();
 }
 
-void Deck::write(const std::filesystem::path& dir) const { write_control_file(dir, control_file()); }
+namespace {
+
+void write_text(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+    out << text;
+}
+
+}  // namespace
+
+void Deck::write(const std::filesystem::path& dir) const {
+    write_control_file(dir, control_file());
+    for (std::size_t j = 0; j < water_bodies.size(); ++j)
+        write_text(dir / file_name("bathymetry file names", j), bathymetry_file(j).text());
+    write_text(dir / "graph.npt", graph_file().text());
+    for (const auto& [name, text] : input_files()) write_text(dir / name, text);
+}
 
 }  // namespace kx::test

@@ -1,5 +1,6 @@
 // Deck builder: a compact description of an input deck, with defaults for everything, rendered
-// into a complete, valid control file "kx_con.npt" (and, as the readers grow, the files it names).
+// into a complete, valid input deck: the control file "kx_con.npt", the bathymetry file of every
+// water body, "graph.npt", and the time-varying input files that the chosen options open.
 //
 // A test states only what it changes:
 //
@@ -14,8 +15,9 @@
 // faults that a description cannot express (a letter in a numeric field, a record cut short), a
 // test edits the rendered records: `ControlFile` knows where every card's data records start.
 //
-// The control file currently ends after the constituent-control card; the cards that follow it
-// are appended here as their readers are built.
+// Every time-varying input file has three header lines and dated records; a series left empty
+// gets records on the start day and after the end day with the default values of its kind, so
+// that it covers the run.
 #pragma once
 
 #include <filesystem>
@@ -65,6 +67,7 @@ public:
     void truncate(int count);
 
     int size() const { return static_cast<int>(records_.size()); }
+    bool has_card(std::string_view card) const { return cards_.find(card) != cards_.end(); }
     const std::vector<std::string>& records() const { return records_; }
     std::string text() const;  // every record followed by a newline
 
@@ -74,6 +77,126 @@ private:
 };
 
 // ---- The description ----------------------------------------------------------------------
+
+// ---- Time-varying input files -------------------------------------------------------------
+
+// One dated record: the day, then the values in file order.
+struct SeriesRecord {
+    double day = 0.0;
+    std::vector<double> values;
+};
+using Series = std::vector<SeriesRecord>;
+
+// ---- Constituents and kinetics ------------------------------------------------------------
+
+// The settings of one constituent (card rows in layout order). The same word or initial value
+// holds for every water body, branch or tributary, unless the per-item vector is given.
+struct ConstituentSettings {
+    std::string name;                  // columns 1-8 of the constituent card; empty: the default name
+    std::string active = OFF;          // computation word
+    double initial = 0.0;              // initial concentration of every water body
+    std::vector<double> initial_per_wb;
+    std::string output = OFF;          // output word of every water body
+    std::vector<std::string> output_per_wb;
+    std::string inflow = OFF;          // in every branch inflow concentration file
+    std::vector<std::string> inflow_per_branch;
+    std::string tributary = OFF;       // in every tributary concentration file
+    std::vector<std::string> tributary_per_trib;
+    std::string dist_trib = OFF;       // in every distributed-tributary concentration file
+    std::vector<std::string> dist_trib_per_branch;
+    std::string precip = OFF;          // in every precipitation concentration file
+    std::vector<std::string> precip_per_branch;
+    double concentration = 1.0;        // the value written into the concentration files
+};
+
+struct GenericConstituent {
+    double temp_coeff = 1.024, zero_order_rate = 0.0, first_order_rate = 0.1, settling = 0.0;
+};
+
+struct AlgalGroup {
+    double extinction = 0.2;
+    double growth = 2.0, resp = 0.04, excretion = 0.04, mortality = 0.1, settling = 0.1;
+    double p_half_sat = 0.003, n_half_sat = 0.014, si_half_sat = 0.0, light_sat = 75.0;
+    double lower_temp = 5.0, low_opt_temp = 25.0, high_opt_temp = 35.0, upper_temp = 40.0;
+    double lower_frac = 0.1, low_opt_frac = 0.99, high_opt_frac = 0.99, upper_frac = 0.1;
+    double p_fraction = 0.005, n_fraction = 0.08, c_fraction = 0.45, si_fraction = 0.0;
+    double chla_ratio = 65.0, pom_fraction = 0.8;
+    int nh4_pref_formula = 1;
+    double nh4_pref_half_sat = 0.0, zoo_preference = 1.0;
+    double resp_o2 = 1.1, growth_o2 = 1.4;
+};
+
+struct EpiphytonGroup {
+    // per water body: computation word, output word, initial biomass
+    std::string calc = OFF, print = OFF;
+    double initial = 0.0;
+    double growth = 2.0, resp = 0.04, excretion = 0.04, mortality = 0.1, loss = 0.0;
+    double p_half_sat = 0.003, n_half_sat = 0.014, si_half_sat = 0.0;
+    double light_sat = 75.0, biomass_half_sat = 10.0;
+    int nh4_pref_formula = 1;
+    double nh4_pref_half_sat = 0.0;
+    double lower_temp = 1.0, low_opt_temp = 3.0, high_opt_temp = 20.0, upper_temp = 30.0;
+    double lower_frac = 0.1, low_opt_frac = 0.99, high_opt_frac = 0.99, upper_frac = 0.1;
+    double p_fraction = 0.005, n_fraction = 0.08, c_fraction = 0.45, si_fraction = 0.0;
+    double real5 = 0.0, pom_fraction = 0.8;
+    double resp_o2 = 1.1, growth_o2 = 1.4;
+};
+
+struct BodGroup {
+    double decay = 0.25, temp_coeff = 1.0147, o2_factor = 1.4;
+    double p_ratio = 0.004, n_ratio = 0.06, c_ratio = 0.32;
+};
+
+struct Zooplankton {
+    double max_grazing = 1.5, respiration = 0.1, mortality = 0.01, assim_efficiency = 0.5;
+    double grazing_half_sat = 1.0, pom_preference = 0.5, food_threshold = 0.01, min_conc = 0.001;
+    double p_fraction = 0.015, n_fraction = 0.08, c_fraction = 0.45, settling = 0.0;
+    double rise_temp_low = 0.0, rise_temp_high = 15.0, fall_temp_low = 20.0, fall_temp_high = 36.0;
+    double rise_mult_low = 0.1, rise_mult_high = 0.9, fall_mult_low = 0.98, fall_mult_high = 0.1;
+};
+
+// The per-water-body kinetic coefficients.
+struct WaterQuality {
+    // light extinction
+    double water_extinction = 0.45, inorganic_extinction = 0.01, organic_extinction = 0.01;
+    double surface_absorption = 0.45;
+    std::string extinction_from_file = OFF, extinction_interp = OFF;
+    // organic matter
+    double ldom_decay = 0.1, rdom_decay = 0.001, ldom_to_rdom = 0.001;
+    double lpom_decay = 0.08, rpom_decay = 0.001, lpom_to_rpom = 0.01, pom_settling = 0.1;
+    double om_p_fraction = 0.005, om_n_fraction = 0.08, om_c_fraction = 0.45, om_si_fraction = 0.18;
+    double om_lower_temp = 4.0, om_opt_temp = 25.0, om_lower_frac = 0.1, om_opt_frac = 0.99;
+    // nutrients, inorganic carbon, oxygen ratios
+    double po4_sod_release = 0.001, po4_partition = 0.0;
+    double nh4_sod_release = 0.001, nh4_decay = 0.12;
+    double nh4_lower_temp = 5.0, nh4_opt_temp = 25.0, nh4_lower_frac = 0.1, nh4_opt_frac = 0.99;
+    double no3_decay = 0.03, no3_sediment_uptake = 0.0;
+    double no3_lower_temp = 5.0, no3_opt_temp = 25.0, no3_lower_frac = 0.1, no3_opt_frac = 0.99;
+    double dsi_sod_release = 0.1, pbsi_settling = 0.1, pbsi_decay = 0.3, dsi_partition = 0.0;
+    double fe_sod_release = 0.5, fe_settling = 2.0;
+    double tic_sod_release = 0.1;
+    double nh4_o2_ratio = 4.57, om_o2_ratio = 1.4;
+    // sediment
+    std::string sediment_calc = OFF, sediment_print = OFF;
+    double sediment_initial = 0.0, sediment_decay = 0.1, sod_factor = 1.0, sediment_initial_factor = 1.0;
+    double sed_lower_temp = 4.0, sed_opt_temp = 25.0, sed_lower_frac = 0.1, sed_opt_frac = 0.99;
+    // reaeration; the coefficients are written with a decimal point
+    std::string reaeration_type = "    LAKE";
+    int reaeration_equation = 6;
+    double reaeration_a = 0.0, reaeration_b = 0.0, reaeration_c = 0.0, reaeration_d = 0.0;
+};
+
+// ---- Bathymetry -----------------------------------------------------------------------------
+
+// One segment of a bathymetry file. Unset widths: `Deck::default_width` in layers 2 to
+// LAYER_COUNT - 1 of a branch segment, 0 in layers 1 and LAYER_COUNT and in boundary segments.
+struct SegmentGeometry {
+    double length = 1000.0;        // m
+    std::optional<double> elws{};  // default: half a layer below the top of layer 2
+    double orientation = 1.5708;   // rad
+    double friction = 0.035;       // Manning's n (or Chezy)
+    std::vector<double> widths{};  // per layer 1..LAYER_COUNT
+};
 
 struct TimeStepWindow {
     double start_day = 100.0;
@@ -154,6 +277,16 @@ struct WaterBody {
     // output control
     std::vector<std::string> hydro_print = std::vector<std::string>(15, OFF);  // per field
     OutputBlock snapshot, screen, profile, spreadsheet, vector_plot, contour_plot, flux;
+    // constituent cards
+    std::vector<std::string> derived_print = std::vector<std::string>(23, OFF);  // per derived constituent
+    std::vector<std::string> flux_print = std::vector<std::string>(79, OFF);     // per kinetic flux
+    WaterQuality wq;
+    // bathymetry: layer thicknesses, top down (empty: 1 m each)
+    std::vector<double> layer_thickness;
+    // time-varying inputs: day; air and dew-point temperature, wind speed and direction, cloud
+    // cover (and short-wave radiation when the records carry it)
+    Series met{};
+    Series extinction{};
 };
 
 struct OutletStructure {
@@ -183,6 +316,10 @@ struct Branch {
     std::vector<OutletStructure> outlets{};
     // distributed-tributary card
     std::string dist_trib = OFF;
+    // time-varying inputs of the branch (values after the day)
+    Series inflow{}, inflow_temp{}, inflow_conc{}, outflow{};
+    Series precip{}, precip_temp{}, precip_conc{}, dist_trib_flow{}, dist_trib_temp{}, dist_trib_conc{};
+    Series up_head{}, up_head_temp{}, up_head_conc{}, dn_head{}, dn_head_temp{}, dn_head_conc{};
 };
 
 // The receiving end (placement, elevations) and the withdrawal zone (layers) of a structure end.
@@ -251,6 +388,7 @@ struct Tributary {
     std::string interp = ON;
     int segment = 3;
     double top_elev = 105.0, bottom_elev = 101.0;
+    Series flow{}, temp{}, conc{};
 };
 
 struct OutflowLink {
@@ -324,15 +462,68 @@ struct Deck {
     RestartControl restart;
     ConstituentControl constituent_control;
 
+    // Constituents by their default name ("TDS", "GEN1", "ISS1", "PO4" ... "CBOD1", "ALG1",
+    // "DO", "TIC", "ALK", "ZOO"); a constituent not named here takes the defaults.
+    std::map<std::string, ConstituentSettings, std::less<>> constituents;
+    ConstituentSettings& constituent(std::string_view default_name) { return constituents[std::string(default_name)]; }
+    std::vector<GenericConstituent> generics;       // per generic constituent (missing: defaults)
+    std::vector<double> solids_settling;            // per solids group (missing: 1.0 m/day)
+    std::vector<AlgalGroup> algae;                  // per algal group (missing: defaults)
+    std::vector<EpiphytonGroup> epiphyton;          // per epiphyton slot (missing: defaults)
+    std::vector<BodGroup> bod;                      // per CBOD group (missing: defaults)
+    Zooplankton zooplankton;
+    double anoxic_do_limit = 0.1, zoo_resp_o2_ratio = 1.1;
+    std::vector<double> sediment_oxygen_demand;     // per segment (missing: 0.5 g/m^2/day)
+
+    // Bathymetry: per grid segment (missing: defaults); the width of a default branch layer.
+    std::vector<SegmentGeometry> segments;
+    double default_width = 20.0;
+
+    // Run-wide time-varying inputs.
+    Series wind_shelter, withdrawal, gate;
+    std::vector<std::vector<double>> shade;  // per segment, 29 fields (missing: no shade)
+
+    // File names by the card that holds them ("meteorology file names"), one per record;
+    // names not given are the builder's own ("met_wb1.npt").
+    std::map<std::string, std::vector<std::string>, std::less<>> file_names;
+    // The name the deck gives record `index` (0-based) of a file-name card.
+    std::string file_name(std::string_view card, std::size_t index = 0) const;
+
     // Derived dimension counts, as the dimension records hold them.
     int segment_count() const;
     int max_struct_per_branch() const;
     int max_date_entries() const;
+    int constituent_count() const;
+    // The default names of the constituents in layout order.
+    std::vector<std::string> constituent_names() const;
+    // The settings of constituent `position` (1-based, layout order), its name filled in.
+    ConstituentSettings constituent_at(int position) const;
+    // The widths of grid segment i (1-based) as the bathymetry file holds them.
+    std::vector<double> widths(int segment) const;
+    // The layer thicknesses of water body j (0-based), and the bottom layer of a segment's widths
+    // (the last layer of width > 0 in the run from layer 2, 0 when layer 2 has none).
+    std::vector<double> layer_thickness(std::size_t wb) const;
+    int bottom_layer(int segment) const;
 
     // The control file as records, with its card index.
     ControlFile control_file() const;
-    // Writes every file of the deck into `dir` ("kx_con.npt" for now).
+    // The bathymetry file of water body `wb` (0-based), "graph.npt".
+    ControlFile bathymetry_file(std::size_t wb) const;
+    ControlFile graph_file() const;
+    // The time-varying input files the options open, by file name.
+    std::map<std::string, std::string> input_files() const;
+    // Writes every file of the deck into `dir`.
     void write(const std::filesystem::path& dir) const;
+
+    // The names of the derived constituents (columns 1-8 of their card), and the settings of
+    // algal group and epiphyton slot i (0-based; missing ones take the defaults).
+    std::vector<std::string> derived_names() const;
+    AlgalGroup algal(int i) const;
+    EpiphytonGroup epiphyte(int i) const;
+
+private:
+    void append_constituent_cards(ControlFile& f) const;
+    void append_file_name_cards(ControlFile& f) const;
 };
 
 // Writes an edited control file into `dir` as "kx_con.npt".

@@ -1,0 +1,42 @@
+// Output files: the phase that opens every output file of the run after the initial state and
+// before the first pass of the time loop, and the names of the files the system names itself.
+//
+// A new run creates every file and writes its header: the time-series files, then per water body
+// the snapshot (printer record), profile (header with the initial profiles), spreadsheet, block
+// plot and velocity plot files, and the kinetic-flux file (text or unformatted). A restarted run
+// opens the same files in append position; the spreadsheet, profile and time-series files are
+// moved back to the first record that the restarted run replaces, so that they go on without a
+// gap or a duplicate (the next record written there ends the file). The per-segment outflow files
+// are created afresh, with their headers, in both kinds of run. Every file stays open until the
+// run ends.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/unit_table.hpp"
+#include "state/model.hpp"
+
+namespace kx {
+
+// File of time-series point j: the characters of `base` before its first "." (none when it has
+// no "."), "_", j and ".opt" (ts.opt gives ts_1.opt, ts_2.opt; "series" gives _1.opt).
+std::string time_series_file_name(std::string_view base, int j);
+
+// Outflow file of a listed segment: `prefix` ("qwo_", "two_", "cwo_", "dwo_"), the segment and
+// ".opt" (qwo_27.opt).
+std::string outflow_file_name(std::string_view prefix, int segment);
+
+// The first water body whose segment range (from the upstream boundary segment of its first
+// branch to the downstream segment of its last) holds `segment`; 0 when none does.
+int water_body_of_segment(const Model& m, int segment);
+
+// Opens every output file of the run, writing the headers of a new run or positioning the files
+// of a restarted run (RESTART_IN_ON; JDAY is the restored day). Leaves CURRENT_WB,
+// CURRENT_BRANCH, CURRENT_SEGMENT and CURRENT_CONSTITUENT changed. Throws IoError when a file
+// cannot be opened, when a profile or time-series file of the earlier run does not hold the
+// header it should, and InputError when a profile interval that the header count would use is
+// not positive (the count could never reach the end day).
+void open_output_files(Model& m, UnitTable& units);
+
+}  // namespace kx

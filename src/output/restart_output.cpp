@@ -1,0 +1,70 @@
+#include "output/restart_output.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/io_error.hpp"
+#include "common/record_writer.hpp"
+#include "input/restart_input.hpp"
+#include "state/constants.hpp"
+
+namespace kx {
+
+namespace fs = std::filesystem;
+
+std::string restart_file_name(double jday) {
+    const auto whole_day = static_cast<long long>(jday);  // truncated towards zero
+    std::string name = "rso" + std::to_string(whole_day) + ".opt";
+    if (name.size() > 12) name.resize(12);
+    return name;
+}
+
+std::string restart_temporary_name(const std::string& name) {
+    return name + ".tmp";
+}
+
+void write_restart_file(const Model& m, UnitTable& units, const std::string& name) {
+    const int u = RESTART_OUT_UNIT;
+    const std::string temporary = restart_temporary_name(name);
+    try {
+        units.open(u, temporary, FileStatus::Unknown);
+        visit_restart_records(m,
+                              [&](int, const auto&... items) { write_list(units, u, items...); });
+        units.close(u);
+    } catch (...) {
+        // Drop what was written: the earlier file of this name, if any, stays as it was.
+        if (units.is_open(u)) {
+            try {
+                units.close(u, CloseMode::Delete);
+            } catch (...) {
+            }
+        }
+        std::error_code ec;
+        fs::remove(temporary, ec);
+        throw;
+    }
+    std::error_code ec;
+    fs::rename(temporary, name, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        throw IoError(IoErrorKind::WriteFailure, u, name, 0, 0, 0, {},
+                      "cannot move the completed restart file into place: " + ec.message());
+    }
+}
+
+void write_restart_output(Model& m, UnitTable& units) {
+    if (!m.RESTART_OUT_ON) return;
+    const int i = m.RESTART_DATE_INDEX;
+    // The date after the current one; a list used up to its last slot has none.
+    const bool next_date_reached =
+        i + 1 <= m.RESTART_DATES.extent(1) && m.JDAY >= m.RESTART_DATES(i + 1);
+    if (!(m.JDAY >= m.NEXT_RESTART_DAY || next_date_reached)) return;
+    if (next_date_reached) {
+        m.RESTART_DATE_INDEX = i + 1;
+        m.NEXT_RESTART_DAY = m.RESTART_DATES(m.RESTART_DATE_INDEX);
+    }
+    m.NEXT_RESTART_DAY += m.RESTART_FREQ(m.RESTART_DATE_INDEX);
+    write_restart_file(m, units, restart_file_name(m.JDAY));
+}
+
+}  // namespace kx

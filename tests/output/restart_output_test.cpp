@@ -1,0 +1,230 @@
+// The restart file: its name, its schedule, a write read back by the restart input, and the
+// replacement of an earlier file only by a complete new one.
+#include "output/restart_output.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <random>
+#include <type_traits>
+#include <vector>
+
+#include "common/io_error.hpp"
+#include "input/restart_input.hpp"
+#include "output/output_files_fixture.hpp"
+
+namespace kx {
+namespace {
+
+using test::ScratchDir;
+namespace fs = std::filesystem;
+
+TEST(RestartFileName, whole_day_truncated_and_cut_to_twelve_characters) {
+    EXPECT_EQ(restart_file_name(152.7), "rso152.opt");
+    EXPECT_EQ(restart_file_name(0.5), "rso0.opt");
+    EXPECT_EQ(restart_file_name(99999.9), "rso99999.opt");
+    EXPECT_EQ(restart_file_name(123456.0), "rso123456.op");
+}
+
+// Fills every value of the restart records with something different, covering the values a
+// text round trip can lose: the sign of zero, NaN, infinities, subnormals and long mantissas.
+struct Filler {
+    std::mt19937_64 rng{12345};
+    std::size_t n = 0;
+
+    double real() {
+        switch (n++ % 9) {
+            case 0:
+                return -0.0;
+            case 1:
+                return std::numeric_limits<double>::quiet_NaN();
+            case 2:
+                return -std::numeric_limits<double>::infinity();
+            case 3:
+                return std::numeric_limits<double>::denorm_min() * 3;
+            case 4:
+                return 0.1;
+            case 5:
+                return 1.0 / 3.0 * 1e-300;
+            default: {
+                std::uniform_real_distribution<double> d(-1e6, 1e6);
+                return std::nextafter(d(rng), 1e300);
+            }
+        }
+    }
+    int integer() { return static_cast<int>(rng() % 200001) - 100000; }
+
+    template <typename T>
+    void value(T& x) {
+        if constexpr (std::is_same_v<T, double>)
+            x = real();
+        else if constexpr (std::is_same_v<T, int>)
+            x = integer();
+        else if constexpr (std::is_same_v<T, std::uint8_t>)
+            x = static_cast<std::uint8_t>(rng() % 2);
+        else if constexpr (std::is_same_v<T, bool>)
+            x = rng() % 2 == 1;
+        else
+            for (auto& e : x) value(e);  // arrays and views
+    }
+};
+
+// The bytes of every item, with every NaN written the same way.
+std::vector<unsigned char> state_bytes(const Model& m) {
+    std::vector<unsigned char> out;
+    auto put = [&](const auto& x) {
+        using T = std::remove_cvref_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, double>) {
+            const double v = std::isnan(x) ? std::numeric_limits<double>::quiet_NaN() : x;
+            const auto* p = reinterpret_cast<const unsigned char*>(&v);
+            out.insert(out.end(), p, p + sizeof v);
+        } else {
+            const auto* p = reinterpret_cast<const unsigned char*>(&x);
+            out.insert(out.end(), p, p + sizeof x);
+        }
+    };
+    visit_restart_records(m, [&](int record, const auto&... items) {
+        out.push_back(static_cast<unsigned char>(record));
+        auto one = [&](const auto& item) {
+            using T = std::remove_cvref_t<decltype(item)>;
+            if constexpr (std::is_arithmetic_v<T>)
+                put(item);
+            else
+                for (const auto& e : item) put(e);
+        };
+        (one(items), ...);
+    });
+    return out;
+}
+
+TEST(RestartOutput, a_written_file_read_back_restores_the_state_bit_for_bit) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    auto written = test::output_model();
+    Filler fill;
+    visit_restart_records(*written, [&](int, auto&... items) { (fill.value(items), ...); });
+    written->JDAY = 152.7;
+    UnitTable units;
+    write_restart_file(*written, units, restart_file_name(written->JDAY));
+    ASSERT_TRUE(fs::exists(dir.file("rso152.opt")));
+    EXPECT_FALSE(fs::exists(dir.file("rso152.opt.tmp")));
+    EXPECT_FALSE(units.is_open(RESTART_OUT_UNIT));
+
+    auto read = test::output_model();
+    read->RESTART_IN_ON = true;
+    read->RESTART_IN_FILE = "rso152.opt";
+    read_restart_file(*read, units);
+    EXPECT_EQ(state_bytes(*read), state_bytes(*written));
+}
+
+// A restart schedule from day 100 every 10 days, from day 125 every 2 days.
+void restart_schedule(Model& m) {
+    m.RESTART_OUT_ON = true;
+    for (int i = 1; i <= m.RESTART_DATES.extent(1); ++i) m.RESTART_DATES(i) = 201;
+    m.RESTART_DATES(1) = 100;
+    m.RESTART_DATES(2) = 125;
+    m.RESTART_FREQ(1) = 10;
+    m.RESTART_FREQ(2) = 2;
+    m.RESTART_DATE_INDEX = 1;
+    m.NEXT_RESTART_DAY = 100;
+}
+
+TEST(RestartOutput, written_on_its_schedule_with_the_next_day_in_the_file) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    auto mp = test::output_model();
+    Model& m = *mp;
+    restart_schedule(m);
+    UnitTable units;
+    struct Step {
+        double jday;
+        const char* file;  // nullptr: not due
+        double next_day;
+        int index;
+    };
+    const Step steps[] = {
+        {99.9, nullptr, 100, 1},       {100.2, "rso100.opt", 110, 1}, {105.0, nullptr, 110, 1},
+        {110.0, "rso110.opt", 120, 1}, {125.3, "rso125.opt", 127, 2}, {126.0, nullptr, 127, 2},
+        {127.5, "rso127.opt", 129, 2},
+    };
+    for (const Step& s : steps) {
+        m.JDAY = s.jday;
+        const auto files_before = std::distance(fs::directory_iterator(dir.path()), {});
+        write_restart_output(m, units);
+        EXPECT_EQ(m.NEXT_RESTART_DAY, s.next_day) << s.jday;
+        EXPECT_EQ(m.RESTART_DATE_INDEX, s.index) << s.jday;
+        const auto files_after = std::distance(fs::directory_iterator(dir.path()), {});
+        if (s.file == nullptr) {
+            EXPECT_EQ(files_after, files_before) << s.jday;
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(dir.file(s.file))) << s.file;
+        // The file holds the day of the following output, and the day it was written.
+        auto back = test::output_model();
+        back->RESTART_IN_ON = true;
+        back->RESTART_IN_FILE = s.file;
+        read_restart_file(*back, units);
+        EXPECT_EQ(back->NEXT_RESTART_DAY, s.next_day);
+        EXPECT_EQ(back->JDAY, s.jday);
+    }
+
+    // Restart output off: nothing is written even when due.
+    m.RESTART_OUT_ON = false;
+    m.JDAY = 150;
+    write_restart_output(m, units);
+    EXPECT_FALSE(fs::exists(dir.file("rso150.opt")));
+    EXPECT_EQ(m.NEXT_RESTART_DAY, 129);
+}
+
+TEST(RestartOutput, outputs_of_one_whole_day_share_a_file_and_the_last_wins) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    auto mp = test::output_model();
+    Model& m = *mp;
+    restart_schedule(m);
+    m.RESTART_FREQ(1) = 0.25;
+    UnitTable units;
+    for (const double day : {100.0, 100.3, 100.6}) {
+        m.JDAY = day;
+        m.NIT = static_cast<int>(day * 10);
+        write_restart_output(m, units);
+    }
+    auto back = test::output_model();
+    back->RESTART_IN_ON = true;
+    back->RESTART_IN_FILE = "rso100.opt";
+    read_restart_file(*back, units);
+    EXPECT_EQ(back->JDAY, 100.6);
+    EXPECT_EQ(back->NIT, 1006);
+}
+
+TEST(RestartOutput, a_failure_while_writing_leaves_the_earlier_file_whole) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    auto mp = test::output_model();
+    Model& m = *mp;
+    restart_schedule(m);
+    m.JDAY = 100.5;
+    m.NIT = 11;
+    UnitTable units;
+    write_restart_output(m, units);
+    const std::string earlier = dir.read("rso100.opt");
+    ASSERT_FALSE(earlier.empty());
+
+    // The next output of the same day runs out of disk space in the middle of its records.
+    ASSERT_TRUE(fs::exists("/dev/full"));
+    fs::create_symlink("/dev/full", dir.file("rso100.opt.tmp"));
+    m.NEXT_RESTART_DAY = 100;
+    m.NIT = 12;
+    try {
+        write_restart_output(m, units);
+        FAIL() << "the write did not fail";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.kind(), IoErrorKind::WriteFailure);
+    }
+    EXPECT_EQ(dir.read("rso100.opt"), earlier);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file("rso100.opt.tmp"))));
+    EXPECT_FALSE(units.is_open(RESTART_OUT_UNIT));
+}
+
+}  // namespace
+}  // namespace kx
