@@ -3,10 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
-#include "common/number_format.hpp"
 #include "common/record_writer.hpp"
+#include "output/run_end.hpp"
 
 namespace kx {
 
@@ -15,14 +14,6 @@ namespace {
 constexpr double CELERITY_DENSITY_SCALE = 0.0005;  // scales g x depth x density difference to an internal-wave speed squared [m3 kg-1]
 constexpr double NEGATIVE_PATH_LIMIT = 0.5;        // stable limit after a negative thickness, as a share of DLT [-]
 constexpr double REPORTED_REDUCTION = 0.1;         // the warning reports the step reduced by 90 % [-]
-
-std::string unstable_message(double jday, int nit) {
-    char day[fmt::fixed_min_capacity(3)];
-    const std::size_t n = fmt::format_fixed_min(day, 3, jday);
-    return "Unstable water surface elevation on day " + std::string(day, n) +
-           ", negative surface layer thickness using minimum timestep at iteration " +
-           std::to_string(nit);
-}
 
 template <typename From, typename To>
 void copy_whole(const From& from, To& to) {
@@ -126,7 +117,7 @@ void negative_thickness(Model& m, UnitTable& units, int I) {
           "Computational warning at Julian day = ", m.JDAY, " at segment ", I, "timestep = ", m.DLT,
           " water surface deviation [Z] = ", m.Z(I), " m  layer thickness = ",
           m.SURFACE_THICKNESS_NEW(I), " m");
-    if (m.DLT <= m.MIN_DLT) throw UnstableWaterSurface(m.JDAY, m.NIT, I);
+    if (m.DLT <= m.MIN_DLT) fatal_end_unstable_surface(m, units);
     write(units, WARNING_FILE_UNIT, "(A,I0,/,A,F0.3,A,F0.3,A,I0)",
           "Negative surface layer thickness in segment ", I, "  time step reduced 90% to ",
           m.DLT * REPORTED_REDUCTION, " s on day ", m.JDAY, " at iteration ", m.NIT);
@@ -143,9 +134,6 @@ int first_negative_thickness(const Model& m, int jb) {
 }
 
 }  // namespace
-
-UnstableWaterSurface::UnstableWaterSurface(double jday, int nit, int segment)
-    : std::runtime_error(unstable_message(jday, nit)), jday_(jday), nit_(nit), segment_(segment) {}
 
 void restore_saved_step(Model& m) {
     copy_whole(m.SEGMENT_RESTART_REAL, m.Z);

@@ -6,8 +6,6 @@
 // records the cell that limits the step, for the snapshot's statistics.
 #pragma once
 
-#include <stdexcept>
-
 #include "common/unit_table.hpp"
 #include "state/model.hpp"
 
@@ -15,27 +13,12 @@ namespace kx {
 
 enum class StepVerdict { Accepted, Rejected };
 
-// The fatal end of an unstable water surface: a negative surface-layer thickness at the minimum
-// step. Thrown with CURRENT_WB and CURRENT_BRANCH set to the water body and branch being tested
-// and the warning already written to "kx.wrn"; the run-end report to "kx.err" is written by
-// whoever catches it.
-class UnstableWaterSurface : public std::runtime_error {
-  public:
-    UnstableWaterSurface(double jday, int nit, int segment);
-    double jday() const { return jday_; }
-    int iteration() const { return nit_; }
-    int segment() const { return segment_; }
-
-  private:
-    double jday_;
-    int nit_;
-    int segment_;
-};
-
 // The whole control of one attempt: the scan by water body and branch, the acceptance test and,
 // on a rejection, the shortened DLT and the restore of the saved arrays (with NV raised). The
-// warnings go to "kx.wrn" (unit WARNING_FILE_UNIT of `units`). Throws UnstableWaterSurface for a
-// negative thickness while DLT is not above MIN_DLT.
+// warnings go to "kx.wrn" (unit WARNING_FILE_UNIT of `units`). A negative thickness while DLT is
+// not above MIN_DLT is the fatal end of an unstable water surface: its report goes to "kx.err"
+// with CURRENT_WB and CURRENT_BRANCH set to the water body and branch being tested, and
+// ModelFatalEnd leaves the time loop.
 StepVerdict time_step_control(Model& m, UnitTable& units);
 
 // The restore of a rejected step alone: the old level of every field that the hydrodynamics of a

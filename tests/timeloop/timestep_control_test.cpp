@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <string>
 
+#include "output/run_end.hpp"
 #include "support/scratch_dir.hpp"
 #include "timeloop/time_loop_lake.hpp"
 
@@ -31,6 +32,7 @@ class StepControl : public ::testing::Test {
   protected:
     explicit StepControl(int branches = 1) : p(still_lake(branches)), m(*p) {
         units.open(WARNING_FILE_UNIT, "kx.wrn", FileStatus::Unknown);
+        units.open(ERROR_FILE_UNIT, "kx.err", FileStatus::Unknown);
     }
     std::string warnings() {
         units.flush(WARNING_FILE_UNIT);
@@ -264,7 +266,7 @@ TEST_F(StepControl, a_reduced_step_below_the_minimum_is_floored_with_a_warning) 
 }
 
 // At the minimum step a negative thickness is the fatal end: the first warning is written, the
-// water body and branch being tested are left in the current indices, nothing is restored.
+// report of the branch being tested goes to "kx.err", nothing is restored.
 TEST_F(StepControl, negative_thickness_at_the_minimum_step_is_fatal) {
     auto q = still_lake(2);
     Model& n = *q;
@@ -275,16 +277,7 @@ TEST_F(StepControl, negative_thickness_at_the_minimum_step_is_fatal) {
     n.SURFACE_THICKNESS_NEW(8) = -0.5;  // second branch: segments 7..10
     n.Z(8) = 1.5;
     n.HORIZONTAL_VELOCITY(3, 8) = 1.0;
-    try {
-        time_step_control(n, units);
-        FAIL() << "expected the fatal end";
-    } catch (const UnstableWaterSurface& e) {
-        EXPECT_EQ(e.segment(), 8);
-        EXPECT_EQ(e.iteration(), 3);
-        EXPECT_STREQ(e.what(),
-                     "Unstable water surface elevation on day 100.000, negative surface layer "
-                     "thickness using minimum timestep at iteration 3");
-    }
+    EXPECT_THROW(time_step_control(n, units), ModelFatalEnd);
     EXPECT_EQ(n.CURRENT_WB, 1);
     EXPECT_EQ(n.CURRENT_BRANCH, 2);
     EXPECT_EQ(n.HORIZONTAL_VELOCITY(3, 8), 1.0);
@@ -292,6 +285,22 @@ TEST_F(StepControl, negative_thickness_at_the_minimum_step_is_fatal) {
     EXPECT_EQ(warnings(),
               "Computational warning at Julian day = 100.000 at segment 8\n"
               "timestep = 5.000 water surface deviation [Z] = 1.500 m  layer thickness = -0.500 m\n");
+
+    // Each row: the segment in columns 6-8, then the water surface (5 - 1.5 at segment 8), the
+    // bottom (top of layer 5) and their difference in fields of 8 from columns 21, 47 and 69.
+    auto row = [](int i, const char* e, const char* b, const char* d) {
+        char seg[4];
+        std::snprintf(seg, sizeof seg, "%3d", i);
+        return std::string(5, ' ') + seg + std::string(12, ' ') + e + std::string(18, ' ') + b +
+               std::string(14, ' ') + d + "\n";
+    };
+    units.flush(ERROR_FILE_UNIT);
+    EXPECT_EQ(dir.read("kx.err"),
+              "Unstable water surface elevation on day 100.000\n"
+              ", negative surface layer thickness using minimum timestep at iteration 3\n"
+              "Segment, Water surface elevation, m  Bottom elevation, m  Elevation difference, m\n" +
+                  row(7, "   5.000", "   2.000", "   3.000") + row(8, "   3.500", "   2.000", "   1.500") +
+                  row(9, "   5.000", "   2.000", "   3.000") + row(10, "   5.000", "   2.000", "   3.000"));
 }
 
 // With the limiting-cell output on, the limiting cell found so far is counted once per branch:
