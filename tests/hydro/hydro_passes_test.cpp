@@ -1,0 +1,179 @@
+// The two hydrodynamic passes over many steps: physical laws of a channel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "hydro/hydro_passes_fixture.hpp"
+
+namespace kx::test {
+namespace {
+
+// Irregular widths and bottoms: the bottom layer of segment i is 5, 6 or 7.
+double irregular_width(int k, int i) {
+    const int kb = 5 + i % 3;
+    return k <= kb ? 10.0 + i - 0.5 * k : 0.0;
+}
+
+struct RestCase {
+    const char* name;
+    bool implicit_viscosity;
+    bool manning;
+};
+
+class LakeAtRest : public ::testing::TestWithParam<RestCase> {};
+
+TEST_P(LakeAtRest, stratified_lake_with_a_level_surface_stays_at_rest) {
+    const RestCase c = GetParam();
+    ChannelSpec s;
+    s.segments = 7;
+    s.width = irregular_width;
+    s.length = [](int i) { return 400.0 + 50.0 * i; };
+    s.temperature = [](int k) { return 24.0 - 2.0 * k; };  // stable, horizontally uniform
+    auto p = make_channel(s);
+    Model& m = *p;
+    m.IMPLICIT_VERT_VISCOSITY(1) = c.implicit_viscosity;
+    m.MANNING_ON(1) = c.manning;
+    if (c.manning)
+        for (int i = 1; i <= m.SEGMENT_COUNT; ++i) m.SEGMENT_FRICTION(i) = 0.03;
+    m.HORIZ_EDDY_VISCOSITY(1) = 1.0;
+    Array<double, 1> Z0 = m.Z;
+    UnitTable units;
+    WaterBodyCoupling coupling;
+    coupling.allocate(m);
+
+    for (int n = 0; n < 1000; ++n) hydro_step(m, units, coupling);
+
+    // Nominal-thickness pressure differences of a horizontally uniform density are exactly zero
+    // and the level surface balances itself; only round-off may move anything.
+    double umax = 0.0, wmax = 0.0, dz = 0.0;
+    for (int i = 1; i <= m.SEGMENT_COUNT; ++i) {
+        dz = std::max(dz, std::fabs(m.Z(i) - Z0(i)));
+        for (int k = 1; k <= CHANNEL_LAYERS; ++k) {
+            umax = std::max(umax, std::fabs(m.HORIZONTAL_VELOCITY(k, i)));
+            wmax = std::max(wmax, std::fabs(m.VERTICAL_VELOCITY(k, i)));
+        }
+    }
+    EXPECT_LT(umax, 1e-12);
+    EXPECT_LT(wmax, 1e-12);
+    EXPECT_LT(dz, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Friction, LakeAtRest,
+                         ::testing::Values(RestCase{"chezy_explicit", false, false},
+                                           RestCase{"chezy_implicit", true, false},
+                                           RestCase{"manning_implicit", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A closed channel whose surface is tilted down towards the outlet end.
+std::unique_ptr<Model> tilted_closed_channel() {
+    ChannelSpec s;
+    s.segments = 8;
+    s.dlt = 30.0;
+    s.width = irregular_width;
+    s.surface = [](int i) { return 104.35 - 0.1 * (i - 2) / 7.0; };
+    return make_channel(s);
+}
+
+TEST(ClosedChannel, tilted_surface_drives_flow_downhill) {
+    auto p = tilted_closed_channel();
+    Model& m = *p;
+    UnitTable units;
+    WaterBodyCoupling coupling;
+    coupling.allocate(m);
+    hydro_step(m, units, coupling);
+    for (int i = 2; i <= 8; ++i) {
+        EXPECT_GT(m.Q(i), 0.0) << "face " << i;
+        EXPECT_GT(m.HORIZONTAL_VELOCITY(m.KT(1), i), 0.0) << "face " << i;
+    }
+    // The closed ends carry nothing.
+    EXPECT_EQ(face_flow(m, 1, m.SEGMENT_BOTTOM_LAYER(2)), 0.0);
+    EXPECT_EQ(face_flow(m, 9, m.SEGMENT_BOTTOM_LAYER(9)), 0.0);
+}
+
+TEST(ClosedChannel, volume_is_conserved_and_the_tilt_decays) {
+    auto p = tilted_closed_channel();
+    Model& m = *p;
+    UnitTable units;
+    WaterBodyCoupling coupling;
+    coupling.allocate(m);
+    const double v0 = branch_volume(m, false);
+    auto range = [&] {
+        double lo = 1e30, hi = -1e30;
+        for (int i = 2; i <= 9; ++i) {
+            lo = std::min(lo, m.ELWS(i));
+            hi = std::max(hi, m.ELWS(i));
+        }
+        return hi - lo;
+    };
+    const double tilt0 = range();
+    for (int n = 0; n < 2000; ++n) {
+        hydro_step(m, units, coupling);
+        // Round-off of the sums is about 1e-16 of the volume per step.
+        ASSERT_NEAR(m.BRANCH_STEP_VOLUME(1), 0.0, 1e-12 * v0) << "step " << n;
+    }
+    EXPECT_NEAR(branch_volume(m), v0, 1e-12 * v0);
+    EXPECT_LT(range(), 0.2 * tilt0);  // friction and the implicit surface damp the seiche
+}
+
+// Every column's volume change is the flow through its faces plus its sources, and the vertical
+// velocities carry exactly that: each cell below the surface balances, the bottom face carries
+// nothing.
+TEST(ChannelContinuity, face_and_vertical_flows_close_every_cell) {
+    ChannelSpec s;
+    s.segments = 6;
+    s.width = irregular_width;
+    s.surface = [](int i) { return 104.3 + 0.01 * i; };
+    auto p = make_channel(s);
+    Model& m = *p;
+    UnitTable units;
+    WaterBodyCoupling coupling;
+    coupling.allocate(m);
+    const int KT = m.KT(1);
+    m.QIN(1) = 3.0;
+    for (int k = KT; k <= m.SEGMENT_BOTTOM_LAYER(7); ++k) m.QOUT(k, 1) = 0.5;
+    m.CELL_VOLUME_SOURCE(5, 3) = -0.8;  // a withdrawal
+    m.CELL_VOLUME_SOURCE(KT, 5) = 0.6;  // an inflow at the surface
+    m.CELL_VOLUME_SOURCE(6, 6) = 0.4;   // an inflow near the bottom
+
+    for (int n = 0; n < 20; ++n) {
+        hydrodynamic_pass_one(m, coupling);
+        hydrodynamic_pass_two(m, units, coupling);
+        const auto& U = m.HORIZONTAL_VELOCITY;
+        const auto& W = m.VERTICAL_VELOCITY;
+        for (int i = 2; i <= 7; ++i) {
+            const int kb = m.SEGMENT_BOTTOM_LAYER(i);
+            const double dlx = m.SEGMENT_LENGTH(i);
+            double source = 0.0;
+            for (int k = KT; k <= kb; ++k) source += m.CELL_VOLUME_SOURCE(k, i);
+            const double dv =
+                (m.SURFACE_CELL_AREA_NEW(i) - m.SURFACE_CELL_AREA_OLD(i)) * dlx / m.DLT;
+            const double in = face_flow(m, i - 1, kb);
+            const double out = face_flow(m, i, kb);
+            // The surface cell's area comes from elevations near 104 m, whose last bit is about
+            // 1.4e-14 m: allow 30 such bits of surface over the column's plan area per step.
+            const double scale = 4e-13 * m.CELL_WIDTH(m.SEGMENT_SURFACE_LAYER(i), i) * dlx / m.DLT;
+            EXPECT_NEAR(dv, in - out + source, scale) << "column " << i;
+            // The surface cell: its faces, its source and the flow down through its bottom.
+            const double down = W(KT, i) * m.CELL_BOTTOM_WIDTH(KT, i) * dlx;
+            EXPECT_NEAR(dv,
+                        U(KT, i - 1) * face_area_new(m, KT, i - 1) -
+                            U(KT, i) * face_area_new(m, KT, i) + m.CELL_VOLUME_SOURCE(KT, i) - down,
+                        scale)
+                << "surface cell " << i;
+            for (int k = KT + 1; k <= kb; ++k) {
+                const double net = m.INTERFACE_AREA(k, i - 1) * U(k, i - 1) -
+                                   m.INTERFACE_AREA(k, i) * U(k, i) + m.CELL_VOLUME_SOURCE(k, i) +
+                                   (W(k - 1, i) * m.CELL_BOTTOM_WIDTH(k - 1, i) -
+                                    W(k, i) * m.CELL_BOTTOM_WIDTH(k, i)) *
+                                       dlx;
+                EXPECT_NEAR(net, 0.0, scale) << "cell " << k << "," << i;
+            }
+            EXPECT_EQ(W(kb, i), 0.0) << "bottom of column " << i;
+        }
+        advance_surface(m);
+    }
+}
+
+}  // namespace
+}  // namespace kx::test

@@ -1,0 +1,86 @@
+// Momentum terms of one branch: bottom and side friction by Manning and by Chezy.
+#include "hydro/momentum.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "hydro/hydro_passes_fixture.hpp"
+
+namespace kx::test {
+namespace {
+
+// Widths 12, 12, 10, 8, 6 m in layers 2..6 and a surface at 104.3 m: KT = 4, the surface cell
+// lumps 0.3 m of layer 3 with layer 4 (area 13.6 m2, thickness 1.3 m), the bottom is layer 6.
+std::unique_ptr<Model> tapered_channel() {
+    ChannelSpec s;
+    s.segments = 4;
+    s.width = [](int k, int) {
+        const double b[] = {0, 0, 12, 12, 10, 8, 6, 0};
+        return b[k];
+    };
+    auto p = make_channel(s);
+    Model& m = *p;
+    m.IMPLICIT_VERT_VISCOSITY(1) = 1;  // no viscous shear on the cell tops
+    m.CURRENT_WB = 1;
+    m.CURRENT_BRANCH = 1;
+    m.CURRENT_SURFACE_LAYER = m.KT(1);
+    m.CURRENT_FIRST_SEGMENT = 2;
+    m.CURRENT_LAST_SEGMENT = 5;
+    m.HORIZONTAL_VELOCITY(4, 3) = 0.4;
+    m.HORIZONTAL_VELOCITY(5, 3) = 0.3;
+    m.HORIZONTAL_VELOCITY(6, 3) = -0.2;
+    return p;
+}
+
+struct FrictionCase {
+    const char* name;
+    bool manning;
+    double coefficient;              // Manning's n or Chezy's C
+    double surface, middle, bottom;  // expected INTERNAL_SHEAR of layers 4, 5, 6 at face 3
+};
+
+class Friction : public ::testing::TestWithParam<FrictionCase> {};
+
+// Worked by hand. Surface layer: perimeter 2 x 1.3 + (12 - 8) = 6.6 m, Manning radius
+// 13.6 / 6.6 m; layer 5: perimeter 2 x 1 + (8 - 6) = 4 m, radius 8 / 4 m; bottom layer 6:
+// perimeter and Manning divisor 2 x 1 + 6 = 8 m, radius 6 / 8 m. Shear = |U| U g n^2 P / R^e
+// (e = 0.33333333 at the surface, 0.3333333 below) or |U| U g P / C^2.
+TEST_P(Friction, bottom_and_side_friction_of_a_worked_face) {
+    const FrictionCase c = GetParam();
+    auto p = tapered_channel();
+    Model& m = *p;
+    m.MANNING_ON(1) = c.manning;
+    for (int i = 1; i <= m.SEGMENT_COUNT; ++i) m.SEGMENT_FRICTION(i) = c.coefficient;
+    ASSERT_EQ(m.KT(1), 4);
+    ASSERT_EQ(m.SEGMENT_SURFACE_LAYER(3), 3);
+    ASSERT_NEAR(m.SURFACE_FACE_AREA_OLD(3), 13.6, 1e-12);
+
+    momentum_terms(m);
+
+    EXPECT_NEAR(m.INTERNAL_SHEAR(4, 3), c.surface, 1e-15);
+    EXPECT_NEAR(m.INTERNAL_SHEAR(5, 3), c.middle, 1e-15);
+    EXPECT_NEAR(m.INTERNAL_SHEAR(6, 3), c.bottom, 1e-15);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedFace, Friction,
+    ::testing::Values(FrictionCase{"manning", true, 0.03, 0.007326734346351474,
+                                   0.002522729558096331, -0.0031096229760995777},
+                      FrictionCase{"chezy", false, 40.0, 0.0064746, 0.00220725, -0.001962},
+                      FrictionCase{"chezy_zero_is_frictionless", false, 0.0, 0.0, 0.0, 0.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MomentumTerms, a_level_branch_has_no_gravity_term_and_a_sloped_one_does) {
+    auto p = tapered_channel();
+    Model& m = *p;
+    momentum_terms(m);
+    for (int k = 4; k <= 6; ++k) EXPECT_EQ(m.SLOPE_GRAVITY_FORCE(k, 3), 0.0);
+    m.BRANCH_SLOPE_SINE(1) = 1e-4;
+    momentum_terms(m);
+    EXPECT_NEAR(m.SLOPE_GRAVITY_FORCE(4, 3), GRAVITY * 13.6 * 1e-4, 1e-15);
+    EXPECT_DOUBLE_EQ(m.SLOPE_GRAVITY_FORCE(5, 3), GRAVITY * 8.0 * 1e-4);
+}
+
+}  // namespace
+}  // namespace kx::test
