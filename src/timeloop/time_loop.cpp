@@ -5,6 +5,10 @@
 
 #include "app/components.hpp"
 #include "forcing/input_series_reader.hpp"
+#include "hydro/hydro_passes.hpp"
+#include "timeloop/evaporation_withdrawals.hpp"
+#include "timeloop/outlet_flows.hpp"
+#include "timeloop/structure_flows.hpp"
 #include "timeloop/time_advance.hpp"
 #include "timeloop/timestep_control.hpp"
 
@@ -15,19 +19,6 @@ namespace {
 template <typename A>
 void zero_whole(A& a) {
     std::fill(a.begin(), a.end(), 0.0);
-}
-
-// Sets the current water body and its surface layer, then the current branch with its segment
-// range, as the per-branch entries of the hydrodynamics and the flows read them.
-inline void enter_branch(Model& m, int jb) {
-    m.CURRENT_BRANCH = jb;
-    m.CURRENT_FIRST_SEGMENT = m.BRANCH_UP_SEGMENT(jb);
-    m.CURRENT_LAST_SEGMENT = m.BRANCH_DOWN_SEGMENT(jb);
-}
-
-inline void enter_water_body(Model& m, int jw) {
-    m.CURRENT_WB = jw;
-    m.CURRENT_SURFACE_LAYER = m.KT(jw);
 }
 
 }  // namespace
@@ -54,40 +45,29 @@ void reset_step_sums(Model& m) {
     zero_whole(m.JUNCTION_LATERAL_FLOW);
 }
 
-void boundary_flows(Model& /*m*/, Components& /*c*/) {
-    // Outlet structures of every branch, per water body and branch: withdrawal profiles, branch
-    // outflow with its temperature and concentrations, linked and received inflows
-    // (outlet_withdrawal_flows).
-    //
-    // Two-ended structures: the block's resets, then pumps, pipes, spillways and gates, each
-    // kind only when it exists (two_ended_structure_flows).
-    //
-    // Surface and lateral sources per water body and branch: evaporation and precipitation, the
-    // placement of tributaries and structure inflows in the layers, distributed tributaries,
-    // lateral withdrawals and the flows across internal heads; then, once for all water bodies,
-    // the inflows' share of the junction lateral flow.
+void boundary_flows(Model& m, Components& c, StructureFlows& structures) {
+    // Outlet structures of every branch: withdrawal profiles, branch outflow with its temperature
+    // and concentrations, linked and received inflows.
+    outlet_withdrawal_flows(m, c);
+    // Two-ended structures: the block's resets, then pumps, pipes, spillways and gates.
+    structures.two_ended_structure_flows(m, c);
+    // Per water body and branch: evaporation and precipitation, tributaries and structure inflows
+    // placed in the layers, distributed tributaries, lateral withdrawals, internal-head transfers;
+    // then the inflows' share of the junction lateral flow.
+    surface_and_lateral_sources(m, c);
 }
 
-void hydrodynamics(Model& m, Components& /*c*/) {
-    // Pass one, per water body and branch: head boundaries, densities with pressure and wind
-    // stress, vertical eddy viscosity, then the momentum terms with friction.
-    for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
-        enter_water_body(m, jw);
-        for (int jb = m.WB_FIRST_BRANCH(jw); jb <= m.WB_LAST_BRANCH(jw); ++jb) {
-            enter_branch(m, jb);
-        }
-    }
-    // Pass two, per water body and branch: the water-surface equation of the branch, then at
-    // once its horizontal and vertical velocities.
-    for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
-        enter_water_body(m, jw);
-        for (int jb = m.WB_FIRST_BRANCH(jw); jb <= m.WB_LAST_BRANCH(jw); ++jb) {
-            enter_branch(m, jb);
-        }
-    }
+void hydrodynamics(Model& m, Components& c, UnitTable& units) {
+    hydrodynamic_pass_one(m, c.coupling);
+    hydrodynamic_pass_two(m, units, c.coupling);
 }
 
 void time_loop(Model& m, Components& c, UnitTable& units) {
+    // The placement and gas words of the two-ended structures become switches once, before the
+    // first step.
+    StructureFlows structures;
+    structures.prepare(m);
+
     // The end test sits at the top: the step that reaches END_DAY is completed and its outputs
     // are written before the loop is left for the normal end.
     while (!m.END_OF_RUN) {
@@ -96,8 +76,8 @@ void time_loop(Model& m, Components& c, UnitTable& units) {
         // Computing the step: from the retry point until the time-step control accepts it.
         for (;;) {
             reset_step_sums(m);
-            boundary_flows(m, c);
-            hydrodynamics(m, c);
+            boundary_flows(m, c, structures);
+            hydrodynamics(m, c, units);
             if (time_step_control(m, units) == StepVerdict::Accepted) break;
         }
 

@@ -15,6 +15,7 @@ namespace kx {
 
 struct Components;
 class InputSeriesReader;
+class StructureFlows;
 
 // Runs passes until the time advance has set END_OF_RUN; returns at the top of the next pass, so
 // that the driver ends the run normally. A fatal end of a model check leaves by its exception.
@@ -35,11 +36,11 @@ void limit_step_to_next_input(Model& m);
 void reset_step_sums(Model& m);
 
 // Outlet structures, two-ended structures, surface and lateral sources of the step.
-void boundary_flows(Model& m, Components& c);
+void boundary_flows(Model& m, Components& c, StructureFlows& structures);
 
 // Hydrodynamic pass one (head boundaries, densities with pressure and wind stress, eddy
 // viscosity, momentum terms) and pass two (water-surface equation and velocities), each per water
-// body and branch.
-void hydrodynamics(Model& m, Components& c);
+// body and branch. The water-surface warning goes to "kx.wrn" in `units`.
+void hydrodynamics(Model& m, Components& c, UnitTable& units);
 
 }  // namespace kx

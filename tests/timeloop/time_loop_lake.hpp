@@ -25,6 +25,33 @@ struct LakeShape {
     int year = 2001;
 };
 
+// The clock of a new run at the shape's start day, and one time-step window from it.
+inline void set_clock(Model& m, const LakeShape& s) {
+    m.START_DAY = s.start_day;
+    m.END_DAY = s.end_day;
+    m.JDAY = s.start_day;
+    m.ELAPSED_SECONDS = s.start_day * SECONDS_PER_DAY;
+    m.NEXT_INPUT_UPDATE_DAY = s.start_day;
+    m.DAY_OF_YEAR = static_cast<int>(s.start_day);
+    m.WHOLE_DAY_COUNT = m.DAY_OF_YEAR + 1;
+    m.YEAR = s.year;
+    m.LEAP_YEAR = s.year % 4 == 0;
+
+    m.TIMESTEP_WINDOW_COUNT = 1;
+    m.WINDOW_START_DAY.fill(m.END_DAY + 1.0);
+    m.WINDOW_START_DAY(1) = m.START_DAY;
+    m.WINDOW_MAX_DLT(1) = s.max_dlt;
+    m.WINDOW_DLT_FRACTION(1) = s.fraction;
+    m.TIMESTEP_WINDOW_INDEX = 1;
+    m.MIN_DLT = s.min_dlt;
+    m.DLT = s.max_dlt;
+    m.PREVIOUS_DLT = s.max_dlt;
+    m.MINDLT = s.max_dlt;
+    m.STABLE_DLT_LIMIT = s.max_dlt / s.fraction;
+    m.KINETICS_UPDATE_INTERVAL = 1;
+}
+
+
 inline void make_still_lake(Model& m, const LakeShape& s = {}) {
     const int L = m.LAYER_COUNT;
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
@@ -57,30 +84,8 @@ inline void make_still_lake(Model& m, const LakeShape& s = {}) {
         m.SURFACE_CELL_VOLUME(I) = s.width * s.h * s.dx;
     }
 
-    m.START_DAY = s.start_day;
-    m.END_DAY = s.end_day;
-    m.JDAY = s.start_day;
-    m.ELAPSED_SECONDS = s.start_day * SECONDS_PER_DAY;
-    m.NEXT_INPUT_UPDATE_DAY = s.start_day;
-    m.DAY_OF_YEAR = static_cast<int>(s.start_day);
-    m.WHOLE_DAY_COUNT = m.DAY_OF_YEAR + 1;
-    m.YEAR = s.year;
-    m.LEAP_YEAR = s.year % 4 == 0;
-
-    m.TIMESTEP_WINDOW_COUNT = 1;
-    m.WINDOW_START_DAY.fill(m.END_DAY + 1.0);
-    m.WINDOW_START_DAY(1) = m.START_DAY;
-    m.WINDOW_MAX_DLT(1) = s.max_dlt;
-    m.WINDOW_DLT_FRACTION(1) = s.fraction;
-    m.TIMESTEP_WINDOW_INDEX = 1;
-    m.MIN_DLT = s.min_dlt;
-    m.DLT = s.max_dlt;
-    m.PREVIOUS_DLT = s.max_dlt;
-    m.MINDLT = s.max_dlt;
-    m.STABLE_DLT_LIMIT = s.max_dlt / s.fraction;
-    m.KINETICS_UPDATE_INTERVAL = 1;
+    set_clock(m, s);
 }
-
 // The small model (one water body of `branches` branches) as a still lake.
 inline std::unique_ptr<Model> still_lake(int branches = 1, const LakeShape& s = {}) {
     SmallCounts c;
