@@ -12,7 +12,12 @@
 #include "input/control_cards.hpp"
 #include "input/first_switches.hpp"
 #include "input/graph_file.hpp"
+#include "init/grid_geometry.hpp"
+#include "init/initial_conditions.hpp"
+#include "init/initial_state_phases.hpp"
+#include "init/second_time_level.hpp"
 #include "input/restart_input.hpp"
+#include "output/output_files.hpp"
 #include "state/file_units.hpp"
 #include "state/model.hpp"
 
@@ -44,7 +49,18 @@ void run_simulation() {
     read_name_file(m, units, reader);
     derive_first_switches(m);
     read_restart_file(m, units);
-    // Next: initial state and geometry; output files; the time loop.
+    check_restored_indices(m);
+    // The initial state: message files, reset, switches, rates, schedules, structure links,
+    // selection lists and banner; then the grid geometry, the initial conditions and the second
+    // time level, with the calendar date and the time-varying input files opened last.
+    prepare_initial_state(m, units);
+    compute_grid_geometry(m);
+    set_initial_conditions(m, components->transport, units, reader);
+    set_second_level_and_open_inputs(
+        m, [&](Model& mm) { components->inputs.open_input_series(mm, units); });
+    // Every output file with its headers, or reopened in append position after a restart.
+    open_output_files(m, units);
+    // Next: the time loop.
 }
 
 }  // namespace kx

@@ -40,6 +40,38 @@ void check_record(const ListReadCount& c, int record, int unit, const std::strin
 
 }  // namespace
 
+void check_restored_indices(const Model& m) {
+    if (!m.RESTART_IN_ON) return;
+    const std::string file = m.RESTART_IN_FILE.trimmed();
+    auto refuse = [&](int record, const std::string& field, int value, int lo, int hi) {
+        throw InputError(file, "restart record " + std::to_string(record), 0, field,
+                         std::to_string(value),
+                         "outside " + std::to_string(lo) + ".." + std::to_string(hi) +
+                             "; the file is damaged or " + kForeign);
+    };
+    auto check = [&](int record, const std::string& field, int value, int lo, int hi) {
+        if (value < lo || value > hi) refuse(record, field, value, lo, hi);
+    };
+    const int last_entry = m.MAX_DATE_ENTRIES > 1 ? m.MAX_DATE_ENTRIES : 1;
+    check(2, "TIMESTEP_WINDOW_INDEX", m.TIMESTEP_WINDOW_INDEX, 1, last_entry);
+    check(2, "TIME_SERIES_DATE_INDEX", m.TIME_SERIES_DATE_INDEX, 1, last_entry);
+    check(2, "RESTART_DATE_INDEX", m.RESTART_DATE_INDEX, 1, last_entry);
+    for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
+        const std::string w = "(" + std::to_string(jw) + ")";
+        check(2, "SNAPSHOT_DATE_INDEX" + w, m.SNAPSHOT_DATE_INDEX(jw), 1, last_entry);
+        check(2, "VECTOR_PLOT_DATE_INDEX" + w, m.VECTOR_PLOT_DATE_INDEX(jw), 1, last_entry);
+        check(2, "PROFILE_DATE_INDEX" + w, m.PROFILE_DATE_INDEX(jw), 1, last_entry);
+        check(2, "CONTOUR_PLOT_DATE_INDEX" + w, m.CONTOUR_PLOT_DATE_INDEX(jw), 1, last_entry);
+        check(2, "SPREADSHEET_DATE_INDEX" + w, m.SPREADSHEET_DATE_INDEX(jw), 1, last_entry);
+        check(2, "SCREEN_DATE_INDEX" + w, m.SCREEN_DATE_INDEX(jw), 1, last_entry);
+        check(2, "FLUX_OUTPUT_DATE_INDEX" + w, m.FLUX_OUTPUT_DATE_INDEX(jw), 1, last_entry);
+        check(9, "KT" + w, m.KT(jw), 2, m.LAYER_COUNT - 1);
+    }
+    for (int i = 1; i <= m.SEGMENT_COUNT; ++i)
+        check(9, "SEGMENT_SURFACE_LAYER(" + std::to_string(i) + ")", m.SEGMENT_SURFACE_LAYER(i), 0,
+              m.LAYER_COUNT);
+}
+
 void read_restart_file(Model& m, UnitTable& units) {
     if (!m.RESTART_IN_ON) return;
 

@@ -80,4 +80,10 @@ void visit_restart_records(M& m, F&& f) {
 // Does nothing when RESTART_IN_ON is false.
 void read_restart_file(Model& m, UnitTable& units);
 
+// When RESTART_IN_ON: refuses restored values that index arrays but lie outside them (the
+// surface layers KT and SEGMENT_SURFACE_LAYER outside the grid, a schedule cursor outside its
+// list). Such a file passes the count checks but is damaged; using it would read and write
+// outside the state. Throws InputError naming the restart record, the item and its value.
+void check_restored_indices(const Model& m);
+
 }  // namespace kx

@@ -10,10 +10,15 @@
 #include <memory>
 #include <string>
 
+#include "app/components.hpp"
 #include "app/startup.hpp"
 #include "common/record_reader.hpp"
 #include "common/record_writer.hpp"
 #include "common/unit_table.hpp"
+#include "init/grid_geometry.hpp"
+#include "init/initial_conditions.hpp"
+#include "init/initial_state_phases.hpp"
+#include "init/second_time_level.hpp"
 #include "input/bathymetry.hpp"
 #include "input/control_cards.hpp"
 #include "input/first_switches.hpp"
@@ -121,8 +126,6 @@ TEST(RestartDeck, a_restarted_run_reads_the_file_of_an_earlier_run_of_the_same_g
     EXPECT_EQ(bits(*restarted), bits(*earlier));
     EXPECT_FALSE(restarted->VERT_PROFILE_USED(1)) << "a restarted run reads no initial profile";
     EXPECT_TRUE(restarted->TEMP_VERT_IC(1)) << "the initial-value switches keep their values";
-    EXPECT_EQ(run_kx(dir), 0);
-    EXPECT_EQ(dir.read("stderr.txt"), "");
 
     // One value short at the end of the file.
     std::string text = dir.read(name);
@@ -132,6 +135,54 @@ TEST(RestartDeck, a_restarted_run_reads_the_file_of_an_earlier_run_of_the_same_g
     const std::string err = dir.read("stderr.txt");
     EXPECT_NE(err.find("kx: end of file: unit 11, file \"rsi.npt\""), std::string::npos) << err;
     EXPECT_NE(err.find("restart record 12 ends after"), std::string::npos) << err;
+}
+
+// kx continues from the restart file of a real earlier run: the state of a new run of the same
+// deck, set up in full and written by the list-directed writer.
+TEST(RestartDeck, kx_continues_from_the_state_of_an_earlier_run) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    Deck deck;
+    deck.algal_group_count = 1;
+    deck.write(dir.path());
+    {
+        auto m = std::make_unique<Model>();
+        auto components = std::make_unique<Components>();
+        UnitTable units;
+        RecordReader reader(units);
+        start_up(*m, units, reader, [&](Model& mm) { components->allocate(mm); });
+        read_control_file(*m, units);
+        read_bathymetry(*m, units, reader);
+        number_output_units(*m);
+        read_name_file(*m, units, reader);
+        derive_first_switches(*m);
+        prepare_initial_state(*m, units);
+        compute_grid_geometry(*m);
+        set_initial_conditions(*m, components->transport, units, reader);
+        copy_second_time_level(*m);
+        units.open(RESTART_OUT_UNIT, "rsi.npt", FileStatus::Unknown);
+        visit_restart_records(*m, [&](int, const auto&... items) {
+            write_list(units, RESTART_OUT_UNIT, items...);
+        });
+    }
+    deck.restart.in_word = ON;
+    deck.write(dir.path());
+    EXPECT_EQ(run_kx(dir), 0);
+    EXPECT_EQ(dir.read("stderr.txt"), "");
+
+    // The same file with a surface layer outside the grid: it holds the right number of values,
+    // but using it would index outside the state, so kx refuses it.
+    auto m = read_inputs(true);
+    m->KT(1) = m->LAYER_COUNT;  // the last layer never holds water
+    {
+        UnitTable units;
+        units.open(RESTART_OUT_UNIT, "rsi.npt", FileStatus::Unknown);
+        visit_restart_records(*m, [&](int, const auto&... items) {
+            write_list(units, RESTART_OUT_UNIT, items...);
+        });
+    }
+    EXPECT_EQ(run_kx(dir), 2);
+    const std::string err = dir.read("stderr.txt");
+    EXPECT_NE(err.find("card \"restart record 9\", field \"KT(1)\""), std::string::npos) << err;
 }
 
 TEST(RestartDeck, a_restart_word_other_than_on_opens_no_restart_file) {
