@@ -136,7 +136,7 @@ void new_level_becomes_old(Model& m) {
 }
 
 void advance_clock(Model& m) {
-    const int window = m.TIMESTEP_WINDOW_INDEX;     // window of the pass
+    const int window = m.TIMESTEP_WINDOW_INDEX;      // window of the pass
     const double F = m.WINDOW_DLT_FRACTION(window);  // its safety fraction [-]
 
     m.ELAPSED_SECONDS += m.DLT;

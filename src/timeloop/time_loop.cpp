@@ -25,7 +25,8 @@ void zero_whole(A& a) {
 
 void limit_step_to_next_input(Model& m) {
     m.SECONDS_TO_INPUT_UPDATE = (m.NEXT_INPUT_UPDATE_DAY - m.JDAY) * SECONDS_PER_DAY;
-    const double to_record = m.SECONDS_TO_INPUT_UPDATE + 1.0;  // ends one second past the record [s]
+    const double to_record =
+        m.SECONDS_TO_INPUT_UPDATE + 1.0;  // ends one second past the record [s]
     if (to_record < m.DLT) m.DLT = to_record;
     m.DLT_STEP_START = m.DLT;
     if (m.DLT != to_record) m.PREVIOUS_DLT = m.DLT;

@@ -11,9 +11,11 @@ namespace kx {
 
 namespace {
 
-constexpr double CELERITY_DENSITY_SCALE = 0.0005;  // scales g x depth x density difference to an internal-wave speed squared [m3 kg-1]
-constexpr double NEGATIVE_PATH_LIMIT = 0.5;        // stable limit after a negative thickness, as a share of DLT [-]
-constexpr double REPORTED_REDUCTION = 0.1;         // the warning reports the step reduced by 90 % [-]
+constexpr double CELERITY_DENSITY_SCALE =
+    0.0005;  // scales g x depth x density difference to an internal-wave speed squared [m3 kg-1]
+constexpr double NEGATIVE_PATH_LIMIT =
+    0.5;  // stable limit after a negative thickness, as a share of DLT [-]
+constexpr double REPORTED_REDUCTION = 0.1;  // the warning reports the step reduced by 90 % [-]
 
 template <typename From, typename To>
 void copy_whole(const From& from, To& to) {
@@ -46,7 +48,8 @@ bool scan_branch_cells(Model& m, int jw, int jb, int KT, double F) {
     const bool viscous = m.DLT_VISCOUS_LIMIT(jw) != 0;
     const bool celerity = m.DLT_CELERITY_LIMIT(jw) != 0;
     const bool explicit_viscosity = viscous && m.IMPLICIT_VERT_VISCOSITY(jw) == 0;
-    const double horizontal_mixing = std::max(m.HORIZ_EDDY_VISCOSITY(jw), m.HORIZ_EDDY_DIFFUSIVITY(jw));
+    const double horizontal_mixing =
+        std::max(m.HORIZ_EDDY_VISCOSITY(jw), m.HORIZ_EDDY_DIFFUSIVITY(jw));
     const auto& U = m.HORIZONTAL_VELOCITY;
     const auto& W = m.VERTICAL_VELOCITY;
     const auto& AZ = m.VERTICAL_VISCOSITY;
@@ -59,9 +62,10 @@ bool scan_branch_cells(Model& m, int jw, int jb, int KT, double F) {
         any_cell = true;
         const double dx = m.SEGMENT_LENGTH(I);
         const double D = viscous ? 2.0 * horizontal_mixing / (dx * dx) : 0.0;
-        const double C = celerity ? std::sqrt(std::fabs(RHO(KB, I) - RHO(KT, I)) * g *
-                                              m.DEPTH_TO_LAYER_BOTTOM(KB, I) * CELERITY_DENSITY_SCALE)
-                                  : 0.0;
+        const double C = celerity
+                             ? std::sqrt(std::fabs(RHO(KB, I) - RHO(KT, I)) * g *
+                                         m.DEPTH_TO_LAYER_BOTTOM(KB, I) * CELERITY_DENSITY_SCALE)
+                             : 0.0;
 
         // The surface cell.
         {
@@ -82,13 +86,13 @@ bool scan_branch_cells(Model& m, int jw, int jb, int KT, double F) {
         for (int K = KT + 1; K <= KB; ++K) {
             const double h = m.LAYER_THICKNESS(K, jw);
             const double V = explicit_viscosity ? 2.0 * AZ(K, I) / (h * h) : 0.0;
-            const double flux =
-                0.5 *
-                (dx * (std::fabs(W(K - 1, I)) * m.CELL_BOTTOM_WIDTH(K - 1, I) +
-                       std::fabs(W(K, I)) * m.CELL_BOTTOM_WIDTH(K, I)) +
-                 std::fabs(U(K, I - 1)) * m.INTERFACE_AREA(K, I - 1) +
-                 std::fabs(U(K, I)) * m.INTERFACE_AREA(K, I) + std::fabs(m.CELL_VOLUME_SOURCE(K, I))) /
-                m.CELL_AREA(K, I);
+            const double flux = 0.5 *
+                                (dx * (std::fabs(W(K - 1, I)) * m.CELL_BOTTOM_WIDTH(K - 1, I) +
+                                       std::fabs(W(K, I)) * m.CELL_BOTTOM_WIDTH(K, I)) +
+                                 std::fabs(U(K, I - 1)) * m.INTERFACE_AREA(K, I - 1) +
+                                 std::fabs(U(K, I)) * m.INTERFACE_AREA(K, I) +
+                                 std::fabs(m.CELL_VOLUME_SOURCE(K, I))) /
+                                m.CELL_AREA(K, I);
             const double S = 1.0 / ((flux + C) / dx + D + V + DENOMINATOR_GUARD);
             keep_if_limiting(m, S, F, K, I);
         }
@@ -115,8 +119,8 @@ void negative_thickness(Model& m, UnitTable& units, int I) {
     m.CURRENT_SEGMENT = I;
     write(units, WARNING_FILE_UNIT, "(A,F0.3,A,I0,/,A,F0.3,A,F0.3,A,F0.3,A)",
           "Computational warning at Julian day = ", m.JDAY, " at segment ", I, "timestep = ", m.DLT,
-          " water surface deviation [Z] = ", m.Z(I), " m  layer thickness = ",
-          m.SURFACE_THICKNESS_NEW(I), " m");
+          " water surface deviation [Z] = ", m.Z(I),
+          " m  layer thickness = ", m.SURFACE_THICKNESS_NEW(I), " m");
     if (m.DLT <= m.MIN_DLT) fatal_end_unstable_surface(m, units);
     write(units, WARNING_FILE_UNIT, "(A,I0,/,A,F0.3,A,F0.3,A,I0)",
           "Negative surface layer thickness in segment ", I, "  time step reduced 90% to ",
@@ -186,8 +190,8 @@ StepVerdict time_step_control(Model& m, UnitTable& units) {
 
     m.DLT = m.STABLE_DLT_LIMIT * F;
     if (m.DLT <= m.MIN_DLT) {
-        write(units, WARNING_FILE_UNIT, "(A,F0.3,/,A,F0.3,A)", "Computational warning at Julian day = ",
-              m.JDAY, " timestep = ", m.DLT, " sec");
+        write(units, WARNING_FILE_UNIT, "(A,F0.3,/,A,F0.3,A)",
+              "Computational warning at Julian day = ", m.JDAY, " timestep = ", m.DLT, " sec");
         m.KEEP_WARNINGS = true;
         m.DLT = m.MIN_DLT;
     }

@@ -82,7 +82,8 @@ TEST(TimeAdvanceClock, next_step_takes_the_tightest_of_its_bounds) {
         m.MINDLT = 1.0e9;
         advance_clock(m);
         EXPECT_DOUBLE_EQ(m.DLT, c.expected) << c.bound;
-        EXPECT_DOUBLE_EQ(m.STABLE_DLT_LIMIT, 60.0 / 0.9) << "the next scan starts at max / fraction";
+        EXPECT_DOUBLE_EQ(m.STABLE_DLT_LIMIT, 60.0 / 0.9)
+            << "the next scan starts at max / fraction";
         // The smallest step of the run is the candidate before the window's maximum.
         EXPECT_DOUBLE_EQ(m.MINDLT, std::fmin(1.1 * c.previous, std::fmax(1.0, 0.9 * c.stable)))
             << c.bound;
@@ -290,7 +291,9 @@ TEST_F(NewLevel, surface_elevation_spacing_and_face_thickness_of_every_column) {
                 << I;
         }
     }
-    auto mean = [&](int I) { return 0.5 * (m.SURFACE_THICKNESS_NEW(I) + m.SURFACE_THICKNESS_NEW(I + 1)); };
+    auto mean = [&](int I) {
+        return 0.5 * (m.SURFACE_THICKNESS_NEW(I) + m.SURFACE_THICKNESS_NEW(I + 1));
+    };
     EXPECT_DOUBLE_EQ(m.SURFACE_FACE_THICKNESS(1), mean(1)) << "upstream boundary of branch 1";
     EXPECT_DOUBLE_EQ(m.SURFACE_FACE_THICKNESS(5), mean(5)) << "last segment of branch 1";
     // Segment 6 closes branch 1 and opens branch 2: branch 2 comes later and writes the mean.

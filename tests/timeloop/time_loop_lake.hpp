@@ -51,7 +51,6 @@ inline void set_clock(Model& m, const LakeShape& s) {
     m.KINETICS_UPDATE_INTERVAL = 1;
 }
 
-
 inline void make_still_lake(Model& m, const LakeShape& s = {}) {
     const int L = m.LAYER_COUNT;
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {

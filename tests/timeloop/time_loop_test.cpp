@@ -42,7 +42,8 @@ class TimeLoop : public ::testing::Test {
         m.NEXT_FILE_UNIT = 50;
         std::string shelter = test::series_header();
         for (double day : {0.0, 1000.0})
-            shelter += test::wrapped(day, std::vector<double>(static_cast<std::size_t>(m.SEGMENT_COUNT), 1.0));
+            shelter += test::wrapped(
+                day, std::vector<double>(static_cast<std::size_t>(m.SEGMENT_COUNT), 1.0));
         dir.write("shelter.npt", shelter);
         std::string shade = test::series_header();
         for (int i = 1; i <= m.SEGMENT_COUNT; ++i) {
@@ -144,9 +145,9 @@ TEST(TimeLoopSteps, step_limit_by_the_next_input_record) {
         double expected_dlt, expected_previous;
     };
     const Case cases[] = {
-        {500.0, 60.0, 40.0, 60.0, 60.0},   // the record is far: PREVIOUS_DLT takes the step
-        {20.0, 60.0, 40.0, 21.0, 40.0},    // cut to one second past the record: kept
-        {59.0, 60.0, 40.0, 60.0, 40.0},    // the step already ends one second past the record
+        {500.0, 60.0, 40.0, 60.0, 60.0},  // the record is far: PREVIOUS_DLT takes the step
+        {20.0, 60.0, 40.0, 21.0, 40.0},   // cut to one second past the record: kept
+        {59.0, 60.0, 40.0, 60.0, 40.0},   // the step already ends one second past the record
     };
     for (const Case& c : cases) {
         auto p = test::still_lake();
@@ -177,7 +178,8 @@ TEST(TimeLoopSteps, per_step_resets_clear_received_inflows_and_junction_terms) {
     reset_step_sums(m);
     for (const auto* a : {&m.RECEIVED_INFLOW, &m.RECEIVED_INFLOW_TEMP})
         for (double v : *a) EXPECT_EQ(v, 0.0);
-    for (const auto* a : {&m.RECEIVED_INFLOW_CONC, &m.JUNCTION_X_MOMENTUM, &m.JUNCTION_LATERAL_FLOW})
+    for (const auto* a :
+         {&m.RECEIVED_INFLOW_CONC, &m.JUNCTION_X_MOMENTUM, &m.JUNCTION_LATERAL_FLOW})
         for (double v : *a) EXPECT_EQ(v, 0.0);
     for (double v : m.CELL_VOLUME_SOURCE) EXPECT_EQ(v, 6.0);
 }

@@ -26,7 +26,9 @@ LakeShape control_shape() {
     s.max_dlt = 1000.0;
     return s;
 }
-std::unique_ptr<Model> still_lake(int branches = 1) { return test::still_lake(branches, control_shape()); }
+std::unique_ptr<Model> still_lake(int branches = 1) {
+    return test::still_lake(branches, control_shape());
+}
 
 class StepControl : public ::testing::Test {
   protected:
@@ -242,11 +244,12 @@ TEST_F(StepControl, negative_surface_thickness_halves_the_step_with_its_warnings
     EXPECT_EQ(m.CURRENT_SEGMENT, 4);
     EXPECT_TRUE(m.KEEP_WARNINGS);
     EXPECT_EQ(m.NV, 1);
-    EXPECT_EQ(warnings(),
-              "Computational warning at Julian day = 100.500 at segment 4\n"
-              "timestep = 40.000 water surface deviation [Z] = 1.013 m  layer thickness = -0.013 m\n"
-              "Negative surface layer thickness in segment 4\n"
-              "  time step reduced 90% to 4.000 s on day 100.500 at iteration 17\n");
+    EXPECT_EQ(
+        warnings(),
+        "Computational warning at Julian day = 100.500 at segment 4\n"
+        "timestep = 40.000 water surface deviation [Z] = 1.013 m  layer thickness = -0.013 m\n"
+        "Negative surface layer thickness in segment 4\n"
+        "  time step reduced 90% to 4.000 s on day 100.500 at iteration 17\n");
 }
 
 // A reduced step below the minimum is floored at it with a warning that shows the step before
@@ -282,9 +285,10 @@ TEST_F(StepControl, negative_thickness_at_the_minimum_step_is_fatal) {
     EXPECT_EQ(n.CURRENT_BRANCH, 2);
     EXPECT_EQ(n.HORIZONTAL_VELOCITY(3, 8), 1.0);
     EXPECT_EQ(n.NV, 0);
-    EXPECT_EQ(warnings(),
-              "Computational warning at Julian day = 100.000 at segment 8\n"
-              "timestep = 5.000 water surface deviation [Z] = 1.500 m  layer thickness = -0.500 m\n");
+    EXPECT_EQ(
+        warnings(),
+        "Computational warning at Julian day = 100.000 at segment 8\n"
+        "timestep = 5.000 water surface deviation [Z] = 1.500 m  layer thickness = -0.500 m\n");
 
     // Each row: the segment in columns 6-8, then the water surface (5 - 1.5 at segment 8), the
     // bottom (top of layer 5) and their difference in fields of 8 from columns 21, 47 and 69.
@@ -295,12 +299,15 @@ TEST_F(StepControl, negative_thickness_at_the_minimum_step_is_fatal) {
                std::string(14, ' ') + d + "\n";
     };
     units.flush(ERROR_FILE_UNIT);
-    EXPECT_EQ(dir.read("kx.err"),
-              "Unstable water surface elevation on day 100.000\n"
-              ", negative surface layer thickness using minimum timestep at iteration 3\n"
-              "Segment, Water surface elevation, m  Bottom elevation, m  Elevation difference, m\n" +
-                  row(7, "   5.000", "   2.000", "   3.000") + row(8, "   3.500", "   2.000", "   1.500") +
-                  row(9, "   5.000", "   2.000", "   3.000") + row(10, "   5.000", "   2.000", "   3.000"));
+    EXPECT_EQ(
+        dir.read("kx.err"),
+        "Unstable water surface elevation on day 100.000\n"
+        ", negative surface layer thickness using minimum timestep at iteration 3\n"
+        "Segment, Water surface elevation, m  Bottom elevation, m  Elevation difference, m\n" +
+            row(7, "   5.000", "   2.000", "   3.000") +
+            row(8, "   3.500", "   2.000", "   1.500") +
+            row(9, "   5.000", "   2.000", "   3.000") +
+            row(10, "   5.000", "   2.000", "   3.000"));
 }
 
 // With the limiting-cell output on, the limiting cell found so far is counted once per branch:
