@@ -6,6 +6,7 @@
 #include "app/components.hpp"
 #include "forcing/input_series_reader.hpp"
 #include "hydro/hydro_passes.hpp"
+#include "output/restart_output.hpp"
 #include "timeloop/evaporation_withdrawals.hpp"
 #include "timeloop/outlet_flows.hpp"
 #include "timeloop/structure_flows.hpp"
@@ -97,8 +98,9 @@ void time_loop(Model& m, Components& c, UnitTable& units) {
         time_advance(m);
 
         // Outputs that are due, per water body: snapshot, profile, spreadsheet and plot files,
-        // kinetic fluxes and the console line; then the time-series files, the outflow files
-        // and, when due, the restart file.
+        // kinetic fluxes and the console line; then the time-series files and the outflow files.
+        // Last, when due, the restart file.
+        write_restart_output(m, units);
     }
 }
 
