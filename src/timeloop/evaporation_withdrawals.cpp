@@ -117,7 +117,13 @@ void surface_and_lateral_sources(Model& m, Components& c) {
 
             // Water that crossed an internal head in the previous step leaves or enters the joined
             // segment now. Branches joined end to end exchange it through their faces instead; a
-            // joined segment in another water body is served by the water-body coupling.
+            // joined segment in another water body gets it through the water-body coupling, which
+            // maps it onto that water body's layers.
+            m.CURRENT_WB = jw;
+            m.CURRENT_SURFACE_LAYER = KT;
+            m.CURRENT_BRANCH = jb;
+            m.CURRENT_FIRST_SEGMENT = US;
+            m.CURRENT_LAST_SEGMENT = DS;
             auto in_this_wb = [&m, jw](int H) {
                 return H >= m.WB_FIRST_BRANCH(jw) && H <= m.WB_LAST_BRANCH(jw);
             };
@@ -130,6 +136,8 @@ void surface_and_lateral_sources(Model& m, Components& c) {
                 if (!end_to_end && in_this_wb(H)) {
                     for (int K = KT; K <= m.SEGMENT_BOTTOM_LAYER(US - 1); ++K)
                         m.CELL_VOLUME_SOURCE(K, J) -= m.UP_HEAD_FLOW(K, jb) / m.DLT;
+                } else if (!end_to_end) {
+                    c.coupling.coupled_upstream_head_flows(m);
                 }
             }
             if (m.BRANCH_DN_INTERNAL_HEAD(jb)) {
@@ -141,6 +149,8 @@ void surface_and_lateral_sources(Model& m, Components& c) {
                     const int JD = m.BRANCH_DOWN_JOIN_WORK(jb);
                     for (int K = KT; K <= m.SEGMENT_BOTTOM_LAYER(DS + 1); ++K)
                         m.CELL_VOLUME_SOURCE(K, JD) += m.DOWN_HEAD_FLOW(K, jb) / m.DLT;
+                } else if (!end_to_end) {
+                    c.coupling.coupled_downstream_head_flows(m);
                 }
             }
         }

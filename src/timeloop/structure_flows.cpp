@@ -386,7 +386,7 @@ bool StructureFlows::pump_runs(Model& m, int i) {
     return m.PUMP_RUNNING(i) != 0;
 }
 
-void StructureFlows::two_ended_structure_flows(Model& m, Components& c) {
+void StructureFlows::two_ended_structure_flows(Model& m, Components& c, UnitTable& units) {
     for (int item = 1; item <= m.OUTFLOW_ITEM_COUNT; ++item) m.OUTFLOW_ITEM_TO_BRANCH(item) = 0;
     for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb)
         m.BRANCH_STRUCT_IN_USE(jb) = m.BRANCH_STRUCT_COUNT(jb);
@@ -415,6 +415,7 @@ void StructureFlows::two_ended_structure_flows(Model& m, Components& c) {
         std::copy(m.PIPE_SOLVER_SAVE.begin(), m.PIPE_SOLVER_SAVE.end(),
                   m.SAVED_PIPE_SOLVER_VALUE.begin());
         std::copy(m.PIPE_LAST_FLOW.begin(), m.PIPE_LAST_FLOW.end(), m.SAVED_PIPE_LAST_FLOW.begin());
+        c.pipes.pipe_flows(m, c.culvert, units, m.NIT, m.JDAY);
         const KindArrays a = pipe_arrays(m);
         StructurePass pass(m, c, *this, a);
         for (int j = 1; j <= m.PIPE_COUNT; ++j) {

@@ -15,6 +15,7 @@ namespace kx {
 
 struct Model;
 struct Components;
+class UnitTable;
 
 class StructureFlows {
   public:
@@ -27,8 +28,8 @@ class StructureFlows {
     void prepare(const Model& m);
 
     // The structure flows of one pass: the block's resets, then pumps, pipes, spillways and gates,
-    // each kind only when it exists.
-    void two_ended_structure_flows(Model& m, Components& c);
+    // each kind only when it exists. `units` carries the pipe warnings ("culvert.wrn").
+    void two_ended_structure_flows(Model& m, Components& c, UnitTable& units);
 
     // The pump switch: true when pump i runs this pass (inside its day window, with a positive
     // flow and its intake surface above its switch-off and at or above its switch-on elevation).

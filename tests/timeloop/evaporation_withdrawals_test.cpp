@@ -155,3 +155,36 @@ TEST(LateralSources, InternalHeadVolumesMoveToTheJoinedSegmentOneStepLater) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(LateralSources, HeadVolumesReachAJoinedSegmentInAnotherWaterBody) {
+    // Branch 2 forms water body 2; its upstream head joins segment 4 of branch 1 in water body 1,
+    // its downstream head segment 3. Over identical layers the coupling moves the whole volume.
+    test::SmallCounts c;
+    c.water_bodies = 2;
+    Weather t(c);
+    t.m.WB_FIRST_BRANCH(1) = t.m.WB_LAST_BRANCH(1) = 1;
+    t.m.WB_FIRST_BRANCH(2) = t.m.WB_LAST_BRANCH(2) = 2;
+    t.m.EVAPORATION_ON(1) = 0;
+    t.m.DLT = 60.0;
+    t.m.BRANCH_UP_INTERNAL_HEAD(2) = 1;
+    t.m.BRANCH_UP_HEAD_BRANCH(2) = 1;
+    t.m.BRANCH_UP_JOIN_SEGMENT(2) = 4;
+    t.m.BRANCH_DN_INTERNAL_HEAD(2) = 1;
+    t.m.BRANCH_DN_HEAD_BRANCH(2) = 1;
+    t.m.BRANCH_DOWN_JOIN_SEGMENT(2) = 3;
+    t.m.BRANCH_DOWN_JOIN_WORK(2) = 3;
+    for (int K = 2; K <= test::CHANNEL_KB; ++K) {
+        t.m.UP_HEAD_FLOW(K, 2) = 120.0;
+        t.m.DOWN_HEAD_FLOW(K, 2) = 30.0;
+    }
+    surface_and_lateral_sources(t.m, *t.components);
+    EXPECT_NEAR(t.segment_volume_source(4), -6 * 2.0, 1e-12);
+    EXPECT_NEAR(t.segment_volume_source(3), 6 * 0.5, 1e-12);
+    EXPECT_NEAR(t.total_volume_source(), -9.0, 1e-12);
+}
+
+}  // namespace
+}  // namespace kx

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/components.hpp"
+#include "common/unit_table.hpp"
 #include "init/init_model.hpp"
 #include "state/model.hpp"
 #include "structures/water_density.hpp"
@@ -21,12 +22,16 @@ struct Channel {
     std::unique_ptr<Model> model;
     std::unique_ptr<Components> components;
     Model& m;
+    UnitTable units;
 
     explicit Channel(SmallCounts counts = {})
         : model(make(counts)), components(std::make_unique<Components>()), m(*model) {
-        components->withdrawal.allocate(m);
-        m.KT(1) = 2;
+        components->allocate(m);
         m.DLT = 60.0;
+        for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
+            m.KT(jw) = 2;
+            for (int K = 1; K <= m.LAYER_COUNT; ++K) m.LAYER_THICKNESS(K, jw) = 1.0;
+        }
         for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
             m.BRANCH_SLOPE_COSINE(jb) = 1.0;
             m.BRANCH_SLOPE_SINE(jb) = 0.0;
@@ -52,6 +57,7 @@ struct Channel {
     // Surface-cell values of segment I from its cell width and Z.
     void set_surface_cell(int I) {
         const double thickness = 1.0 - m.Z(I);
+        m.SURFACE_THICKNESS_OLD(I) = thickness;
         m.SURFACE_CELL_AREA_OLD(I) = CHANNEL_WIDTH * thickness;
         m.SURFACE_CELL_VOLUME(I) = m.SURFACE_CELL_AREA_OLD(I) * CHANNEL_LENGTH;
         m.SURFACE_FACE_AREA_OLD(I) = CHANNEL_WIDTH * thickness;

@@ -42,6 +42,10 @@ struct Structures : Channel {
                 m.SPILLWAY_UP_BOT_LAYER(j) = m.SPILLWAY_DOWN_BOT_LAYER(j) = m.GATE_UP_BOT_LAYER(j) =
                     m.GATE_DOWN_BOT_LAYER(j) = 7;
         }
+        m.PIPE_DIAMETER(1) = 1.0;
+        m.PIPE_LENGTH(1) = 30.0;
+        m.PIPE_CARD_REAL5(1) = 0.013;  // Manning's n
+        m.PIPE_CARD_REAL6(1) = 1.5;    // minor losses
         m.PUMP_START_DAY(1) = 10.0;
         m.PUMP_END_DAY(1) = 20.0;
         m.PUMP_ON_ELEV(1) = 99.5;
@@ -73,7 +77,7 @@ struct Structures : Channel {
     }
     void run() {
         flows.prepare(m);
-        flows.two_ended_structure_flows(m, *components);
+        flows.two_ended_structure_flows(m, *components, units);
     }
     // The flow each kind carries in the default set-up [m3 s-1].
     double expected_flow(StructureFlows::Kind k) const {
@@ -101,10 +105,9 @@ TEST(TwoEndedStructures, SideDrawOffLayerFlowsAddUpToTheDeliveredFlow) {
     for (auto k : KINDS) {
         Structures t;
         t.only(k);
-        t.m.PIPE_FLOW(1) = 1.25;
         t.run();
         const double Q = t.expected_flow(k);
-        ASSERT_GT(Q, 0.0);
+        ASSERT_GT(Q, 0.0) << k;
         ASSERT_EQ(t.m.OUTFLOW_ITEMS_IN_USE, 1) << k;
         ASSERT_EQ(t.m.INFLOW_ITEMS_IN_USE, 1) << k;
         EXPECT_NEAR(t.m.QWD(1), Q, 1e-12) << k;
@@ -139,10 +142,9 @@ TEST(TwoEndedStructures, ReverseFlowDrawsDownstreamAndDeliversUpstream) {
         t.m.GATE_SUBM_COEF(1) = 2.0;
         t.m.GATE_SUBM_HEAD_EXP(1) = 0.5;
         t.m.GATE_SUBM_OPEN_EXP(1) = 1.0;
-        t.m.PIPE_FLOW(1) = -0.75;
         for (int K = 2; K <= test::CHANNEL_KB; ++K) t.set_temperature(K, 8, 12.0);
         t.run();
-        const double q = k == StructureFlows::PIPE       ? 0.75
+        const double q = k == StructureFlows::PIPE       ? -t.m.PIPE_FLOW(1)
                          : k == StructureFlows::SPILLWAY ? 4.0 * std::sqrt(0.5)
                                                          : 2.0 * std::sqrt(0.5) * 0.5;
         ASSERT_EQ(t.m.OUTFLOW_ITEMS_IN_USE, 1) << k;
@@ -281,11 +283,11 @@ TEST(TwoEndedStructures, PumpSwitchesAtItsElevationsAndDays) {
 }
 
 TEST(TwoEndedStructures, ZeroFlowsAndStructuresOutOfTheModel) {
-    // A pipe at rest still makes a zero-flow draw-off and item; a spillway without flow adds
-    // nothing; water leaving the model makes no inflow item.
+    // A pipe at rest (closed) still makes a zero-flow draw-off and item; a spillway without flow
+    // adds nothing; water leaving the model makes no inflow item.
     Structures t;
     t.only(StructureFlows::PIPE);
-    t.m.PIPE_FLOW(1) = 0.0;
+    t.m.PIPE_DIAMETER(1) = 0.0;
     t.run();
     EXPECT_EQ(t.m.OUTFLOW_ITEMS_IN_USE, 1);
     EXPECT_EQ(t.m.INFLOW_ITEMS_IN_USE, 1);
