@@ -47,12 +47,12 @@ void reset_step_sums(Model& m) {
     zero_whole(m.JUNCTION_LATERAL_FLOW);
 }
 
-void boundary_flows(Model& m, Components& c, StructureFlows& structures) {
+void boundary_flows(Model& m, Components& c, StructureFlows& structures, UnitTable& units) {
     // Outlet structures of every branch: withdrawal profiles, branch outflow with its temperature
     // and concentrations, linked and received inflows.
     outlet_withdrawal_flows(m, c);
     // Two-ended structures: the block's resets, then pumps, pipes, spillways and gates.
-    structures.two_ended_structure_flows(m, c);
+    structures.two_ended_structure_flows(m, c, units);
     // Per water body and branch: evaporation and precipitation, tributaries and structure inflows
     // placed in the layers, distributed tributaries, lateral withdrawals, internal-head transfers;
     // then the inflows' share of the junction lateral flow.
@@ -78,7 +78,7 @@ void time_loop(Model& m, Components& c, UnitTable& units) {
         // Computing the step: from the retry point until the time-step control accepts it.
         for (;;) {
             reset_step_sums(m);
-            boundary_flows(m, c, structures);
+            boundary_flows(m, c, structures, units);
             hydrodynamics(m, c, units);
             if (time_step_control(m, units) == StepVerdict::Accepted) break;
         }

@@ -35,8 +35,9 @@ void limit_step_to_next_input(Model& m);
 // CELL_VOLUME_SOURCE is not cleared here (the rejection and the time advance clear it).
 void reset_step_sums(Model& m);
 
-// Outlet structures, two-ended structures, surface and lateral sources of the step.
-void boundary_flows(Model& m, Components& c, StructureFlows& structures);
+// Outlet structures, two-ended structures, surface and lateral sources of the step; the pipe
+// warnings go to the units of `units`.
+void boundary_flows(Model& m, Components& c, StructureFlows& structures, UnitTable& units);
 
 // Hydrodynamic pass one (head boundaries, densities with pressure and wind stress, eddy
 // viscosity, momentum terms) and pass two (water-surface equation and velocities), each per water
