@@ -58,6 +58,7 @@ class TimeLoop : public ::testing::Test {
         units.open(WARNING_FILE_UNIT, "kx.wrn", FileStatus::Unknown);
         units.open(ERROR_FILE_UNIT, "kx.err", FileStatus::Unknown);
         c->allocate(m);
+        c->prepare(m);
     }
     void write_met(const std::vector<double>& days) {
         std::string met = test::series_header();
