@@ -85,12 +85,12 @@ void time_loop(Model& m, Components& c, UnitTable& units) {
         // Heat budget and temperature: surface heat exchange, ice cover, temperature sources and
         // transport; then, only when CONSTITUENTS_ON, the kinetics, the constituent sources and
         // transport.
-        //scalar_step(m, c.heat_exchange, c.transport, c.kinetics, c.coupling);
+        scalar_step(m, c.heat_exchange, c.transport, c.kinetics, c.coupling);
 
         // Grid adjustment and balances per water body: layer addition, layer subtraction and
         // branch-head segments (a branch left with too few segments is a fatal end), branch
         // connections and the volume, energy and mass balances.
-        //c.layers.adjust_layers(m, units);
+        c.layers.adjust_layers(m, units);
 
         time_advance(m);
 

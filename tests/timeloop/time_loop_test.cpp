@@ -68,6 +68,7 @@ class TimeLoop : public ::testing::Test {
     }
     void run() {
         Model& m = *p;
+        c->transport.transport_grid_weights(m);  // as the initial conditions do
         copy_second_time_level(m);
         volume0 = test::branch_volume(m);
         c->inputs.open_input_series(m, units);
