@@ -15,9 +15,9 @@
 namespace kx::test {
 
 struct ChannelSpec {
-    double elws = 104.5;               // initial surface: KT = 4, Z = -0.5
-    std::vector<int> bottom = {};      // bottom layer of segments 1..8 (empty: 7 everywhere)
-    int min_layers = 2;                // BRANCH_MIN_LAYERS
+    double elws = 104.5;           // initial surface: KT = 4, Z = -0.5
+    std::vector<int> bottom = {};  // bottom layer of segments 1..8 (empty: 7 everywhere)
+    int min_layers = 2;            // BRANCH_MIN_LAYERS
 };
 
 inline std::unique_ptr<Model> make_channel(const ChannelSpec& s = {}) {
@@ -99,7 +99,8 @@ inline void set_surface(Model& m, double e) {
             m.SURFACE_CELL_VOLUME(I) = a * m.SEGMENT_LENGTH(I);
         }
         for (int I = IU - 1; I <= ID; ++I)
-            m.SURFACE_FACE_AREA_NEW(I) = 0.5 * (m.SURFACE_CELL_AREA_NEW(I) + m.SURFACE_CELL_AREA_NEW(I + 1));
+            m.SURFACE_FACE_AREA_NEW(I) =
+                0.5 * (m.SURFACE_CELL_AREA_NEW(I) + m.SURFACE_CELL_AREA_NEW(I + 1));
     }
 }
 

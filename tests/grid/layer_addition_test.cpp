@@ -29,7 +29,8 @@ void expect_same_content(const ColumnContent& before, const ColumnContent& after
     EXPECT_NEAR(after.volume, before.volume, kRel * before.volume) << "water of column " << I;
     EXPECT_NEAR(after.heat, before.heat, kRel * before.heat) << "heat of column " << I;
     EXPECT_NEAR(after.mass1, before.mass1, kRel * before.mass1) << "mass 1 of column " << I;
-    EXPECT_NEAR(after.mass2, before.mass2, kRel * std::abs(before.mass2)) << "mass 2 of column " << I;
+    EXPECT_NEAR(after.mass2, before.mass2, kRel * std::abs(before.mass2))
+        << "mass 2 of column " << I;
     EXPECT_NEAR(after.epiphyton, before.epiphyton, kRel * before.epiphyton)
         << "epiphyton of column " << I;
 }
@@ -93,7 +94,8 @@ TEST(LayerAddition, rising_surface_adds_a_layer_and_splits_every_surface_cell) {
         EXPECT_NEAR(m.SURFACE_THICKNESS_NEW(I), 0.9, 1e-12);
         EXPECT_DOUBLE_EQ(m.SURFACE_CELL_AREA_NEW(I), old_area[I] - m.CELL_AREA(4, I));
         EXPECT_NEAR(m.SURFACE_CELL_AREA_NEW(I), 0.9 * m.CELL_WIDTH(3, I), 1e-12);
-        EXPECT_DOUBLE_EQ(m.SURFACE_CELL_VOLUME(I), m.SURFACE_CELL_AREA_NEW(I) * m.SEGMENT_LENGTH(I));
+        EXPECT_DOUBLE_EQ(m.SURFACE_CELL_VOLUME(I),
+                         m.SURFACE_CELL_AREA_NEW(I) * m.SEGMENT_LENGTH(I));
         EXPECT_NEAR(m.SURFACE_CELL_AUX(I), m.CELL_WIDTH(3, I), 1e-12);
         EXPECT_EQ(m.T2(3, I), old_T[I]);
         EXPECT_EQ(m.CONSTITUENT_CONC_NEW(3, I, JC), old_C[I]);
@@ -128,13 +130,13 @@ TEST(LayerAddition, rising_surface_adds_a_layer_and_splits_every_surface_cell) {
     // in from above).
     for (int I = 2; I <= 7; ++I) {
         const double A1 = m.CELL_AREA(4, I);
-        const double inflow_from_below = m.VERTICAL_VELOCITY(4, I) * m.CELL_BOTTOM_WIDTH(4, I) *
-                                         m.SEGMENT_LENGTH(I);
+        const double inflow_from_below =
+            m.VERTICAL_VELOCITY(4, I) * m.CELL_BOTTOM_WIDTH(4, I) * m.SEGMENT_LENGTH(I);
         const double side_outflow = m.INTERFACE_AREA(4, I) * m.HORIZONTAL_VELOCITY(4, I) -
                                     m.INTERFACE_AREA(4, I - 1) * m.HORIZONTAL_VELOCITY(4, I - 1);
         const double source = m.CELL_VOLUME_SOURCE(4, I) * A1 / (A1 + m.SURFACE_CELL_AREA_NEW(I));
-        const double outflow_up = m.VERTICAL_VELOCITY(3, I) * m.CELL_BOTTOM_WIDTH(3, I) *
-                                  m.SEGMENT_LENGTH(I);
+        const double outflow_up =
+            m.VERTICAL_VELOCITY(3, I) * m.CELL_BOTTOM_WIDTH(3, I) * m.SEGMENT_LENGTH(I);
         EXPECT_NEAR(outflow_up, inflow_from_below + side_outflow - source, 1e-12) << I;
     }
 
@@ -245,7 +247,7 @@ TEST(LayerAddition, head_segments_with_enough_layers_become_active_with_the_firs
         SCOPED_TRACE(external_head);
         Files f;
         ChannelSpec s;
-        s.elws = 103.5;                        // KT = 5
+        s.elws = 103.5;                       // KT = 5
         s.bottom = {5, 5, 5, 7, 7, 7, 7, 7};  // segments 2 and 3 hold one layer: FS = 4
         auto p = make_channel(s);
         Model& m = *p;
@@ -387,9 +389,10 @@ TEST(LayerAddition, sloping_branch_raises_a_lowered_bottom_with_a_warning) {
             EXPECT_EQ(m.INTERFACE_BOTTOM_LAYER(2), 6);
             EXPECT_EQ(m.INTERFACE_BOTTOM_LAYER(3), 6);
             EXPECT_EQ(m.HORIZ_DIFFUSIVITY(7, 3), 0.0);
-            EXPECT_EQ(f.read("kx.wrn"),
-                      "Raising bottom layer at segment        3 on iteration       42 at Julian day "
-                      "12.500\n");
+            EXPECT_EQ(
+                f.read("kx.wrn"),
+                "Raising bottom layer at segment        3 on iteration       42 at Julian day "
+                "12.500\n");
         }
         EXPECT_FALSE(m.KEEP_WARNINGS) << "the raising warning does not keep kx.wrn";
     }
@@ -440,7 +443,8 @@ TEST(LayerTest, removal_test_and_low_water_guard) {
         {7, 0.6, 0.001, true, false, false, ""},  // not more than 0.6 of H(KT): nothing to remove
     };
     for (const GuardCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.KT << " " << c.z5 << " " << c.slope << " " << c.one_layer);
+        SCOPED_TRACE(testing::Message()
+                     << c.KT << " " << c.z5 << " " << c.slope << " " << c.one_layer);
         Files f;
         auto p = make_channel();
         Model& m = *p;
