@@ -398,6 +398,33 @@ TEST(LayerAddition, sloping_branch_raises_a_lowered_bottom_with_a_warning) {
     }
 }
 
+// A column at or below the first active segment that still holds too few layers after the
+// addition (segment 4 in the middle of the branch, or on a sloping branch the downstream boundary
+// segment 8, the last of the grid) leaves the first segment where it is: the addition only adds
+// segments, and the candidate one past segment 8 would lie outside the grid.
+TEST(LayerAddition, shallow_column_downstream_of_the_first_segment_moves_nothing) {
+    struct Case {
+        double slope;
+        int shallow;
+    };
+    for (const Case c : {Case{0.0, 4}, Case{0.002, 4}, Case{0.002, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.slope << " " << c.shallow);
+        Files f;
+        auto p = make_channel();
+        Model& m = *p;
+        m.BRANCH_SLOPE(1) = c.slope;
+        m.SEGMENT_BOTTOM_LAYER(c.shallow) = 3;  // one layer short once KT is 3
+        m.BRANCH_HEAT_CONTENT(1) = 1.0e6;
+        set_surface(m, 104.9);
+        int cells = 0;
+        ASSERT_NO_THROW(adjust(m, f.units, cells));
+        EXPECT_EQ(m.KT(1), 3);
+        EXPECT_EQ(m.BRANCH_UP_SEGMENT(1), 2);
+        EXPECT_EQ(m.BRANCH_HEAT_CONTENT(1), 1.0e6);
+        EXPECT_EQ(cells, 6);
+    }
+}
+
 TEST(LayerAddition, dry_head_column_stays_out_of_the_branch_and_inside_the_arrays) {
     for (double slope : {0.0, 0.002}) {
         SCOPED_TRACE(slope);
