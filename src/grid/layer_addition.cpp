@@ -112,8 +112,8 @@ void set_new_layer_flow(Model& m, int JW, int JB, int KT, int FS, int LS) {
             continue;
         }
         const double A1 = m.CELL_AREA(KT + 1, I);
-        const double
-            net_outflow =  // flow out of the cell below through its side faces and source [m3 s-1]
+        // Flow out of the cell below through its side faces, less its share of the source [m3 s-1].
+        const double net_outflow =
             m.INTERFACE_AREA(KT + 1, I) * m.HORIZONTAL_VELOCITY(KT + 1, I) -
             m.INTERFACE_AREA(KT + 1, I - 1) * m.HORIZONTAL_VELOCITY(KT + 1, I - 1) -
             A1 * m.CELL_VOLUME_SOURCE(KT + 1, I) / (A1 + m.SURFACE_CELL_AREA_NEW(I));
