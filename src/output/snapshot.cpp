@@ -268,7 +268,7 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
             rates.add(b);
             rates.add(m.BRANCH_EVAPORATION(b));
             volumes.add(b);
-            volumes.add(-m.VOLEV(b));
+            volumes.add(0.0 - m.VOLEV(b));  // +0 when nothing evaporated
         }
         rates.write(units, u, "(3X,'Evaporation rate [EV]',/,(:,3X,'  Branch ',I0,' =',F0.4,' m/s'))");
         volumes.write(units, u,
