@@ -49,6 +49,9 @@ public:
     void epiphyton_kinetics(Model& m, int group);
 
     // Kinetic flux sums, pH and carbonate equilibrium, derived constituents
+    // -- flux sums, pH and derived constituents: own scalars --
+    double PH_IONIC_STRENGTH = 0.0;  // ionic strength of the last cell whose pH was computed [mol l-1]
+    // -- end flux sums, pH and derived constituents --
     void accumulate_kinetic_fluxes(Model& m);
     void ph_carbonate_equilibrium(Model& m);
     void derived_constituents(Model& m);
