@@ -3,6 +3,8 @@
 #pragma once
 
 #include "forcing/input_series_reader.hpp"
+#include "grid/layer_adjustment.hpp"
+#include "hydro/hydro_passes.hpp"
 #include "forcing/surface_heat_exchange.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "state/model.hpp"
@@ -10,6 +12,7 @@
 #include "structures/pipe_flow.hpp"
 #include "structures/water_body_coupling.hpp"
 #include "structures/withdrawal_profile.hpp"
+#include "timeloop/structure_flows.hpp"
 #include "transport/transport_solver.hpp"
 
 namespace kx {
@@ -25,6 +28,10 @@ struct Components {
     InputSeriesReader inputs;
     SurfaceHeatExchange heat_exchange;
     WithdrawalProfile withdrawal;
+    // Option words of the time step turned into switches once, after the control file is read.
+    StructureFlows structure_flows;
+    Array<EddyViscosityFormulation, 1> eddy_viscosity;  // formulation of each water body
+    LayerAdjustment layers;  // surface layers and branch-head segments as the surface moves
 
     // The allocation entries, in the order start-up calls them; the pipe driver comes last
     // because it sets the last flow of every pipe in the model state.
@@ -35,6 +42,13 @@ struct Components {
         culvert.allocate(m);
         pipes.allocate(m);
         withdrawal.allocate(m);
+    }
+
+    // Turns the option words that the time step needs into switches; called once, after the
+    // initial state is set up.
+    void prepare(const Model& m) {
+        structure_flows.prepare(m);
+        eddy_viscosity = eddy_viscosity_formulations(m);
     }
 };
 

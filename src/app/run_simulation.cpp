@@ -18,8 +18,10 @@
 #include "init/second_time_level.hpp"
 #include "input/restart_input.hpp"
 #include "output/output_files.hpp"
+#include "output/run_end.hpp"
 #include "state/file_units.hpp"
 #include "state/model.hpp"
+#include "timeloop/time_loop.hpp"
 
 namespace kx {
 
@@ -58,9 +60,13 @@ void run_simulation() {
     set_initial_conditions(m, components->transport, units, reader);
     set_second_level_and_open_inputs(
         m, [&](Model& mm) { components->inputs.open_input_series(mm, units); });
+    components->prepare(m);
     // Every output file with its headers, or reopened in append position after a restart.
     open_output_files(m, units);
-    // Next: the time loop.
+    // The time loop, until the end-of-run flag is found at its top; then the normal end. The
+    // model's fatal ends leave from inside the loop.
+    time_loop(m, *components, units);
+    normal_end(m, units);
 }
 
 }  // namespace kx

@@ -1,6 +1,8 @@
 // The two hydrodynamic passes over every water body and branch.
 #include "hydro/hydro_passes.hpp"
 
+#include "hydro/density_pressure_wind.hpp"
+#include "hydro/head_boundaries.hpp"
 #include "hydro/momentum.hpp"
 #include "hydro/velocities.hpp"
 #include "hydro/water_surface.hpp"
@@ -26,16 +28,27 @@ void for_every_branch(Model& m, Stages&& stages) {
 
 }  // namespace
 
-void hydrodynamic_pass_one(Model& m, WaterBodyCoupling& coupling) {
-    (void)coupling;
-    for_every_branch(m, [&] { momentum_terms(m); });
+void hydrodynamic_pass_one(Model& m, WaterBodyCoupling& coupling,
+                           const Array<EddyViscosityFormulation, 1>& formulation) {
+    for_every_branch(m, [&] {
+        head_boundaries(m, coupling);
+        densities_pressure_wind(m, coupling);
+        vertical_eddy_viscosity(m, formulation(m.CURRENT_WB));
+        momentum_terms(m);
+    });
+}
+
+Array<EddyViscosityFormulation, 1> eddy_viscosity_formulations(const Model& m) {
+    Array<EddyViscosityFormulation, 1> f(m.WB_COUNT);
+    for (int JW = 1; JW <= m.WB_COUNT; ++JW)
+        f(JW) = eddy_viscosity_formulation(m.EDDY_VISCOSITY_WORD(JW));
+    return f;
 }
 
 void hydrodynamic_pass_two(Model& m, UnitTable& units, WaterBodyCoupling& coupling) {
-    (void)coupling;
     for_every_branch(m, [&] {
         water_surface_equation(m, units);
-        horizontal_vertical_velocities(m);
+        horizontal_vertical_velocities(m, coupling);
     });
     m.CURRENT_WB = 1;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "common/unit_table.hpp"
+#include "hydro/eddy_viscosity.hpp"
 #include "state/model.hpp"
 #include "structures/water_body_coupling.hpp"
 
@@ -16,8 +17,13 @@ namespace kx {
 // Sets CURRENT_WB, CURRENT_SURFACE_LAYER (KT of the water body), CURRENT_BRANCH,
 // CURRENT_FIRST_SEGMENT and CURRENT_LAST_SEGMENT for every branch in turn and runs the stages of
 // pass one on it. `coupling` carries the boundary columns and junction momentum of branches that
-// join another water body.
-void hydrodynamic_pass_one(Model& m, WaterBodyCoupling& coupling);
+// join another water body; `formulation` is the eddy-viscosity formulation of each water body,
+// resolved once from its option word by eddy_viscosity_formulations.
+void hydrodynamic_pass_one(Model& m, WaterBodyCoupling& coupling,
+                           const Array<EddyViscosityFormulation, 1>& formulation);
+
+// The eddy-viscosity formulation of every water body, from its option word (once, at set-up).
+Array<EddyViscosityFormulation, 1> eddy_viscosity_formulations(const Model& m);
 
 // The same loops over the stages of pass two; leaves CURRENT_WB at 1. `units` holds "kx.wrn".
 void hydrodynamic_pass_two(Model& m, UnitTable& units, WaterBodyCoupling& coupling);

@@ -54,7 +54,7 @@ FillRange fill_by_half_volumes(const Model& m, int I, int start, int KT, double 
     return r;
 }
 
-void horizontal_vertical_velocities(Model& m) {
+void horizontal_vertical_velocities(Model& m, WaterBodyCoupling& coupling) {
     const int JW = m.CURRENT_WB;
     const int JB = m.CURRENT_BRANCH;
     const int KT = m.CURRENT_SURFACE_LAYER;
@@ -167,8 +167,8 @@ void horizontal_vertical_velocities(Model& m) {
                 for (int K = KT; K <= KB(IU); ++K)
                     U(K, IU - 1) = U(K, UHS) * A2(K, UHS) / A2(K, IU - 1);
             }
-            // A join to a branch of another water body takes its face velocities from the
-            // water-body coupling (coupled_upstream_head_velocities).
+            else
+                coupling.coupled_upstream_head_velocities(m);  // a branch of another water body
         }
     }
 

@@ -9,6 +9,7 @@
 
 #include "common/array.hpp"
 #include "state/model.hpp"
+#include "structures/water_body_coupling.hpp"
 
 namespace kx {
 
@@ -16,7 +17,7 @@ namespace kx {
 // CURRENT_FIRST_SEGMENT, CURRENT_LAST_SEGMENT set by the caller); leaves CURRENT_SEGMENT at the
 // branch's last segment and CURRENT_CONSTITUENT at the last suspended-solids position when the
 // upstream inflow is placed by density.
-void horizontal_vertical_velocities(Model& m);
+void horizontal_vertical_velocities(Model& m, WaterBodyCoupling& coupling);
 
 // Layer range that a half-volume fill gave.
 struct FillRange {

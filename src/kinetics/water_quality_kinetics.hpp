@@ -15,6 +15,44 @@ public:
     // Sizes every array of the component from the model's dimension counts and zeroes it.
     void allocate(const Model& m);
 
+    // Entries. The caller sets CURRENT_WB, CURRENT_SURFACE_LAYER, CURRENT_BRANCH,
+    // CURRENT_FIRST_SEGMENT and CURRENT_LAST_SEGMENT; each entry loops over the segments of the
+    // branch and the active layers of each segment, and leaves CURRENT_SEGMENT one past the last.
+
+    // Temperature multipliers and process rates
+    void temperature_rate_multipliers(Model& m);
+    void kinetic_rates(Model& m);
+
+    // Generic constituents, suspended solids and inorganic nutrients
+    void generic_constituent_kinetics(Model& m, int generic);
+    void suspended_solids_kinetics(Model& m, int group);
+    void phosphate_kinetics(Model& m);
+    void ammonium_kinetics(Model& m);
+    void nitrate_kinetics(Model& m);
+    void dissolved_silica_kinetics(Model& m);
+    void particulate_silica_kinetics(Model& m);
+    void iron_kinetics(Model& m);
+
+    // Organic matter, algae, zooplankton and CBOD
+    void labile_dom_kinetics(Model& m);
+    void refractory_dom_kinetics(Model& m);
+    void labile_pom_kinetics(Model& m);
+    void refractory_pom_kinetics(Model& m);
+    void zooplankton_kinetics(Model& m);
+    void algae_kinetics(Model& m, int group);
+    void cbod_kinetics(Model& m, int group);
+
+    // Dissolved oxygen and inorganic carbon; sediment compartment and epiphyton
+    void dissolved_oxygen_kinetics(Model& m);
+    void inorganic_carbon_kinetics(Model& m);
+    void sediment_kinetics(Model& m);
+    void epiphyton_kinetics(Model& m, int group);
+
+    // Kinetic flux sums, pH and carbonate equilibrium, derived constituents
+    void accumulate_kinetic_fluxes(Model& m);
+    void ph_carbonate_equilibrium(Model& m);
+    void derived_constituents(Model& m);
+
     // Per cell (layer x segment)
     Array<double, 2> OM_DECAY_TEMP_MULT;   // temperature multiplier of organic-matter decay [-]
     Array<double, 2> SEDIMENT_TEMP_MULT;   // temperature multiplier of sediment decay and SOD [-]

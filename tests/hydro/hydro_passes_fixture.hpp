@@ -83,7 +83,7 @@ inline void advance_surface(Model& m) {
 
 // One step of both passes followed by the surface advance.
 inline void hydro_step(Model& m, UnitTable& units, WaterBodyCoupling& coupling) {
-    hydrodynamic_pass_one(m, coupling);
+    hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
     hydrodynamic_pass_two(m, units, coupling);
     advance_surface(m);
 }

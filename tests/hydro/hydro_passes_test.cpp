@@ -137,7 +137,7 @@ TEST(ChannelContinuity, face_and_vertical_flows_close_every_cell) {
     m.CELL_VOLUME_SOURCE(6, 6) = 0.4;   // an inflow near the bottom
 
     for (int n = 0; n < 20; ++n) {
-        hydrodynamic_pass_one(m, coupling);
+        hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
         hydrodynamic_pass_two(m, units, coupling);
         const auto& U = m.HORIZONTAL_VELOCITY;
         const auto& W = m.VERTICAL_VELOCITY;

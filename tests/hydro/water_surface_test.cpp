@@ -35,6 +35,8 @@ TEST(UniformChannel, steady_inflow_passes_every_face_and_leaves_the_surface_alon
     for (int i = 1; i <= 6; ++i)
         for (int k = KT; k <= 6; ++k) m.HORIZONTAL_VELOCITY(k, i) = Q0 / total;
     m.QIN(1) = Q0;
+    m.BRANCH_IN_FLOW_SERIES(1) = Q0;  // the head boundary takes the inflow from its series
+    m.BRANCH_IN_TEMP_SERIES(1) = m.TEMPERATURE(KT, 2);
     for (int k = KT; k <= 6; ++k) m.QOUT(k, 1) = Q0 * face_area_old(m, k, 6) / total;
     const Array<double, 1> Z0 = m.Z;
     UnitTable units;
@@ -55,10 +57,12 @@ TEST(UniformChannel, inflow_into_water_at_rest_fills_the_channel_by_continuity) 
     Model& m = *p;
     const double QIN = 4.0;
     m.QIN(1) = QIN;
+    m.BRANCH_IN_FLOW_SERIES(1) = QIN;  // the head boundary takes the inflow from its series
+    m.BRANCH_IN_TEMP_SERIES(1) = m.TEMPERATURE(m.KT(1), 2);
     UnitTable units;
     WaterBodyCoupling coupling;
     coupling.allocate(m);
-    hydrodynamic_pass_one(m, coupling);
+    hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
     hydrodynamic_pass_two(m, units, coupling);
 
     // The solved deviations satisfy every row of the system.

@@ -1,0 +1,204 @@
+// Densities, pressure and wind stress of one branch (hydrodynamic pass one, second stage).
+#include "hydro/density_pressure_wind.hpp"
+
+#include <cmath>
+
+#include "state/constants.hpp"
+#include "structures/water_density.hpp"
+
+namespace kx {
+
+namespace {
+
+// ln 1000: the logarithmic wind profile with roughness 0.01 m, from the measuring height to 10 m.
+constexpr double LN_TEN_METRES_OVER_ROUGHNESS = 6.907755278982137;
+// Kinematic wind stress: air density over water density [-].
+constexpr double AIR_WATER_DENSITY_RATIO = 0.00125;
+// Wind-wave period 0.0695 F^0.233 W^0.534 [s] of fetch F [m] and wind W [m/s].
+constexpr double WAVE_PERIOD_COEFF = 0.0695;
+constexpr double WAVE_PERIOD_FETCH_EXP = 0.233;
+constexpr double WAVE_PERIOD_WIND_EXP = 0.534;
+// Lowest exponent of the depth decay of the wind stress: the factor stays at least exp(-30).
+constexpr double LOWEST_DECAY_EXPONENT = -30.0;
+// Lateral-inflow shear: one eighth of the interface friction factor.
+constexpr double LATERAL_SHEAR_FACTOR = 0.125;
+
+// Solids enter the density floored at 0; a value that is not a number counts as 0.
+inline double floor_zero(double x) {
+    return x > 0.0 ? x : 0.0;
+}
+
+}  // namespace
+
+double wind_drag_coefficient(double wind_10m) {
+    double cd = 0.0;
+    if (wind_10m >= 1.0) cd = 0.0005 * std::sqrt(wind_10m);
+    if (wind_10m >= 15.0) cd = 0.0026;
+    return cd;
+}
+
+void densities_pressure_wind(Model& m, WaterBodyCoupling& coupling) {
+    const int JW = m.CURRENT_WB;
+    const int JB = m.CURRENT_BRANCH;
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int IU = m.CURRENT_FIRST_SEGMENT;
+    const int ID = m.CURRENT_LAST_SEGMENT;
+    const double g = GRAVITY;
+    const double COSA = m.BRANCH_SLOPE_COSINE(JB);
+    const double DLT = m.DLT;
+
+    const auto& KB = m.SEGMENT_BOTTOM_LAYER;
+    const auto& KBMIN = m.INTERFACE_BOTTOM_LAYER;
+    const auto& DLX = m.SEGMENT_LENGTH;
+    const auto& ORIENT = m.SEGMENT_ORIENTATION;
+    const View<double, 2> RHO = m.CELL_DENSITY;
+    const View<double, 2> T = m.TEMPERATURE;
+    const View<double, 2> DS = m.DISSOLVED_SOLIDS_CONC;
+    const View<double, 2> TSS = m.TOTAL_SUSPENDED_SOLIDS;
+    const View<double, 2> U = m.HORIZONTAL_VELOCITY;
+    const View<double, 2> HPG = m.HORIZ_PRESSURE_GRADIENT;
+    auto& P = m.HYDROSTATIC_PRESSURE;
+    auto& JXM = m.JUNCTION_X_MOMENTUM;
+    auto& JLF = m.JUNCTION_LATERAL_FLOW;
+    auto H = [&](int K) { return m.LAYER_THICKNESS(K, JW); };
+
+    // 1. Densities of every column, the boundary columns included.
+    const bool fresh = m.FRESH_WATER(JW) != 0;
+    const bool salt = m.SALT_WATER(JW) != 0;
+    const bool suspended = m.SUSPENDED_SOLIDS_ON;
+    for (m.CURRENT_SEGMENT = IU - 1; m.CURRENT_SEGMENT <= ID + 1; ++m.CURRENT_SEGMENT) {
+        const int I = m.CURRENT_SEGMENT;
+        for (int K = KT; K <= KB(I); ++K)
+            RHO(K, I) = water_density(T(K, I), floor_zero(DS(K, I)), floor_zero(TSS(K, I)), fresh,
+                                      salt, suspended);
+    }
+
+    // 2. Hydrostatic pressure at the bottom of each cell; the surface layer counts with its
+    // nominal thickness.
+    for (int I = IU - 1; I <= ID + 1; ++I) {
+        P(KT, I) = g * RHO(KT, I) * H(KT) * COSA;
+        for (int K = KT + 1; K <= KB(I); ++K) P(K, I) = P(K - 1, I) + g * RHO(K, I) * H(K) * COSA;
+    }
+
+    // 3. Pressure-gradient force at every face.
+    for (int I = IU - 1; I <= ID; ++I) {
+        const double F = m.PRESSURE_GRADIENT_FACTOR(I);
+        HPG(KT, I) = F * 0.5 * (m.SURFACE_CELL_AUX(I) + m.SURFACE_CELL_AUX(I + 1)) *
+                     (P(KT, I + 1) - P(KT, I)) * H(KT);
+        for (int K = KT + 1; K <= KBMIN(I); ++K)
+            HPG(K, I) = F * m.INTERFACE_AREA(K, I) *
+                        ((P(K - 1, I + 1) - P(K - 1, I)) + (P(K, I + 1) - P(K, I)));
+    }
+
+    // 4. Wind at 10 m, fetch and drag coefficient of every column.
+    const double WIND = m.WIND_SPEED(JW);
+    const double PHI = m.PHI(JW);
+    const double LN_HEIGHT = std::log(100.0 * m.WIND_HEIGHT(JW));
+    const bool profile = m.WIND_PROFILE_ON(JW) != 0;
+    for (int I = IU - 1; I <= ID + 1; ++I) {
+        double W10 = WIND * m.WIND_SHELTERING(I) * LN_TEN_METRES_OVER_ROUGHNESS / LN_HEIGHT;
+        // Wind from the upstream half-plane (a cosine that is not a number counts so) has blown
+        // over the water from the branch's upstream end.
+        const bool from_upstream = !(std::cos(PHI - ORIENT(I)) < 0.0);
+        double fetch =
+            from_upstream ? m.FETCH_FROM_UPSTREAM(I, JB) : m.FETCH_FROM_DOWNSTREAM(I, JB);
+        if (!(fetch > 0.0)) fetch = DLX(I);
+        m.WIND_FETCH(I) = fetch;
+        if (profile) {
+            const double z = 0.8 * std::log(0.5 * fetch) - 1.0718;
+            W10 = W10 * (5.0 * z + 4.6052) / (3.0 * z + 9.2103);
+        }
+        m.WIND_SPEED_10M(I) = W10;
+        m.WIND_DRAG_COEFF(I) = wind_drag_coefficient(W10);
+    }
+
+    // 5. Every face in turn: wind stress and its decay with depth, junctions, lateral shear.
+    const double INTERFACE_FRICTION = m.INTERFACE_FRICTION(JW);
+    const int WB_FIRST = m.WB_FIRST_BRANCH(JW);
+    const int WB_LAST = m.WB_LAST_BRANCH(JW);
+    for (m.CURRENT_SEGMENT = IU - 1; m.CURRENT_SEGMENT <= ID; ++m.CURRENT_SEGMENT) {
+        const int I = m.CURRENT_SEGMENT;
+        const double W10 = m.WIND_SPEED_10M(I);
+
+        // 5.1 Kinematic wind stress along and across the segment.
+        const double S = AIR_WATER_DENSITY_RATIO * m.WIND_DRAG_COEFF(I) * (W10 * W10);
+        const double a = PHI - ORIENT(I);
+        m.WIND_STRESS_ALONG(I) = std::cos(a) * S * m.WIND_ICE_FACTOR(I);
+        m.WIND_STRESS_ACROSS(I) = std::fabs(std::sin(a)) * S * m.WIND_ICE_FACTOR(I);
+
+        // 5.2-5.3 Wind waves carry the stress down; with no wind the factor is exp(-30).
+        m.WAVE_PERIOD = W10 == 0.0
+                            ? 0.0
+                            : WAVE_PERIOD_COEFF * std::pow(m.WIND_FETCH(I), WAVE_PERIOD_FETCH_EXP) *
+                                  std::pow(W10, WAVE_PERIOD_WIND_EXP);
+        m.WAVE_DECAY_RATE =
+            -(8.0 * PI * PI) / (m.WAVE_PERIOD * g * m.WAVE_PERIOD + DENOMINATOR_GUARD);
+        for (int K = KT; K <= KBMIN(I); ++K) {
+            const double x = m.WAVE_DECAY_RATE * m.DEPTH_TO_LAYER_BOTTOM(K, I);
+            m.WIND_STRESS_DECAY(K, I) =
+                std::exp(x > LOWEST_DECAY_EXPONENT ? x : LOWEST_DECAY_EXPONENT);
+        }
+
+        // 5.4 Momentum and lateral flow of the branch ends that join this segment.
+        for (m.OTHER_BRANCH = 1; m.OTHER_BRANCH <= m.BRANCH_COUNT; ++m.OTHER_BRANCH) {
+            const int JJB = m.OTHER_BRANCH;
+            const bool same_water_body = WB_FIRST <= JJB && JJB <= WB_LAST;
+
+            if (!m.BRANCH_UP_FROM_BRANCH(JJB) && I == m.BRANCH_UP_JOIN_SEGMENT(JJB)) {
+                const int IUO = m.BRANCH_INPUT_UP_SEGMENT(JJB);
+                m.JUNCTION_ANGLE = ORIENT(I) - ORIENT(IUO);
+                if (same_water_body) {
+                    const double ca = std::cos(m.JUNCTION_ANGLE);
+                    const double sa = std::fabs(std::sin(m.JUNCTION_ANGLE));
+                    for (int K = KT; K <= KBMIN(I); ++K) {
+                        const double UO = U(K, IUO);
+                        const double V = m.UP_HEAD_FLOW(K, JJB);
+                        if (UO < 0.0) {  // water leaves the other branch through its upstream end
+                            JXM(K, I) += ca * std::fabs(UO) * V / (DLT * DLX(I));
+                            JLF(K, I) += sa * std::fabs(V / DLT);
+                        }
+                    }
+                } else {
+                    coupling.coupled_junction_momentum_upstream_end(m);
+                }
+            }
+
+            if (I == m.BRANCH_DOWN_JOIN_SEGMENT(JJB)) {
+                const int IDO = m.BRANCH_DOWN_SEGMENT(JJB);
+                m.JUNCTION_ANGLE = ORIENT(I) - ORIENT(IDO);
+                const bool end_to_end =
+                    I == m.BRANCH_INPUT_UP_SEGMENT(JB) && m.BRANCH_UP_JOIN_SEGMENT(JB) == IDO;
+                if (end_to_end) {
+                    // The two branches are joined end to end: no junction.
+                } else if (same_water_body) {
+                    const double ca = std::cos(m.JUNCTION_ANGLE);
+                    const double sa = std::fabs(std::sin(m.JUNCTION_ANGLE));
+                    for (int K = KT; K <= KBMIN(I); ++K) {
+                        const double UO = U(K, IDO);
+                        const double V = m.DOWN_HEAD_FLOW(K, JJB);
+                        if (UO >= 0.0) {
+                            JXM(K, I) += ca * UO * V / (DLT * DLX(I));
+                            JLF(K, I) += sa * V / DLT;
+                        }
+                    }
+                } else {
+                    coupling.coupled_junction_momentum_downstream_end(m);
+                }
+            }
+        }
+
+        // 5.5 Shear of the lateral inflow.
+        {
+            const double q = JLF(KT, I) / (DLX(I) * m.SURFACE_THICKNESS_OLD(I));
+            m.LATERAL_INFLOW_SHEAR(KT, I) =
+                INTERFACE_FRICTION * LATERAL_SHEAR_FACTOR * RHO(KT, I) * (q * q);
+        }
+        for (int K = KT + 1; K <= KBMIN(I); ++K) {
+            const double q = JLF(K, I) / (DLX(I) * H(K));
+            m.LATERAL_INFLOW_SHEAR(K, I) =
+                INTERFACE_FRICTION * LATERAL_SHEAR_FACTOR * RHO(K, I) * (q * q);
+        }
+    }
+}
+
+}  // namespace kx

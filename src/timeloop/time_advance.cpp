@@ -1,0 +1,192 @@
+// Time advance: the new level becomes the old one, then the clock moves on.
+#include "timeloop/time_advance.hpp"
+
+#include <algorithm>
+
+#include "common/number_format.hpp"
+#include "report/calendar.hpp"
+
+namespace kx {
+
+namespace {
+
+template <typename From, typename To>
+void copy_whole(const From& from, To& to) {
+    std::copy(from.begin(), from.end(), to.begin());
+}
+
+template <typename A>
+void zero_whole(A& a) {
+    std::fill(a.begin(), a.end(), 0.0);
+}
+
+constexpr double GROWTH_LIMIT = 1.1;  // a step grows by at most 10 % over the last unshortened one
+
+// Day of the year after which the ice season begins, and before which it has ended.
+constexpr int ICE_SEASON_START_DAY = 300;
+constexpr int ICE_SEASON_END_DAY = 40;
+
+// Water-surface elevation of segment I of branch jb whose water body has surface layer KT.
+inline double surface_elevation(const Model& m, int KT, int I, int jb) {
+    return m.LAYER_TOP_ELEVATION(KT, I) - m.Z(I) * m.BRANCH_SLOPE_COSINE(jb);
+}
+
+// Steps 6 to 11 for the current branch: surface arrays of its columns, head volumes, heat and
+// mass of the step, and the constituent levels.
+void commit_branch(Model& m, int jw, int jb) {
+    const int KT = m.KT(jw);
+    const int US = m.BRANCH_UP_SEGMENT(jb);
+    const int DS = m.BRANCH_DOWN_SEGMENT(jb);
+    const double h_below = m.LAYER_THICKNESS(KT + 1, jw);  // nominal thickness of layer KT+1 [m]
+    const double DLT = m.DLT;
+
+    for (int I = US - 1; I <= DS + 1; ++I) {
+        m.ELWS(I) = surface_elevation(m, KT, I, jb);
+        m.SURFACE_LOWER_SPACING(I) = 0.5 * (m.SURFACE_THICKNESS_OLD(I) + h_below);
+        m.SURFACE_FACE_THICKNESS(I) =
+            I <= DS ? 0.5 * (m.SURFACE_THICKNESS_NEW(I) + m.SURFACE_THICKNESS_NEW(I + 1))
+                    : m.SURFACE_THICKNESS_NEW(DS + 1);
+    }
+
+    const bool up_head = m.BRANCH_UP_INTERNAL_HEAD(jb) != 0;
+    const bool dn_head = m.BRANCH_DN_INTERNAL_HEAD(jb) != 0;
+    if (up_head) {
+        for (int K = KT; K <= m.SEGMENT_BOTTOM_LAYER(US - 1); ++K) {
+            m.UP_HEAD_FLOW(K, jb) = m.UP_HEAD_FLUX_WORK(K, jb) * DLT;
+            m.UP_HEAD_HEAT_STEP(K, jb) = m.UP_HEAD_HEAT_FLUX(K, jb) * DLT;
+        }
+    }
+    if (dn_head) {
+        for (int K = KT; K <= m.SEGMENT_BOTTOM_LAYER(DS + 1); ++K) {
+            m.DOWN_HEAD_FLOW(K, jb) = m.DOWN_HEAD_FLUX_WORK(K, jb) * DLT;
+            m.DOWN_HEAD_HEAT_STEP(K, jb) = m.DOWN_HEAD_HEAT_FLUX(K, jb) * DLT;
+        }
+    }
+
+    const int n_active = m.ACTIVE_CONSTITUENT_COUNT;
+    const int zoo = m.ZOOPLANKTON_INDEX;
+    const double zoo_min = m.ZOO_MIN_CONC;
+    for (int I = US - 1; I <= DS + 1; ++I) {
+        const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        for (int K = KT; K <= KB; ++K) {
+            for (int j = 1; j <= n_active; ++j) {
+                const int JC = m.ACTIVE_CONST_LIST(j);
+                m.CONSTITUENT_CONC_OLD(K, I, JC) = m.CONSTITUENT_CONC_NEW(K, I, JC);
+            }
+            for (int j = 1; j <= n_active; ++j) {
+                const int JC = m.ACTIVE_CONST_LIST(j);
+                const double c = m.CONSTITUENT_CONC_NEW(K, I, JC);
+                m.CONSTITUENT_CONC(K, I, JC) = c > 0.0 ? c : 0.0;  // a NaN is held as 0 too
+            }
+            const double zc = m.CONSTITUENT_CONC_NEW(K, I, zoo);
+            m.CONSTITUENT_CONC(K, I, zoo) = zc > zoo_min ? zc : zoo_min;
+            for (int j = 1; j <= n_active; ++j)
+                m.CONSTITUENT_EXT_SOURCE(K, I, m.ACTIVE_CONST_LIST(j)) = 0.0;
+        }
+    }
+
+    if (up_head) {
+        for (int K = KT; K <= m.SEGMENT_BOTTOM_LAYER(US - 1); ++K)
+            for (int j = 1; j <= n_active; ++j) {
+                const int JC = m.ACTIVE_CONST_LIST(j);
+                m.UP_HEAD_MASS_STEP(K, JC, jb) = m.UP_HEAD_MASS_FLUX(K, JC, jb) * DLT;
+            }
+    }
+    if (dn_head) {
+        for (int K = KT; K <= m.SEGMENT_BOTTOM_LAYER(DS + 1); ++K)
+            for (int j = 1; j <= n_active; ++j) {
+                const int JC = m.ACTIVE_CONST_LIST(j);
+                m.DOWN_HEAD_MASS_STEP(K, JC, jb) = m.DOWN_HEAD_MASS_FLUX(K, JC, jb) * DLT;
+            }
+    }
+}
+
+}  // namespace
+
+void new_level_becomes_old(Model& m) {
+    zero_whole(m.CELL_VOLUME_SOURCE);
+    zero_whole(m.HEAT_SOURCE);
+    copy_whole(m.Z, m.SEGMENT_RESTART_REAL);
+    copy_whole(m.HORIZONTAL_VELOCITY, m.SAVED_HORIZ_VELOCITY);
+    copy_whole(m.VERTICAL_VELOCITY, m.SAVED_VERT_VELOCITY);
+    copy_whole(m.T2, m.TEMPERATURE);
+    copy_whole(m.VERTICAL_VISCOSITY, m.SAVED_HYDRO_FIELD_6);
+    copy_whole(m.SEGMENT_SURFACE_LAYER, m.SEGMENT_RESTART_INT);
+    copy_whole(m.SURFACE_CELL_AUX, m.SAVED_SURFACE_CELL_AUX);
+    copy_whole(m.SURFACE_THICKNESS_NEW, m.SURFACE_THICKNESS_OLD);
+    copy_whole(m.SURFACE_CELL_AREA_NEW, m.SURFACE_CELL_AREA_OLD);
+    copy_whole(m.SURFACE_FACE_AREA_NEW, m.SURFACE_FACE_AREA_OLD);
+
+    for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
+        m.CURRENT_WB = jw;
+        m.CURRENT_SURFACE_LAYER = m.KT(jw);
+        for (int jb = m.WB_FIRST_BRANCH(jw); jb <= m.WB_LAST_BRANCH(jw); ++jb) {
+            m.CURRENT_BRANCH = jb;
+            m.CURRENT_FIRST_SEGMENT = m.BRANCH_UP_SEGMENT(jb);
+            m.CURRENT_LAST_SEGMENT = m.BRANCH_DOWN_SEGMENT(jb);
+            commit_branch(m, jw, jb);
+        }
+        const int B = m.WB_FIRST_BRANCH(jw);
+        const int I = m.BRANCH_DOWN_SEGMENT(B);
+        m.ELKT(jw) = surface_elevation(m, m.KT(jw), I, B);
+    }
+    // The saved copies take the spacings and face thicknesses of every branch.
+    copy_whole(m.SURFACE_LOWER_SPACING, m.SAVED_SURF_LOWER_SPACING);
+    copy_whole(m.SURFACE_FACE_THICKNESS, m.SAVED_SURF_FACE_THICK);
+}
+
+void advance_clock(Model& m) {
+    const int window = m.TIMESTEP_WINDOW_INDEX;      // window of the pass
+    const double F = m.WINDOW_DLT_FRACTION(window);  // its safety fraction [-]
+
+    m.ELAPSED_SECONDS += m.DLT;
+    m.NIT += 1;
+    for (int jw = 1; jw <= m.WB_COUNT; ++jw) m.FLUX_SUM_TIME(jw) += m.DLT;
+    m.JDAY = m.ELAPSED_SECONDS / SECONDS_PER_DAY;
+    m.ELTMJD = m.JDAY - m.START_DAY;
+    m.END_OF_RUN = m.JDAY >= m.END_DAY;
+
+    // Candidate of the next step: the stable limit times the fraction, at least the minimum,
+    // and at most 1.1 times the last step that was not cut to meet an input record.
+    const double scaled = m.STABLE_DLT_LIMIT * F;
+    const double Y = scaled > m.MIN_DLT ? scaled : m.MIN_DLT;  // a NaN limit gives the minimum
+    const double grown = GROWTH_LIMIT * m.PREVIOUS_DLT;
+    const double C = grown < Y ? grown : Y;
+
+    m.DLTAV = (m.ELAPSED_SECONDS - m.START_DAY * SECONDS_PER_DAY) / m.NIT;
+    if (C < m.MINDLT) {
+        m.MINDLT = C;
+        m.JDMIN = m.JDAY;
+    }
+
+    // The window moves on by one at most per step. The entries after the last window start at
+    // END_DAY + 1; the index never reads past the table's last entry.
+    const int next = m.TIMESTEP_WINDOW_INDEX + 1;
+    if (next <= m.WINDOW_START_DAY.extent(1) && m.JDAY >= m.WINDOW_START_DAY(next))
+        m.TIMESTEP_WINDOW_INDEX = next;
+    const double max_dlt = m.WINDOW_MAX_DLT(m.TIMESTEP_WINDOW_INDEX);
+    m.DLT = C < max_dlt ? C : max_dlt;
+    m.STABLE_DLT_LIMIT = max_dlt / m.WINDOW_DLT_FRACTION(m.TIMESTEP_WINDOW_INDEX);
+
+    // Whole days: the counter follows JDAY one day at a time, so that a step longer than a day
+    // does not leave the day of the year behind for the rest of the run.
+    while (static_cast<int>(m.JDAY) >= m.WHOLE_DAY_COUNT) {
+        m.DAY_OF_YEAR += 1;
+        m.WHOLE_DAY_COUNT += 1;
+    }
+
+    if (m.DAY_OF_YEAR > ICE_SEASON_START_DAY) m.ICE_SEASON_SWITCH = true;
+    if (m.DAY_OF_YEAR < ICE_SEASON_END_DAY) m.ICE_SEASON_SWITCH = false;
+
+    calendar_date(m);
+    fmt::format_int(m.DAY_OF_MONTH_TEXT.data(), 3, m.DAY_OF_MONTH);
+
+    if (m.CONSTITUENTS_ON) m.KINETICS_UPDATE_STEP = m.NIT % m.KINETICS_UPDATE_INTERVAL == 0;
+}
+
+void time_advance(Model& m) {
+    new_level_becomes_old(m);
+    advance_clock(m);
+}
+
+}  // namespace kx

@@ -1,0 +1,107 @@
+// The time loop driver.
+#include "timeloop/time_loop.hpp"
+
+#include <algorithm>
+
+#include "app/components.hpp"
+#include "forcing/input_series_reader.hpp"
+#include "hydro/hydro_passes.hpp"
+#include "output/restart_output.hpp"
+#include "timeloop/evaporation_withdrawals.hpp"
+#include "timeloop/outlet_flows.hpp"
+#include "timeloop/structure_flows.hpp"
+#include "timeloop/time_advance.hpp"
+#include "timeloop/timestep_control.hpp"
+
+namespace kx {
+
+namespace {
+
+template <typename A>
+void zero_whole(A& a) {
+    std::fill(a.begin(), a.end(), 0.0);
+}
+
+}  // namespace
+
+void limit_step_to_next_input(Model& m) {
+    m.SECONDS_TO_INPUT_UPDATE = (m.NEXT_INPUT_UPDATE_DAY - m.JDAY) * SECONDS_PER_DAY;
+    const double to_record =
+        m.SECONDS_TO_INPUT_UPDATE + 1.0;  // ends one second past the record [s]
+    if (to_record < m.DLT) m.DLT = to_record;
+    m.DLT_STEP_START = m.DLT;
+    if (m.DLT != to_record) m.PREVIOUS_DLT = m.DLT;
+}
+
+void update_inputs(Model& m, InputSeriesReader& inputs) {
+    if (m.JDAY >= m.NEXT_INPUT_UPDATE_DAY) inputs.advance_input_series(m, m.NEXT_INPUT_UPDATE_DAY);
+    inputs.interpolate_input_series(m);
+    limit_step_to_next_input(m);
+}
+
+void reset_step_sums(Model& m) {
+    zero_whole(m.RECEIVED_INFLOW);
+    zero_whole(m.RECEIVED_INFLOW_TEMP);
+    zero_whole(m.RECEIVED_INFLOW_CONC);
+    zero_whole(m.JUNCTION_X_MOMENTUM);
+    zero_whole(m.JUNCTION_LATERAL_FLOW);
+}
+
+void boundary_flows(Model& m, Components& c, StructureFlows& structures, UnitTable& units) {
+    // Outlet structures of every branch: withdrawal profiles, branch outflow with its temperature
+    // and concentrations, linked and received inflows.
+    outlet_withdrawal_flows(m, c);
+    // Two-ended structures: the block's resets, then pumps, pipes, spillways and gates.
+    structures.two_ended_structure_flows(m, c, units);
+    // Per water body and branch: evaporation and precipitation, tributaries and structure inflows
+    // placed in the layers, distributed tributaries, lateral withdrawals, internal-head transfers;
+    // then the inflows' share of the junction lateral flow.
+    surface_and_lateral_sources(m, c);
+}
+
+void hydrodynamics(Model& m, Components& c, UnitTable& units) {
+    hydrodynamic_pass_one(m, c.coupling);
+    hydrodynamic_pass_two(m, units, c.coupling);
+}
+
+void time_loop(Model& m, Components& c, UnitTable& units) {
+    // The placement and gas words of the two-ended structures become switches once, before the
+    // first step.
+    StructureFlows structures;
+    structures.prepare(m);
+
+    // The end test sits at the top: the step that reaches END_DAY is completed and its outputs
+    // are written before the loop is left for the normal end.
+    while (!m.END_OF_RUN) {
+        update_inputs(m, c.inputs);
+
+        // Computing the step: from the retry point until the time-step control accepts it.
+        for (;;) {
+            reset_step_sums(m);
+            boundary_flows(m, c, structures, units);
+            hydrodynamics(m, c, units);
+            if (time_step_control(m, units) == StepVerdict::Accepted) break;
+        }
+
+        // Committed from here on.
+        //
+        // Heat budget and temperature: surface heat exchange, ice cover, temperature sources and
+        // transport.
+        //
+        // Constituents, only when CONSTITUENTS_ON: the kinetics (on KINETICS_UPDATE_STEP the
+        // rates), then the constituent sources and transport and the derived constituents.
+        //
+        // Grid adjustment and balances per water body: layer addition, layer subtraction and
+        // branch-head segments (a branch left with too few segments is a fatal end), branch
+        // connections and the volume, energy and mass balances.
+
+        time_advance(m);
+
+        // Outputs that are due, per water body: snapshot, profile, spreadsheet and plot files,
+        // kinetic fluxes and the console line; then the time-series files and the outflow files.
+        // Last, when due, the restart file.
+        write_restart_output(m, units);
+    }
+}
+
+}  // namespace kx

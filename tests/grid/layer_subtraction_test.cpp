@@ -1,0 +1,209 @@
+// Layer subtraction: the merge of the surface cells conserves every column, head segments leave
+// the branch with their heat and mass, and a branch left too short ends the run.
+#include "grid/layer_subtraction.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "grid/balances.hpp"
+#include "grid/layer_subtraction_fixture.hpp"
+#include "init/message_files.hpp"
+#include "output/run_end.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace kx::test {
+namespace {
+
+// Sets the temporal integrals of heat and mass to what the grid holds, so that the energy and
+// mass balances start closed.
+void close_balances(Model& m, UnitTable& units) {
+    m.ENERGY_BALANCE_ON(1) = 1;
+    m.MASS_BALANCE_ON(1) = 1;
+    m.DLT = 0.0;
+    compute_balances(m, units);
+    m.BRANCH_HEAT_CONTENT(1) = m.ESBR(1);
+    m.CMBRT(GENERIC_FIRST_INDEX, 1) = m.CMBRS(GENERIC_FIRST_INDEX, 1);
+}
+
+TEST(LayerSubtraction, merged_surface_cells_conserve_volume_heat_and_mass_of_every_column) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    UnitTable units;
+    open_message_files(units);
+    auto p = make_lake();
+    Model& m = *p;
+    ASSERT_EQ(m.KT(1), 4);
+    ASSERT_NEAR(m.Z(3), -0.3, 1e-12);
+    lower_surface(m, 1.0);  // the surface now lies 0.7 m below the top of layer 4
+    std::vector<ColumnSums> before(m.SEGMENT_COUNT + 1);
+    for (int i = 1; i <= m.SEGMENT_COUNT; ++i) before[i] = column_sums(m, i);
+    const double u_old_top = m.HORIZONTAL_VELOCITY(4, 3), u_below = m.HORIZONTAL_VELOCITY(5, 3);
+    const double face_top = m.SURFACE_FACE_AREA_NEW(3), face_below = m.INTERFACE_AREA(5, 3);
+    const int cells = 100;
+    int active = cells;
+    m.MIN_ACTIVE_CELLS = cells;
+
+    m.CURRENT_WB = 1;
+    m.LAYER_REMOVE_DUE = true;
+    layer_subtraction(m, units, active);
+
+    EXPECT_EQ(m.KT(1), 5);
+    EXPECT_EQ(m.CURRENT_SURFACE_LAYER, 5);
+    EXPECT_FALSE(m.LAYER_REMOVE_DUE);  // the surface stands 0.3 m above the top of layer 5
+    EXPECT_EQ(m.BRANCH_UP_SEGMENT(1), 2);
+    for (int i = 1; i <= m.SEGMENT_COUNT; ++i) {
+        // Round-off of a few additions of values near 1e5..1e7.
+        const ColumnSums after = column_sums(m, i);
+        EXPECT_NEAR(after.volume, before[i].volume, 1e-9 * before[i].volume) << "segment " << i;
+        EXPECT_NEAR(after.heat, before[i].heat, 1e-12 * before[i].heat) << "segment " << i;
+        EXPECT_NEAR(after.mass, before[i].mass, 1e-12 * before[i].mass) << "segment " << i;
+        EXPECT_NEAR(m.Z(i), -0.3, 1e-12);
+        EXPECT_NEAR(m.SURFACE_THICKNESS_NEW(i), 1.3, 1e-12);
+        EXPECT_DOUBLE_EQ(m.SURFACE_CELL_VOLUME(i),
+                         m.SURFACE_CELL_AREA_NEW(i) * m.SEGMENT_LENGTH(i));
+    }
+    // Velocity of the merged cell: face-area weighted mean of the two cells.
+    EXPECT_DOUBLE_EQ(m.HORIZONTAL_VELOCITY(5, 3),
+                     (u_below * face_below + u_old_top * face_top) / (face_top + face_below));
+    EXPECT_DOUBLE_EQ(m.SURFACE_FACE_AREA_NEW(3),
+                     0.5 * (m.SURFACE_CELL_AREA_NEW(3) + m.SURFACE_CELL_AREA_NEW(4)));
+    // One cell per active segment leaves the count.
+    EXPECT_EQ(active, cells - 4);
+    EXPECT_EQ(m.MIN_ACTIVE_CELLS, cells - 4);
+    units.close_all();
+    EXPECT_EQ(dir.read("kx.wrn"), "");
+}
+
+TEST(LayerSubtraction, head_segment_leaves_the_branch_with_its_heat_and_mass) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    UnitTable units;
+    open_message_files(units);
+    const int snapshot = 40;
+    units.open(snapshot, "snp.opt", FileStatus::Unknown);
+    // Segment 2 holds layers to 6 only: with KT at 5 it keeps two layers, fewer than three.
+    auto p = make_lake({.segments = 4, .bottom = {6, 7, 7, 7}, .min_layers = 3});
+    Model& m = *p;
+    ASSERT_EQ(m.BRANCH_UP_SEGMENT(1), 2);
+    m.SNAPSHOT_ON(1) = 1;
+    m.SNAPSHOT_UNIT(1) = snapshot;
+    m.JDAY = 12.25;
+    m.NIT = 345;
+    lower_surface(m, 1.0);
+    close_balances(m, units);
+    const double heat_before = m.ESBR(1);
+    const ColumnSums removed_before = column_sums(m, 2);
+    int active = 100;
+    m.MIN_ACTIVE_CELLS = active;
+
+    m.CURRENT_WB = 1;
+    m.LAYER_REMOVE_DUE = true;
+    layer_subtraction(m, units, active);
+
+    EXPECT_EQ(m.KT(1), 5);
+    EXPECT_EQ(m.BRANCH_UP_SEGMENT(1), 3);
+    EXPECT_EQ(m.CURRENT_FIRST_SEGMENT, 3);
+    EXPECT_EQ(active, 100 - 3);
+    EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(2),
+              6);  // at a flow boundary the new boundary keeps its bottom
+    // The removed segment's heat and mass left the temporal integrals: the balances stay closed.
+    compute_balances(m, units);
+    EXPECT_NEAR(m.ETBR(1), m.ESBR(1), 1e-12 * heat_before);
+    EXPECT_NEAR(m.BRANCH_HEAT_CONTENT(1), heat_before - removed_before.heat, 1e-12 * heat_before);
+    EXPECT_NEAR(m.CMBRT(GENERIC_FIRST_INDEX, 1), m.CMBRS(GENERIC_FIRST_INDEX, 1),
+                1e-12 * m.CMBRS(GENERIC_FIRST_INDEX, 1));
+    // The removed segment lost its state; the new boundary segment 2 carries the surface of 3.
+    EXPECT_EQ(m.T2(5, 2), 0.0);
+    EXPECT_EQ(m.CONSTITUENT_CONC_NEW(5, 2, GENERIC_FIRST_INDEX), 0.0);
+    EXPECT_EQ(m.HORIZONTAL_VELOCITY(5, 1), 0.0);
+    EXPECT_DOUBLE_EQ(m.Z(2), m.Z(3));  // flat branch: same elevation, same deviation
+    EXPECT_DOUBLE_EQ(m.SEGMENT_RESTART_REAL(2), m.Z(3));
+    EXPECT_EQ(m.SEGMENT_SURFACE_LAYER(2), m.SEGMENT_SURFACE_LAYER(3));
+    // The wetted part of layer 4 above the full cell of layer 5.
+    EXPECT_NEAR(m.SURFACE_CELL_AREA_NEW(2), 0.3 * m.CELL_WIDTH(4, 2) + m.CELL_AREA(5, 2), 1e-12);
+    EXPECT_DOUBLE_EQ(m.SURFACE_FACE_AREA_NEW(2),
+                     0.5 * (m.SURFACE_CELL_AREA_NEW(2) + m.SURFACE_CELL_AREA_NEW(3)));
+    units.close_all();
+    EXPECT_EQ(dir.read("snp.opt"),
+              "\n *************Subtract layer 4 at Julian day = 12.250 NIT = 345\n"
+              "\n                  Subtract segments 2 through 2\n");
+}
+
+TEST(LayerSubtraction, single_layer_head_segment_takes_its_own_heat_out_of_the_balance) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    UnitTable units;
+    open_message_files(units);
+    // One layer is enough for this branch: segment 2, bottom at 4, is active with one layer.
+    auto p = make_lake({.segments = 4, .bottom = {4, 7, 7, 7}, .min_layers = 1});
+    Model& m = *p;
+    ASSERT_EQ(m.BRANCH_UP_SEGMENT(1), 2);
+    ASSERT_TRUE(m.SEGMENT_ONE_LAYER(2));
+    lower_surface(m, 1.0);
+    close_balances(m, units);
+    int active = 100;
+    m.CURRENT_WB = 1;
+    m.LAYER_REMOVE_DUE = true;
+    layer_subtraction(m, units, active);
+    EXPECT_EQ(m.BRANCH_UP_SEGMENT(1), 3);
+    compute_balances(m, units);
+    EXPECT_NEAR(m.ETBR(1), m.ESBR(1), 1e-12 * m.ESBR(1));
+}
+
+TEST(LayerSubtraction, branch_left_with_too_few_segments_is_a_fatal_end) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    UnitTable units;
+    open_message_files(units);
+    // Segments 2 and 3 of the three end at layer 5: only segment 4 would stay active.
+    auto p = make_lake({.segments = 3, .bottom = {5, 5, 7}});
+    Model& m = *p;
+    ASSERT_EQ(m.BRANCH_UP_SEGMENT(1), 2);
+    m.JDAY = 101.256;
+    lower_surface(m, 1.0);
+    m.WB_MAX_DEV_SEGMENT(1) = 3;
+    int active = 100;
+    m.CURRENT_WB = 1;
+    m.LAYER_REMOVE_DUE = true;
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(layer_subtraction(m, units, active), ModelFatalEnd);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " Abnormal termination - see the file kx.err for more information\n");
+    EXPECT_EQ(dir.read("kx.err"),
+              "Fatal error - insufficient segments in branch 1\n"
+              "Julian day = 101.26 water surface layer = 5\n"
+              "Minimum water surface located at segment 3 with a bottom layer at 5\n");
+    EXPECT_EQ(m.BRANCH_UP_SEGMENT(1), 2);  // nothing further is done
+}
+
+TEST(LayerSubtraction, sloping_branch_lowers_shallow_bottoms_except_at_the_lowest_surface) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    UnitTable units;
+    open_message_files(units);
+    auto p = make_lake({.segments = 5, .bottom = {7, 7, 7, 7, 7}, .min_layers = 1});
+    Model& m = *p;
+    // Bottoms above the new surface layer 5 at segments 2 (the lowest surface) and 4.
+    m.BRANCH_SLOPE(1) = 0.001;
+    m.SEGMENT_BOTTOM_LAYER(2) = 4;
+    m.SEGMENT_BOTTOM_LAYER(4) = 4;
+    m.WB_MAX_DEV_SEGMENT(1) = 2;
+    m.NIT = 77;
+    m.JDAY = 3.5;
+    lower_surface(m, 1.0);
+    int active = 100;
+    m.CURRENT_WB = 1;
+    m.LAYER_REMOVE_DUE = true;
+    layer_subtraction(m, units, active);
+    EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(2), 4);
+    EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(4), 5);
+    EXPECT_DOUBLE_EQ(m.T2(5, 4), m.T2(4, 4));
+    EXPECT_EQ(m.HORIZ_DIFFUSIVITY(5, 4), 1.0);
+    EXPECT_EQ(m.INTERFACE_BOTTOM_LAYER(4), 5);
+    EXPECT_EQ(m.INTERFACE_BOTTOM_LAYER(3), 5);
+    // The segment left too shallow at the head leaves the branch.
+    EXPECT_EQ(m.BRANCH_UP_SEGMENT(1), 3);
+    units.close_all();
+    EXPECT_EQ(dir.read("kx.wrn"),
+              "Lowering segment        4 on iteration       77 at Julian day 3.500\n");
+    EXPECT_FALSE(m.KEEP_WARNINGS);
+}
+
+}  // namespace
+}  // namespace kx::test

@@ -1,0 +1,122 @@
+// Test helper for the heat budget: one water body with one branch of two segments (2 and 3,
+// boundary segments 1 and 4). Layer 1 lies above the surface layer KT = 2; layers 2..5 hold
+// water with widths 10, 8, 6, 4 m narrowing toward the bottom; layer 6 lies below the bottom
+// with width 0. Layers are 1 m thick, the surface layer 0.8 m, segments 100 m long; the water is
+// at 12 degC under air at 10 degC; the short-wave radiation comes from the meteorological file.
+#pragma once
+
+#include <memory>
+
+#include "forcing/surface_heat_exchange.hpp"
+#include "scalar_step/ice_cover.hpp"
+#include "scalar_step/surface_heat.hpp"
+#include "state/constituent_layout.hpp"
+#include "state/model.hpp"
+
+namespace kx::test {
+
+struct HeatColumn {
+    static constexpr int KT = 2;
+    static constexpr int KB = 5;
+    static constexpr double WIDTH[6] = {0.0, 10.0, 8.0, 6.0, 4.0, 0.0};  // layers 1..6 [m]
+    static constexpr double DLX = 100.0;                                 // segment length [m]
+    static constexpr double H = 1.0;                                     // layer thickness [m]
+    static constexpr double H_SURF = 0.8;  // surface-layer thickness [m]
+
+    std::unique_ptr<Model> model = std::make_unique<Model>();
+    SurfaceHeatExchange heat;
+
+    Model& m() { return *model; }
+
+    HeatColumn() {
+        Model& s = m();
+        s.WB_COUNT = 1;
+        s.BRANCH_COUNT = 1;
+        s.SEGMENT_COUNT = 4;
+        s.LAYER_COUNT = 6;
+        s.SOLIDS_GROUP_COUNT = 1;
+        s.ALGAL_GROUP_COUNT = 1;
+        s.MAX_DATE_ENTRIES = 1;
+        derive_counts(s);
+        s.allocate_state();
+
+        s.KT(1) = KT;
+        s.WB_FIRST_BRANCH(1) = 1;
+        s.WB_LAST_BRANCH(1) = 1;
+        s.BRANCH_INPUT_UP_SEGMENT(1) = 2;
+        s.BRANCH_UP_SEGMENT(1) = 2;
+        s.BRANCH_DOWN_SEGMENT(1) = 3;
+        for (int K = 1; K <= s.LAYER_COUNT; ++K) s.LAYER_THICKNESS(K, 1) = H;
+        for (int I = 1; I <= s.SEGMENT_COUNT; ++I) {
+            s.SEGMENT_LENGTH(I) = DLX;
+            s.SEGMENT_SURFACE_LAYER(I) = KT;
+            s.SURFACE_THICKNESS_NEW(I) = H_SURF;
+            s.SURFACE_THICKNESS_OLD(I) = H_SURF;
+            s.SHADE(I) = 1.0;
+            s.WIND_SHELTERING(I) = 1.0;
+            set_bottom(I, KB);
+            for (int K = 1; K <= s.LAYER_COUNT; ++K) {
+                s.TEMPERATURE(K, I) = 12.0;
+                s.CELL_DENSITY(K, I) = 1000.0;
+            }
+        }
+
+        s.SOLAR_FROM_MET_FILE(1) = 1;
+        s.SRON(1) = 400.0;
+        s.TAIR(1) = 10.0;
+        s.TDEW(1) = 5.0;
+        s.CLOUD(1) = 3.0;
+        s.WIND_SPEED(1) = 3.0;
+        s.WIND_HEIGHT(1) = 2.0;
+        s.EVAP_DEFAULT_WIND_FUNC(1) = 1;
+        s.EVAP_WIND_CONST(1) = 9.2;
+        s.EVAP_WIND_COEF(1) = 0.46;
+        s.EVAP_WIND_EXP(1) = 2.0;
+        s.WATER_EXTINCTION(1) = 0.45;
+        s.SURFACE_ABSORPTION(1) = 0.45;
+        s.SED_SOLAR_FRAC(1) = 1.0;
+        s.SED_TEMP(1) = 10.0;
+
+        s.ICE_ALBEDO(1) = 0.25;
+        s.ICE_WATER_HEAT_COEF(1) = 10.0;
+        s.ICE_SURFACE_SOLAR_FRAC(1) = 0.6;
+        s.ICE_EXTINCTION(1) = 0.07;
+        s.ICE_COVER_MIN_THICK(1) = 0.05;
+        s.ICE_FORM_TEMP(1) = 2.0;
+
+        s.JDAY = 100.0;
+        s.DLT = 60.0;
+        s.CURRENT_WB = 1;
+        s.CURRENT_SURFACE_LAYER = KT;
+        s.CURRENT_BRANCH = 1;
+    }
+
+    // Bottom layer of segment I with the standard widths above it and none below.
+    void set_bottom(int I, int kb) {
+        Model& s = m();
+        s.SEGMENT_BOTTOM_LAYER(I) = kb;
+        s.SEGMENT_ONE_LAYER(I) = kb == KT;
+        for (int K = 1; K <= s.LAYER_COUNT; ++K) s.CELL_WIDTH(K, I) = K <= kb ? WIDTH[K - 1] : 0.0;
+    }
+
+    void set_temperature(double T) {
+        for (int I = 1; I <= m().SEGMENT_COUNT; ++I)
+            for (int K = 1; K <= m().LAYER_COUNT; ++K) m().TEMPERATURE(K, I) = T;
+    }
+
+    // The heat-budget stages of one step that precede the temperature sources, on the branch.
+    void surface_step() {
+        layer_depths(m());
+        water_body_radiation(m(), heat);
+        surface_heat_exchange(m(), heat);
+    }
+
+    // Sum of HEAT_SOURCE over the active cells of column I [m3 degC s-1].
+    double column_source(int I) {
+        double sum = 0.0;
+        for (int K = KT; K <= m().SEGMENT_BOTTOM_LAYER(I); ++K) sum += m().HEAT_SOURCE(K, I);
+        return sum;
+    }
+};
+
+}  // namespace kx::test
