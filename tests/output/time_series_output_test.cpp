@@ -143,5 +143,19 @@ TEST(TimeSeriesOutput, nothing_is_written_when_off_or_not_due) {
     EXPECT_TRUE(file_lines(dir, "ts_1.opt").empty());
 }
 
+TEST(TimeSeriesOutput, a_point_in_no_water_body_gets_no_record) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    auto mp = series_model(false);
+    Model& m = *mp;
+    m.TIME_SERIES_SEGMENT(1) = 12;  // past the boundary segment 11 of the only water body
+    UnitTable units;
+    units.open(m.TIME_SERIES_UNIT(1), "ts_1.opt", FileStatus::Unknown);
+    units.open(m.TIME_SERIES_UNIT(2), "ts_2.opt", FileStatus::Unknown);
+    write_time_series(m, units);
+    units.close_all();
+    EXPECT_TRUE(file_lines(dir, "ts_1.opt").empty());
+    EXPECT_EQ(file_lines(dir, "ts_2.opt").size(), 1u);
+}
+
 }  // namespace
 }  // namespace kx
