@@ -5,8 +5,10 @@
 
 #include "app/components.hpp"
 #include "forcing/input_series_reader.hpp"
+#include "grid/layer_adjustment.hpp"
 #include "hydro/hydro_passes.hpp"
 #include "output/restart_output.hpp"
+#include "scalar_step/scalar_step.hpp"
 #include "timeloop/evaporation_withdrawals.hpp"
 #include "timeloop/outlet_flows.hpp"
 #include "timeloop/structure_flows.hpp"
@@ -47,12 +49,12 @@ void reset_step_sums(Model& m) {
     zero_whole(m.JUNCTION_LATERAL_FLOW);
 }
 
-void boundary_flows(Model& m, Components& c, StructureFlows& structures, UnitTable& units) {
+void boundary_flows(Model& m, Components& c, UnitTable& units) {
     // Outlet structures of every branch: withdrawal profiles, branch outflow with its temperature
     // and concentrations, linked and received inflows.
     outlet_withdrawal_flows(m, c);
     // Two-ended structures: the block's resets, then pumps, pipes, spillways and gates.
-    structures.two_ended_structure_flows(m, c, units);
+    c.structure_flows.two_ended_structure_flows(m, c, units);
     // Per water body and branch: evaporation and precipitation, tributaries and structure inflows
     // placed in the layers, distributed tributaries, lateral withdrawals, internal-head transfers;
     // then the inflows' share of the junction lateral flow.
@@ -60,16 +62,11 @@ void boundary_flows(Model& m, Components& c, StructureFlows& structures, UnitTab
 }
 
 void hydrodynamics(Model& m, Components& c, UnitTable& units) {
-    hydrodynamic_pass_one(m, c.coupling);
+    hydrodynamic_pass_one(m, c.coupling, c.eddy_viscosity);
     hydrodynamic_pass_two(m, units, c.coupling);
 }
 
 void time_loop(Model& m, Components& c, UnitTable& units) {
-    // The placement and gas words of the two-ended structures become switches once, before the
-    // first step.
-    StructureFlows structures;
-    structures.prepare(m);
-
     // The end test sits at the top: the step that reaches END_DAY is completed and its outputs
     // are written before the loop is left for the normal end.
     while (!m.END_OF_RUN) {
@@ -78,7 +75,7 @@ void time_loop(Model& m, Components& c, UnitTable& units) {
         // Computing the step: from the retry point until the time-step control accepts it.
         for (;;) {
             reset_step_sums(m);
-            boundary_flows(m, c, structures, units);
+            boundary_flows(m, c, units);
             hydrodynamics(m, c, units);
             if (time_step_control(m, units) == StepVerdict::Accepted) break;
         }
@@ -86,14 +83,14 @@ void time_loop(Model& m, Components& c, UnitTable& units) {
         // Committed from here on.
         //
         // Heat budget and temperature: surface heat exchange, ice cover, temperature sources and
+        // transport; then, only when CONSTITUENTS_ON, the kinetics, the constituent sources and
         // transport.
-        //
-        // Constituents, only when CONSTITUENTS_ON: the kinetics (on KINETICS_UPDATE_STEP the
-        // rates), then the constituent sources and transport and the derived constituents.
-        //
+        scalar_step(m, c.heat_exchange, c.transport, c.kinetics, c.coupling);
+
         // Grid adjustment and balances per water body: layer addition, layer subtraction and
         // branch-head segments (a branch left with too few segments is a fatal end), branch
         // connections and the volume, energy and mass balances.
+        c.layers.adjust_layers(m, units);
 
         time_advance(m);
 

@@ -15,7 +15,6 @@ namespace kx {
 
 struct Components;
 class InputSeriesReader;
-class StructureFlows;
 
 // Runs passes until the time advance has set END_OF_RUN; returns at the top of the next pass, so
 // that the driver ends the run normally. A fatal end of a model check leaves by its exception.
@@ -35,9 +34,9 @@ void limit_step_to_next_input(Model& m);
 // CELL_VOLUME_SOURCE is not cleared here (the rejection and the time advance clear it).
 void reset_step_sums(Model& m);
 
-// Outlet structures, two-ended structures, surface and lateral sources of the step; the pipe
-// warnings go to the units of `units`.
-void boundary_flows(Model& m, Components& c, StructureFlows& structures, UnitTable& units);
+// Outlet structures, two-ended structures (with the switches prepared in `c`), surface and
+// lateral sources of the step; the pipe warnings go to the units of `units`.
+void boundary_flows(Model& m, Components& c, UnitTable& units);
 
 // Hydrodynamic pass one (head boundaries, densities with pressure and wind stress, eddy
 // viscosity, momentum terms) and pass two (water-surface equation and velocities), each per water

@@ -58,6 +58,7 @@ class TimeLoop : public ::testing::Test {
         units.open(WARNING_FILE_UNIT, "kx.wrn", FileStatus::Unknown);
         units.open(ERROR_FILE_UNIT, "kx.err", FileStatus::Unknown);
         c->allocate(m);
+        c->prepare(m);
     }
     void write_met(const std::vector<double>& days) {
         std::string met = test::series_header();
@@ -67,6 +68,7 @@ class TimeLoop : public ::testing::Test {
     }
     void run() {
         Model& m = *p;
+        c->transport.transport_grid_weights(m);  // as the initial conditions do
         copy_second_time_level(m);
         volume0 = test::branch_volume(m);
         c->inputs.open_input_series(m, units);
