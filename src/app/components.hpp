@@ -7,6 +7,7 @@
 #include "hydro/hydro_passes.hpp"
 #include "forcing/surface_heat_exchange.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
+#include "output/snapshot.hpp"
 #include "state/model.hpp"
 #include "structures/culvert_solver.hpp"
 #include "structures/pipe_flow.hpp"
@@ -32,6 +33,7 @@ struct Components {
     StructureFlows structure_flows;
     Array<EddyViscosityFormulation, 1> eddy_viscosity;  // formulation of each water body
     LayerAdjustment layers;  // surface layers and branch-head segments as the surface moves
+    SnapshotReport snapshot;  // the snapshot report with its layer tables
 
     // The allocation entries, in the order start-up calls them; the pipe driver comes last
     // because it sets the last flow of every pipe in the model state.
@@ -49,6 +51,7 @@ struct Components {
     void prepare(const Model& m) {
         structure_flows.prepare(m);
         eddy_viscosity = eddy_viscosity_formulations(m);
+        snapshot.prepare(m);
     }
 };
 

@@ -20,7 +20,9 @@ constexpr double ADDED_SEGMENT_EPIPHYTON = 0.01;
 constexpr double DEVIATION_SCAN_START = -1000.0;
 
 // x floored at 0; NaN gives 0.
-inline double floored(double x) { return x > 0.0 ? x : 0.0; }
+inline double floored(double x) {
+    return x > 0.0 ? x : 0.0;
+}
 
 // Depth of the bottom and middle of every layer of segment I below its water surface, from the
 // surface-layer thickness of the segment.
@@ -66,8 +68,9 @@ void split_surface_cells(Model& m, int JW, int KT, int FS, int LS) {
             m.CONSTITUENT_CONC_NEW(KT, I, JC) = m.CONSTITUENT_CONC_NEW(KT + 1, I, JC);
             m.CONSTITUENT_KIN_RATE(KT, I, JC) = m.CONSTITUENT_KIN_RATE(KT + 1, I, JC);
         }
-        m.CELL_DENSITY(KT, I) = water_density(m, m.T2(KT, I), floored(m.DISSOLVED_SOLIDS_CONC(KT, I)),
-                                              floored(m.TOTAL_SUSPENDED_SOLIDS(KT, I)));
+        m.CELL_DENSITY(KT, I) =
+            water_density(m, m.T2(KT, I), floored(m.DISSOLVED_SOLIDS_CONC(KT, I)),
+                          floored(m.TOTAL_SUSPENDED_SOLIDS(KT, I)));
 
         // The old surface cell's epiphyton is shared between the two cells in proportion to
         // their colonised perimeters (side walls plus the exposed part of the width).
@@ -79,8 +82,10 @@ void split_surface_cells(Model& m, int JW, int KT, int FS, int LS) {
         const double A1 = m.CELL_AREA(KT + 1, I);
         const bool above_bottom = KT + 1 != m.SEGMENT_BOTTOM_LAYER(I);
         const double P0 = Bs - B1 + 2.0 * h;  // colonised perimeter of the new surface cell [m]
-        const double P1 = above_bottom ? B1 - B2 + 2.0 * H1 : B1 + 2.0 * H1;  // of the cell below [m]
-        const double F = above_bottom ? P0 / (Bs - B2 + 2.0 * (H1 + h)) : P0 / (Bs + 2.0 * (H1 + h));
+        const double P1 =
+            above_bottom ? B1 - B2 + 2.0 * H1 : B1 + 2.0 * H1;  // of the cell below [m]
+        const double F =
+            above_bottom ? P0 / (Bs - B2 + 2.0 * (H1 + h)) : P0 / (Bs + 2.0 * (H1 + h));
         for (int g = 1; g <= m.EPIPHYTON_GROUP_COUNT; ++g) {
             const double E = m.EPI_CONCENTRATION(KT + 1, I, g);
             m.EPI_BIOMASS(KT, I, g) = (A0 + A1) * F * E / P0;
@@ -94,7 +99,8 @@ void split_surface_cells(Model& m, int JW, int KT, int FS, int LS) {
 // Faces, velocities, head-boundary fluxes and eddy coefficients of the new top layer of branch JB.
 void set_new_layer_flow(Model& m, int JW, int JB, int KT, int FS, int LS) {
     for (int I = FS - 1; I <= LS; ++I) {
-        m.SURFACE_FACE_AREA_NEW(I) = (m.SURFACE_CELL_AREA_NEW(I) + m.SURFACE_CELL_AREA_NEW(I + 1)) / 2.0;
+        m.SURFACE_FACE_AREA_NEW(I) =
+            (m.SURFACE_CELL_AREA_NEW(I) + m.SURFACE_CELL_AREA_NEW(I + 1)) / 2.0;
         m.HORIZONTAL_VELOCITY(KT, I) = m.HORIZONTAL_VELOCITY(KT + 1, I);
     }
 
@@ -106,7 +112,8 @@ void set_new_layer_flow(Model& m, int JW, int JB, int KT, int FS, int LS) {
             continue;
         }
         const double A1 = m.CELL_AREA(KT + 1, I);
-        const double net_outflow =  // flow out of the cell below through its side faces and source [m3 s-1]
+        // Flow out of the cell below through its side faces, less its share of the source [m3 s-1].
+        const double net_outflow =
             m.INTERFACE_AREA(KT + 1, I) * m.HORIZONTAL_VELOCITY(KT + 1, I) -
             m.INTERFACE_AREA(KT + 1, I - 1) * m.HORIZONTAL_VELOCITY(KT + 1, I - 1) -
             A1 * m.CELL_VOLUME_SOURCE(KT + 1, I) / (A1 + m.SURFACE_CELL_AREA_NEW(I));
@@ -125,7 +132,8 @@ void set_new_layer_flow(Model& m, int JW, int JB, int KT, int FS, int LS) {
         split_head_entry(m.UP_HEAD_HEAT_FLUX(KT, JB), m.UP_HEAD_HEAT_FLUX(KT + 1, JB), f, e);
         for (int j = 1; j <= JC_COUNT; ++j) {
             const int JC = m.ACTIVE_CONST_LIST(j);
-            split_head_entry(m.UP_HEAD_MASS_FLUX(KT, JC, JB), m.UP_HEAD_MASS_FLUX(KT + 1, JC, JB), f, e);
+            split_head_entry(m.UP_HEAD_MASS_FLUX(KT, JC, JB), m.UP_HEAD_MASS_FLUX(KT + 1, JC, JB),
+                             f, e);
         }
     }
     if (m.BRANCH_DN_HEAD_BC(JB)) {
@@ -135,13 +143,14 @@ void set_new_layer_flow(Model& m, int JW, int JB, int KT, int FS, int LS) {
         split_head_entry(m.DOWN_HEAD_HEAT_FLUX(KT, JB), m.DOWN_HEAD_HEAT_FLUX(KT + 1, JB), f, e);
         for (int j = 1; j <= JC_COUNT; ++j) {
             const int JC = m.ACTIVE_CONST_LIST(j);
-            split_head_entry(m.DOWN_HEAD_MASS_FLUX(KT, JC, JB), m.DOWN_HEAD_MASS_FLUX(KT + 1, JC, JB),
-                             f, e);
+            split_head_entry(m.DOWN_HEAD_MASS_FLUX(KT, JC, JB),
+                             m.DOWN_HEAD_MASS_FLUX(KT + 1, JC, JB), f, e);
         }
     }
 
     for (int I = FS; I <= LS - 1; ++I)
-        m.HORIZ_DIFFUSIVITY(KT, I) = m.INTERNAL_WEIR_CELL(KT, I) ? 0.0 : m.HORIZ_EDDY_DIFFUSIVITY(JW);
+        m.HORIZ_DIFFUSIVITY(KT, I) =
+            m.INTERNAL_WEIR_CELL(KT, I) ? 0.0 : m.HORIZ_EDDY_DIFFUSIVITY(JW);
 
     // The end faces get a viscosity only at a head boundary.
     const int first = m.BRANCH_UP_HEAD_BC(JB) ? FS - 1 : FS;
@@ -199,7 +208,7 @@ void add_head_segments(Model& m, UnitTable& units, int JW, int JB, int KT, int C
         m.SEGMENT_SURFACE_LAYER(I) = KW;
         const double th = H(KT) - ZFS;  // surface-layer thickness [m]
         m.SURFACE_THICKNESS_NEW(I) = th;
-        double a;                       // surface-cell area [m2]
+        double a;  // surface-cell area [m2]
         if (KW >= KB(I))
             a = th * m.CELL_WIDTH(KT, I);
         else
@@ -210,7 +219,8 @@ void add_head_segments(Model& m, UnitTable& units, int JW, int JB, int KT, int C
         set_depth_profile(m, I, KT, JW);
     }
     for (int I = C - 1; I <= FS - 1; ++I)
-        m.SURFACE_FACE_AREA_NEW(I) = (m.SURFACE_CELL_AREA_NEW(I) + m.SURFACE_CELL_AREA_NEW(I + 1)) / 2.0;
+        m.SURFACE_FACE_AREA_NEW(I) =
+            (m.SURFACE_CELL_AREA_NEW(I) + m.SURFACE_CELL_AREA_NEW(I + 1)) / 2.0;
 
     // The state of the new segments is that of FS; their heat and mass enter the balances.
     for (int I = C; I <= FS - 1; ++I) {
@@ -223,7 +233,8 @@ void add_head_segments(Model& m, UnitTable& units, int JW, int JB, int KT, int C
         const double DLX = m.SEGMENT_LENGTH(I);
         for (int K = KT; K <= KB(I); ++K) {
             const double A = K == KT ? m.SURFACE_CELL_AREA_NEW(I) : m.CELL_AREA(K, I);
-            m.HORIZ_DIFFUSIVITY(K, I) = m.INTERNAL_WEIR_CELL(K, I) ? 0.0 : m.HORIZ_EDDY_DIFFUSIVITY(JW);
+            m.HORIZ_DIFFUSIVITY(K, I) =
+                m.INTERNAL_WEIR_CELL(K, I) ? 0.0 : m.HORIZ_EDDY_DIFFUSIVITY(JW);
             m.T2(K, I) = m.T2(K, FS);
             m.TEMPERATURE(K, I) = m.T2(K, FS);
             m.HORIZONTAL_VELOCITY(K, I) = m.HORIZONTAL_VELOCITY(K, FS);
@@ -285,7 +296,8 @@ int raise_bottoms_and_find_first(Model& m, UnitTable& units, int JB, int KT, int
                 if (I != LS + 1) m.INTERFACE_BOTTOM_LAYER(I) = std::min(KB(I), KB(I + 1));
                 if (I != GS - 1) m.INTERFACE_BOTTOM_LAYER(I - 1) = std::min(KB(I - 1), KB(I));
                 write(units, WARNING_FILE_UNIT,
-                      "('Raising bottom layer at segment ',I8,' on iteration ',I8,' at Julian day ',F0.3)",
+                      "('Raising bottom layer at segment ',I8,' on iteration ',I8,' at Julian day "
+                      "',F0.3)",
                       I, m.NIT, m.JDAY);
             }
             if (KB(I) - KT < min_layers - 1) C = I + 1;

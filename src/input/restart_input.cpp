@@ -57,7 +57,9 @@ void check_restored_indices(const Model& m) {
     check(2, "TIME_SERIES_DATE_INDEX", m.TIME_SERIES_DATE_INDEX, 1, last_entry);
     check(2, "RESTART_DATE_INDEX", m.RESTART_DATE_INDEX, 1, last_entry);
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
-        const std::string w = "(" + std::to_string(jw) + ")";
+        std::string w = "(";
+        w += std::to_string(jw);
+        w += ")";
         check(2, "SNAPSHOT_DATE_INDEX" + w, m.SNAPSHOT_DATE_INDEX(jw), 1, last_entry);
         check(2, "VECTOR_PLOT_DATE_INDEX" + w, m.VECTOR_PLOT_DATE_INDEX(jw), 1, last_entry);
         check(2, "PROFILE_DATE_INDEX" + w, m.PROFILE_DATE_INDEX(jw), 1, last_entry);

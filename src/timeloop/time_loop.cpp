@@ -97,6 +97,8 @@ void time_loop(Model& m, Components& c, UnitTable& units) {
         // Outputs that are due, per water body: snapshot, profile, spreadsheet and plot files,
         // kinetic fluxes and the console line; then the time-series files and the outflow files.
         // Last, when due, the restart file.
+        for (m.CURRENT_WB = 1; m.CURRENT_WB <= m.WB_COUNT; ++m.CURRENT_WB)
+            c.snapshot.write_snapshot(m, units);
         write_restart_output(m, units);
     }
 }

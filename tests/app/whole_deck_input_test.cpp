@@ -149,7 +149,16 @@ TEST(WholeDeckInput, the_example_reservoir_reads_end_to_end) {
     for (const auto& name :
          {m.MET_FILE(1), m.TRIB_FLOW_FILE(1), m.TRIB_TEMP_FILE(1), m.BRANCH_OUTFLOW_FILE(1)})
         EXPECT_TRUE(std::filesystem::exists(dir.path() / name.trimmed())) << name.trimmed();
+
+    // kx runs the deck; the test build checks every index, so two days stand for the year.
+    std::string control = dir.read("kx_con.npt");
+    const std::string year_run = "              1.    366.    2001";
+    const std::size_t at = control.find(year_run);
+    ASSERT_NE(at, std::string::npos) << "the time-control record of the example changed";
+    control.replace(at, year_run.size(), "              1.      3.    2001");
+    dir.write("kx_con.npt", control);
     EXPECT_EQ(run_kx(dir), 0);
+    EXPECT_NE(dir.read("stdout.txt").find("Normal termination"), std::string::npos);
 }
 
 // The bathymetry file holds exactly the records its reader takes: a title, four segment blocks,

@@ -108,10 +108,10 @@ TEST(ShortWavePenetration, layers_absorb_by_the_exponential_law_with_the_sedimen
         const double q = (m.ET(2) - 12.0) * m.CSHE(2) * A;
         expect_close(m.HEAT_SOURCE(2, 2), q - S + (1.0 - 8.0 / 10.0) * S * frac);
         for (int K = 3; K <= 5; ++K) {
-            const double* B = HeatColumn::WIDTH - 1;  // B[K] is the width of layer K
-            const double R = S * B[K] / B[2] * std::exp(-g * (K - 3));
+            auto B = [](int layer) { return HeatColumn::WIDTH[layer - 1]; };  // width of a layer
+            const double R = S * B(K) / B(2) * std::exp(-g * (K - 3));
             const double O = R * std::exp(-g);
-            expect_close(m.HEAT_SOURCE(K, 2), (R - O) + (1.0 - B[K + 1] / B[K]) * O * frac);
+            expect_close(m.HEAT_SOURCE(K, 2), (R - O) + (1.0 - B(K + 1) / B(K)) * O * frac);
         }
     }
 }
