@@ -1,5 +1,6 @@
 #include "kinetics/oxygen_carbon_kinetics.hpp"
 
+#include "kinetics/rate_multipliers.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "state/model.hpp"
 
@@ -103,6 +104,18 @@ void WaterQualityKinetics::dissolved_oxygen_column(Model& m, int I, double satur
         flux(KT, I, DO_REAERATION) = reaeration;
         m.DO_KIN_RATE(KT, I) += reaeration;
     }
+}
+
+void WaterQualityKinetics::dissolved_oxygen_kinetics(Model& m) {
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const bool salt = m.SALT_WATER(m.CURRENT_WB) != 0;
+    for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
+        m.CURRENT_SEGMENT = I;
+        const double saturation = oxygen_saturation(m.T2(KT, I), m.DISSOLVED_SOLIDS_CONC(KT, I),
+                                                    m.ALTITUDE_PRESSURE_RATIO, salt);
+        dissolved_oxygen_column(m, I, saturation);
+    }
+    m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
 }
 
 void WaterQualityKinetics::inorganic_carbon_kinetics(Model& m) {
