@@ -50,6 +50,7 @@ struct Components {
     // initial state is set up.
     void prepare(const Model& m) {
         structure_flows.prepare(m);
+        kinetics.set_reaeration_formulas(m);
         eddy_viscosity = eddy_viscosity_formulations(m);
         snapshot.prepare(m);
     }

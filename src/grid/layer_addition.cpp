@@ -6,6 +6,7 @@
 
 #include "common/record_writer.hpp"
 #include "forcing/shading.hpp"
+#include "kinetics/water_quality_kinetics.hpp"
 #include "state/constants.hpp"
 #include "structures/water_density.hpp"
 
@@ -309,8 +310,21 @@ int raise_bottoms_and_find_first(Model& m, UnitTable& units, int JB, int KT, int
     return C;
 }
 
+// Temperature multipliers and process rates of branch JB over segments FS..LS, so that the cells
+// of the new top layer have rates for the rest of the step.
+void refresh_kinetic_rates(Model& m, WaterQualityKinetics& kinetics, int JW, int JB, int FS, int LS) {
+    m.CURRENT_WB = JW;
+    m.CURRENT_BRANCH = JB;
+    m.CURRENT_SURFACE_LAYER = m.KT(JW);
+    m.CURRENT_FIRST_SEGMENT = FS;
+    m.CURRENT_LAST_SEGMENT = LS;
+    kinetics.temperature_rate_multipliers(m);
+    kinetics.kinetic_rates(m);
+}
+
 // One added layer: KT moves up by one and every branch of the water body follows.
-void add_one_layer(Model& m, UnitTable& units, int JW, int& active_cell_count) {
+void add_one_layer(Model& m, UnitTable& units, int JW, int& active_cell_count,
+                   WaterQualityKinetics* kinetics) {
     if (m.SNAPSHOT_ON(JW))
         write(units, m.SNAPSHOT_UNIT(JW),
               "(/,' *************   Add layer ',I0,' at Julian day = ',F0.3,'    NIT = ',I0,"
@@ -330,15 +344,17 @@ void add_one_layer(Model& m, UnitTable& units, int JW, int& active_cell_count) {
 
         split_surface_cells(m, JW, KT, FS, LS);
         set_new_layer_flow(m, JW, JB, KT, FS, LS);
-        // The kinetics refresh their temperature multipliers and rates for the branch here and
-        // again after the head segments (when constituents are computed); those entries are
-        // not part of this build.
+        // The kinetics refresh their multipliers and rates for the branch here and again once
+        // the head segments are added.
+        const bool kinetics_on = kinetics != nullptr && m.CONSTITUENTS_ON;
+        if (kinetics_on) refresh_kinetic_rates(m, *kinetics, JW, JB, FS, LS);
 
         // Only segments upstream of the first active one are added here: a candidate downstream
         // of it would drop segments without taking their heat and mass out of the balances,
         // which is the subtraction's work.
         const int C = raise_bottoms_and_find_first(m, units, JB, KT, GS, LS);
         if (C < FS) add_head_segments(m, units, JW, JB, KT, C, FS);
+        if (kinetics_on) refresh_kinetic_rates(m, *kinetics, JW, JB, m.BRANCH_UP_SEGMENT(JB), LS);
 
         const int first = m.BRANCH_UP_SEGMENT(JB);
         for (int I = first; I <= LS; ++I) m.SEGMENT_ONE_LAYER(I) = KT == m.SEGMENT_BOTTOM_LAYER(I);
@@ -389,10 +405,11 @@ void layer_test(Model& m, UnitTable& units, int jw) {
     }
 }
 
-void layer_addition(Model& m, UnitTable& units, int& active_cell_count) {
+void layer_addition(Model& m, UnitTable& units, int& active_cell_count,
+                    WaterQualityKinetics* kinetics) {
     const int JW = m.CURRENT_WB;
     while (m.LAYER_ADD_DUE) {
-        add_one_layer(m, units, JW, active_cell_count);
+        add_one_layer(m, units, JW, active_cell_count, kinetics);
         scan_max_deviation(m, false);
         const int KT = m.KT(JW);
         m.LAYER_ADD_DUE = m.WB_MAX_DEVIATION(JW) < -0.8 * m.LAYER_THICKNESS(KT - 1, JW) && KT != 2;

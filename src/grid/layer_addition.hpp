@@ -17,6 +17,8 @@
 
 namespace kx {
 
+class WaterQualityKinetics;
+
 // Scans the active segments (BRANCH_UP_SEGMENT..BRANCH_DOWN_SEGMENT of every branch) of water
 // body CURRENT_WB for the largest surface deviation Z, the lowest water surface, and stores it in
 // WB_MAX_DEVIATION (which starts at -1000). With `record_segment` the first segment holding it,
@@ -38,8 +40,13 @@ void layer_test(Model& m, UnitTable& units, int jw);
 // the layer above KT over the top of KT. `active_cell_count` is the grid's count of active cells,
 // raised by one per active segment of every branch and addition; MAX_ACTIVE_CELLS follows it.
 //
+// When constituents are computed and `kinetics` is given, the temperature multipliers and
+// process rates of each branch are computed again after the new layer is set up and once more
+// after the head segments are added.
+//
 // Writes "Raising bottom layer at segment " lines to "kx.wrn" (they do not set KEEP_WARNINGS)
 // and, when SNAPSHOT_ON holds for the water body, the grid-change notes to its snapshot file.
-void layer_addition(Model& m, UnitTable& units, int& active_cell_count);
+void layer_addition(Model& m, UnitTable& units, int& active_cell_count,
+                    WaterQualityKinetics* kinetics = nullptr);
 
 }  // namespace kx

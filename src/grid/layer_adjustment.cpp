@@ -8,7 +8,7 @@
 
 namespace kx {
 
-void LayerAdjustment::adjust_layers(Model& m, UnitTable& units) {
+void LayerAdjustment::adjust_layers(Model& m, UnitTable& units, WaterQualityKinetics* kinetics) {
     if (!counting_) {
         ACTIVE_CELL_COUNT = m.MAX_ACTIVE_CELLS;
         counting_ = true;
@@ -17,7 +17,7 @@ void LayerAdjustment::adjust_layers(Model& m, UnitTable& units) {
         // The test sets LAYER_ADD_DUE and LAYER_REMOVE_DUE; the two exclude each other, and
         // each of the two changes repeats while its own repeat test holds.
         layer_test(m, units, JW);
-        if (m.LAYER_ADD_DUE) layer_addition(m, units, ACTIVE_CELL_COUNT);
+        if (m.LAYER_ADD_DUE) layer_addition(m, units, ACTIVE_CELL_COUNT, kinetics);
         if (m.LAYER_REMOVE_DUE) layer_subtraction(m, units, ACTIVE_CELL_COUNT);
     }
     update_branch_connections(m);

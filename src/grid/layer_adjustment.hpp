@@ -10,11 +10,14 @@
 
 namespace kx {
 
+class WaterQualityKinetics;
+
 class LayerAdjustment {
   public:
     // The whole phase for the accepted step. A branch left with too few segments ends the run
     // (ModelFatalEnd, "kx.err" written).
-    void adjust_layers(Model& m, UnitTable& units);
+    // The kinetics, when given, refresh their rates after a layer is added.
+    void adjust_layers(Model& m, UnitTable& units, WaterQualityKinetics* kinetics = nullptr);
 
     // Active cells of the grid: starts at the count of the geometry set-up (MAX_ACTIVE_CELLS
     // before the first adjustment), raised by additions and lowered by subtractions.

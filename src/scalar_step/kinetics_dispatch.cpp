@@ -45,22 +45,25 @@ double branch_altitude_pressure_ratio(const Model& m, int JW, int JB) {
     return std::pow(1.0 - PRESSURE_LAPSE * E, PRESSURE_EXPONENT);
 }
 
-// The kinetics component has its storage only so far: every call to one of its per-step entries
-// is named below at its place in the order and is made once the entry exists.
-void kinetics_dispatch(Model& m, [[maybe_unused]] WaterQualityKinetics& kinetics) {
+void kinetics_dispatch(Model& m, WaterQualityKinetics& kinetics) {
+    const int JW = m.CURRENT_WB;
     const int JB = m.CURRENT_BRANCH;
 
-    // Every step: epiphyton_kinetics(g) for every group g with EPIPHYTON_CALC_ON(CURRENT_WB, g),
-    // then sediment_kinetics when SEDIMENT_CALC_ON(CURRENT_WB).
+    // Every step: the epiphyton groups of the water body, then the sediment compartment.
+    for (int g = 1; g <= m.EPIPHYTON_GROUP_COUNT; ++g)
+        if (m.EPIPHYTON_CALC_ON(JW, g)) kinetics.epiphyton_kinetics(m, g);
+    if (m.SEDIMENT_CALC_ON(JW)) kinetics.sediment_kinetics(m);
 
     if (!m.KINETICS_UPDATE_STEP) return;
 
-    m.ALTITUDE_PRESSURE_RATIO = branch_altitude_pressure_ratio(m, m.CURRENT_WB, JB);
+    m.ALTITUDE_PRESSURE_RATIO = branch_altitude_pressure_ratio(m, JW, JB);
 
-    // With KINETIC_RATES_ON: temperature_rate_multipliers, then kinetic_rates.
+    if (m.KINETIC_RATES_ON) {
+        kinetics.temperature_rate_multipliers(m);
+        kinetics.kinetic_rates(m);
+    }
 
-    // The member routine of every active constituent, in list order; each case names the entry
-    // it calls once the kinetics have it.
+    // The member routine of every active constituent, in list order.
     for (int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
         const int JC = m.ACTIVE_CONST_LIST(j);
         m.CURRENT_CONSTITUENT = JC;
@@ -69,41 +72,61 @@ void kinetics_dispatch(Model& m, [[maybe_unused]] WaterQualityKinetics& kinetics
             case KineticsMember::None:
                 break;
             case KineticsMember::Phosphate:
-                break;  // phosphate_kinetics
+                // phosphate_kinetics(m): not in this build
+                break;
             case KineticsMember::Ammonium:
-                break;  // ammonium_kinetics
+                // ammonium_kinetics(m): not in this build
+                break;
             case KineticsMember::Nitrate:
-                break;  // nitrate_kinetics
+                // nitrate_kinetics(m): not in this build
+                break;
             case KineticsMember::DissolvedSilica:
-                break;  // dissolved_silica_kinetics
+                // dissolved_silica_kinetics(m): not in this build
+                break;
             case KineticsMember::ParticulateSilica:
-                break;  // particulate_silica_kinetics
+                // particulate_silica_kinetics(m): not in this build
+                break;
             case KineticsMember::Iron:
-                break;  // iron_kinetics
+                // iron_kinetics(m): not in this build
+                break;
             case KineticsMember::LabileDom:
-                break;  // labile_dom_kinetics
+                // labile_dom_kinetics(m): not in this build
+                break;
             case KineticsMember::RefractoryDom:
-                break;  // refractory_dom_kinetics
+                // refractory_dom_kinetics(m): not in this build
+                break;
             case KineticsMember::LabilePom:
-                break;  // labile_pom_kinetics
+                // labile_pom_kinetics(m): not in this build
+                break;
             case KineticsMember::RefractoryPom:
-                break;  // refractory_pom_kinetics
+                // refractory_pom_kinetics(m): not in this build
+                break;
             case KineticsMember::DissolvedOxygen:
-                break;  // dissolved_oxygen_kinetics
+                kinetics.dissolved_oxygen_kinetics(m);
+                break;
             case KineticsMember::Generic:
-                break;  // generic_constituent_kinetics(call.group)
+                // generic_constituent_kinetics(m, call.group): not in this build
+                break;
             case KineticsMember::SuspendedSolids:
-                break;  // suspended_solids_kinetics(call.group)
+                // suspended_solids_kinetics(m, call.group): not in this build
+                break;
             case KineticsMember::Algae:
-                break;  // algae_kinetics(call.group)
+                // algae_kinetics(m, call.group): not in this build
+                break;
             case KineticsMember::Cbod:
-                break;  // cbod_kinetics(call.group)
+                // cbod_kinetics(m, call.group): not in this build
+                break;
             case KineticsMember::Zooplankton:
-                break;  // zooplankton_kinetics
+                // zooplankton_kinetics(m): not in this build
+                break;
         }
     }
 
-    // With PH_CALC_ON(CURRENT_WB): inorganic_carbon_kinetics, then ph_carbonate_equilibrium.
+    // The carbonate system last: the rate of total inorganic carbon, then pH and its species.
+    if (m.PH_CALC_ON(JW)) {
+        kinetics.inorganic_carbon_kinetics(m);
+        kinetics.ph_carbonate_equilibrium(m);
+    }
 }
 
 }  // namespace kx

@@ -45,13 +45,18 @@ void scalar_step(Model& m, SurfaceHeatExchange& heat, TransportSolver& transport
         }
     }
 
-    // Kinetic flux sums: accumulate_kinetic_fluxes of the kinetics for every water body with
-    // FLUX_SUMS_ON (CURRENT_WB and CURRENT_SURFACE_LAYER set), once the kinetics have that entry.
+    // Kinetic flux sums of every water body with FLUX_SUMS_ON.
+    for (int JW = 1; JW <= m.WB_COUNT; ++JW) {
+        if (!m.FLUX_SUMS_ON(JW)) continue;
+        m.CURRENT_WB = JW;
+        m.CURRENT_SURFACE_LAYER = m.KT(JW);
+        kinetics.accumulate_kinetic_fluxes(m);
+    }
 
     constituent_transport(m, transport);
 
-    // Derived constituents: derived_constituents of the kinetics once, when DERIVED_CALC_ON,
-    // once the kinetics have that entry. Derived values are computed, never transported.
+    // Derived constituents: computed for output, never transported.
+    if (m.DERIVED_CALC_ON) kinetics.derived_constituents(m);
 }
 
 }  // namespace kx

@@ -7,6 +7,7 @@
 
 #include "app/components.hpp"
 #include "init/option_words.hpp"
+#include "kinetics/gas_transfer.hpp"
 #include "state/model.hpp"
 #include "structures/gate_spillway_flows.hpp"
 #include "timeloop/outlet_flows.hpp"
@@ -142,9 +143,11 @@ class StructurePass {
     // Oxygen of water passing structure j, drawn from segment I of branch jb in water body jw:
     // sets the air-pressure ratio at the water surface there, the input of the structure's gas
     // transfer, which turns C into the oxygen below the structure.
-    void oxygen_below_structure(int jb, int jw, int I, double /*temperature*/, double& /*C*/) {
+    void oxygen_below_structure(int j, int jb, int jw, int I, double temperature, double& C) {
         const double E = surface_elevation(m_, jw, jb, I);
         m_.ALTITUDE_PRESSURE_RATIO = std::pow(1.0 - PRESSURE_LAPSE * E, PRESSURE_EXPONENT);
+        const int gas_kind = a_.kind == StructureFlows::SPILLWAY ? 0 : 1;
+        structure_gas_transfer(m_, gas_kind, j, temperature, C);
     }
     void set_gas_flag(int item, int j) {
         if (a_.kind == StructureFlows::SPILLWAY) m_.SPILLWAY_ITEM_GAS(item, j) = 1;
@@ -267,7 +270,7 @@ void StructurePass::forward(int j, double Q) {
                 double s = 0.0;
                 for (int K = KT; K <= KB; ++K) {
                     double C = m_.CONSTITUENT_CONC(K, DS, DO);
-                    oxygen_below_structure(up, wu, DS, m_.TEMPERATURE(K, DS), C);
+                    oxygen_below_structure(j, up, wu, DS, m_.TEMPERATURE(K, DS), C);
                     s += q(K) * C;
                 }
                 m_.OUTFLOW_MASS_SUM(DO) = s;
@@ -321,12 +324,12 @@ void StructurePass::forward(int j, double Q) {
             const int JC = m_.ACTIVE_CONST_LIST(n);
             m_.CTR(JC, In) = m_.BRANCH_OUTFLOW_CONC(JC, up);
         }
-        if (gas) oxygen_below_structure(up, wu, DS, m_.TTR(In), m_.CTR(m_.DO_INDEX, In));
+        if (gas) oxygen_below_structure(j, up, wu, DS, m_.TTR(In), m_.CTR(m_.DO_INDEX, In));
     } else {
         mix_from_draw_off(In, item, draw_segment);
         if (gas) {
             set_gas_flag(item, j);
-            oxygen_below_structure(up, wu, draw_segment, m_.TTR(In), m_.CTR(m_.DO_INDEX, In));
+            oxygen_below_structure(j, up, wu, draw_segment, m_.TTR(In), m_.CTR(m_.DO_INDEX, In));
         }
     }
 }

@@ -94,7 +94,7 @@ void time_loop(Model& m, Components& c, UnitTable& units) {
         // Grid adjustment and balances per water body: layer addition, layer subtraction and
         // branch-head segments (a branch left with too few segments is a fatal end), branch
         // connections and the volume, energy and mass balances.
-        c.layers.adjust_layers(m, units);
+        c.layers.adjust_layers(m, units, &c.kinetics);
 
         time_advance(m);
 

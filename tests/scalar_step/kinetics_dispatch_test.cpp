@@ -89,7 +89,7 @@ TEST(KineticsDispatch, an_update_step_sets_the_pressure_and_walks_the_active_lis
     m.LAYER_TOP_ELEVATION(2, 3) = 886.0;
     m.ACTIVE_CONSTITUENT_COUNT = 2;
     m.ACTIVE_CONST_LIST(1) = 1;
-    m.ACTIVE_CONST_LIST(2) = m.DO_INDEX;
+    m.ACTIVE_CONST_LIST(2) = m.ALKALINITY_INDEX;  // no member routine: nothing else runs
     m.ALTITUDE_PRESSURE_RATIO = -1.0;
     m.CURRENT_CONSTITUENT = 0;
 
@@ -102,7 +102,7 @@ TEST(KineticsDispatch, an_update_step_sets_the_pressure_and_walks_the_active_lis
     m.KINETICS_UPDATE_STEP = true;
     kinetics_dispatch(m, kinetics);
     EXPECT_NEAR(m.ALTITUDE_PRESSURE_RATIO, std::pow(0.98, 5.25), 1e-12);
-    EXPECT_EQ(m.CURRENT_CONSTITUENT, m.DO_INDEX);
+    EXPECT_EQ(m.CURRENT_CONSTITUENT, m.ALKALINITY_INDEX);
 }
 
 }  // namespace
