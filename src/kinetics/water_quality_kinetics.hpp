@@ -43,6 +43,26 @@ public:
     void cbod_kinetics(Model& m, int group);
 
     // Dissolved oxygen and inorganic carbon; sediment compartment and epiphyton
+    // ---- oxygen-carbon group: reaeration set-up and entry, per-segment oxygen terms ----
+    // Reaeration formula of a water body: its type word and equation number, decided once.
+    enum class ReaerationFormula : int {
+        FLOOR_ONLY = 0,  // no formula: the floor value applies
+        RIVER_0, RIVER_1, RIVER_2, RIVER_3, RIVER_4, RIVER_5, RIVER_6, RIVER_7, RIVER_8, RIVER_9,
+        RIVER_10,
+        LAKE_1, LAKE_2, LAKE_3, LAKE_4, LAKE_5, LAKE_6, LAKE_7, LAKE_8, LAKE_9, LAKE_10, LAKE_11,
+        LAKE_12, LAKE_13, LAKE_14,
+        ESTUARY_1  // estuary equation 0 is river equation 0
+    };
+    // Turns each water body's reaeration type word and equation number into its formula; called
+    // once at set-up after the control file is read, before the first time step.
+    void set_reaeration_formulas(const Model& m);
+    // Surface gas-transfer velocity of CURRENT_SEGMENT into SEGMENT_REAERATION_RATE [m s-1].
+    void reaeration_coefficient(Model& m);
+    // Oxygen rate and fluxes of one segment of the current branch, with the surface saturation.
+    void dissolved_oxygen_column(Model& m, int I, double saturation);
+    Array<ReaerationFormula, 1> REAERATION_FORMULA;  // formula of each water body
+    double DO_SATURATION = 0.0;  // oxygen saturation of the last surface cell handled [g m-3]
+    // ---- end of oxygen-carbon group ----
     void dissolved_oxygen_kinetics(Model& m);
     void inorganic_carbon_kinetics(Model& m);
     void sediment_kinetics(Model& m);

@@ -1,0 +1,129 @@
+#include "kinetics/rate_multipliers.hpp"
+
+#include <cmath>
+
+#include "kinetics/water_quality_kinetics.hpp"
+#include "state/model.hpp"
+
+namespace kx {
+
+namespace {
+
+// Rising limb between T1 (fraction K1) and T2 (fraction K2), with the logarithm of the odds
+// ratio taken once per parameter set instead of once per cell.
+struct RisingLimb {
+    double T1, span, K1, log_odds;
+    RisingLimb(double T1_, double T2, double K1_, double K2)
+        : T1(T1_), span(T2 - T1_), K1(K1_), log_odds(std::log(K2 * (1.0 - K1_) / (K1_ * (1.0 - K2)))) {}
+    double unscaled(double T) const { return K1 * std::exp(log_odds * (T - T1) / span); }
+    double factor(double T) const { return limb_factor(unscaled(T), K1); }
+};
+
+// Falling limb between T3 (fraction K3) and T4 (fraction K4).
+struct FallingLimb {
+    double T4, span, K4, log_odds;
+    FallingLimb(double T3, double T4_, double K3, double K4_)
+        : T4(T4_), span(T4_ - T3), K4(K4_), log_odds(std::log(K3 * (1.0 - K4_) / (K4_ * (1.0 - K3)))) {}
+    double unscaled(double T) const { return K4 * std::exp(log_odds * (T4 - T) / span); }
+    double factor(double T) const { return limb_factor(unscaled(T), K4); }
+};
+
+// Fresh-water oxygen solubility fit and the salinity correction of the solubility.
+constexpr double O2_SAT_CONST = 7.7117;          // [-]
+constexpr double O2_SAT_LOG_COEF = 1.31403;      // [-]
+constexpr double O2_SAT_TEMP_OFFSET = 45.93;     // [deg C]
+constexpr double KELVIN_OFFSET = 273.15;         // [K]
+constexpr double SALINITY_COEF_0 = 0.017674;     // [psu-1]
+constexpr double SALINITY_COEF_1 = 10.754;       // [K psu-1]
+constexpr double SALINITY_COEF_2 = 2140.7;       // [K2 psu-1]
+
+}  // namespace
+
+double rising_limb_factor(double T, double T1, double T2, double K1, double K2) {
+    return RisingLimb(T1, T2, K1, K2).unscaled(T);
+}
+
+double falling_limb_factor(double T, double T3, double T4, double K3, double K4) {
+    return FallingLimb(T3, T4, K3, K4).unscaled(T);
+}
+
+double oxygen_saturation(double T, double S, double P, bool salt_water) {
+    double O = std::exp(O2_SAT_CONST - O2_SAT_LOG_COEF * std::log(T + O2_SAT_TEMP_OFFSET)) * P;
+    if (salt_water) {
+        const double Ta = T + KELVIN_OFFSET;  // [K]
+        O = std::exp(std::log(O) - S * (SALINITY_COEF_0 - SALINITY_COEF_1 / Ta + SALINITY_COEF_2 / (Ta * Ta)));
+    }
+    return O;
+}
+
+void WaterQualityKinetics::temperature_rate_multipliers(Model& m) {
+    const int JW = m.CURRENT_WB;
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int NA = m.ALGAL_GROUP_COUNT;
+    const int NE = m.EPIPHYTON_GROUP_COUNT;
+
+    const RisingLimb nh4(m.NH4_DECAY_LOWER_TEMP(JW), m.NH4_DECAY_OPT_TEMP(JW), m.NH4_DECAY_LOWER_FRAC(JW),
+                         m.NH4_DECAY_OPT_FRAC(JW));
+    const RisingLimb no3(m.NO3_DECAY_LOWER_TEMP(JW), m.NO3_DECAY_OPT_TEMP(JW), m.NO3_DECAY_LOWER_FRAC(JW),
+                         m.NO3_DECAY_OPT_FRAC(JW));
+    const RisingLimb om(m.OM_DECAY_LOWER_TEMP(JW), m.OM_DECAY_OPT_TEMP(JW), m.OM_DECAY_LOWER_FRAC(JW),
+                        m.OM_DECAY_OPT_FRAC(JW));
+    const RisingLimb sed(m.SEDIMENT_LOWER_TEMP(JW), m.SEDIMENT_OPT_TEMP(JW), m.SEDIMENT_LOWER_FRAC(JW),
+                         m.SEDIMENT_OPT_FRAC(JW));
+    const RisingLimb zoo_rise(m.ZOO_RISE_TEMP_LOW, m.ZOO_RISE_TEMP_HIGH, m.ZOO_RISE_MULT_LOW, m.ZOO_RISE_MULT_HIGH);
+    const FallingLimb zoo_fall(m.ZOO_FALL_TEMP_LOW, m.ZOO_FALL_TEMP_HIGH, m.ZOO_FALL_MULT_LOW, m.ZOO_FALL_MULT_HIGH);
+
+    int I = m.CURRENT_FIRST_SEGMENT;
+    for (; I <= m.CURRENT_LAST_SEGMENT; ++I) {
+        m.CURRENT_SEGMENT = I;
+        const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        for (int K = KT; K <= KB; ++K) {
+            const double T = m.T2(K, I);
+            NH4_DECAY_TEMP_MULT(K, I) = nh4.factor(T);
+            NO3_DECAY_TEMP_MULT(K, I) = no3.factor(T);
+            OM_DECAY_TEMP_MULT(K, I) = om.factor(T);
+            SEDIMENT_TEMP_MULT(K, I) = sed.factor(T);
+        }
+        for (int J = 1; J <= NA; ++J) {
+            const RisingLimb rise(m.ALGAL_LOWER_TEMP(J), m.ALGAL_LOW_OPT_TEMP(J), m.ALGAL_LOWER_TEMP_FRAC(J),
+                                  m.ALGAL_LOW_OPT_FRAC(J));
+            const FallingLimb fall(m.ALGAL_HIGH_OPT_TEMP(J), m.ALGAL_UPPER_TEMP(J), m.ALGAL_HIGH_OPT_FRAC(J),
+                                   m.ALGAL_UPPER_TEMP_FRAC(J));
+            for (int K = KT; K <= KB; ++K) {
+                const double T = m.T2(K, I);
+                const double r = rise.factor(T);
+                const double f = fall.factor(T);
+                ALGAL_RISE_FACTOR(K, I, J) = r;
+                ALGAL_FALL_FACTOR(K, I, J) = f;
+                ALGAL_TEMP_MULT(K, I, J) = r * f;
+            }
+        }
+        for (int E = 1; E <= NE; ++E) {
+            const RisingLimb rise(m.EPI_LOWER_TEMP(E), m.EPI_LOW_OPT_TEMP(E), m.EPI_LOWER_TEMP_FRAC(E),
+                                  m.EPI_LOW_OPT_FRAC(E));
+            const FallingLimb fall(m.EPI_HIGH_OPT_TEMP(E), m.EPI_UPPER_TEMP(E), m.EPI_HIGH_OPT_FRAC(E),
+                                   m.EPI_UPPER_TEMP_FRAC(E));
+            for (int K = KT; K <= KB; ++K) {
+                const double T = m.T2(K, I);
+                const double r = rise.factor(T);
+                const double f = fall.factor(T);
+                EPI_RISE_FACTOR(K, I, E) = r;
+                EPI_FALL_FACTOR(K, I, E) = f;
+                EPI_TEMP_MULT(K, I, E) = r * f;
+            }
+        }
+        if (m.ZOOPLANKTON_ON) {
+            for (int K = KT; K <= KB; ++K) {
+                const double T = m.T2(K, I);
+                const double r = zoo_rise.factor(T);
+                const double f = zoo_fall.factor(T);
+                ZOO_RISE_FACTOR(K, I) = r;
+                ZOO_FALL_FACTOR(K, I) = f;
+                ZOO_TEMP_MULT(K, I) = r * f;
+            }
+        }
+    }
+    m.CURRENT_SEGMENT = I;
+}
+
+}  // namespace kx
