@@ -6,6 +6,7 @@
 #include "common/io_error.hpp"
 #include "common/record_writer.hpp"
 #include "input/restart_input.hpp"
+#include "output/output_schedule.hpp"
 #include "state/constants.hpp"
 
 namespace kx {
@@ -53,17 +54,7 @@ void write_restart_file(const Model& m, UnitTable& units, const std::string& nam
 }
 
 void write_restart_output(Model& m, UnitTable& units) {
-    if (!m.RESTART_OUT_ON) return;
-    const int i = m.RESTART_DATE_INDEX;
-    // The date after the current one; a list used up to its last slot has none.
-    const bool next_date_reached =
-        i + 1 <= m.RESTART_DATES.extent(1) && m.JDAY >= m.RESTART_DATES(i + 1);
-    if (!(m.JDAY >= m.NEXT_RESTART_DAY || next_date_reached)) return;
-    if (next_date_reached) {
-        m.RESTART_DATE_INDEX = i + 1;
-        m.NEXT_RESTART_DAY = m.RESTART_DATES(m.RESTART_DATE_INDEX);
-    }
-    m.NEXT_RESTART_DAY += m.RESTART_FREQ(m.RESTART_DATE_INDEX);
+    if (!m.RESTART_OUT_ON || !output_due(m, RunOutput::Restart)) return;
     write_restart_file(m, units, restart_file_name(m.JDAY));
 }
 

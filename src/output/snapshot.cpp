@@ -10,6 +10,7 @@
 
 #include "common/record_writer.hpp"
 #include "common/text.hpp"
+#include "output/output_schedule.hpp"
 
 namespace kx {
 
@@ -54,8 +55,8 @@ class ItemList {
 // with the number n, then the label (18 characters), concentration and unit of every listed
 // constituent.
 template <typename List, typename Conc>
-void write_inflow_concentrations(Model& m, UnitTable& units, int u, std::string_view layout,
-                                 int n, int count, List list, Conc conc) {
+void write_inflow_concentrations(Model& m, UnitTable& units, int u, std::string_view layout, int n,
+                                 int count, List list, Conc conc) {
     ItemList items;
     items.add(n);
     for (int j = 1; j <= count; ++j) {
@@ -80,22 +81,13 @@ void snapshot_skip_list(Model& m, int w) {
         }
         // The listed segments run through the branches in order; the walk stays within the
         // water body's branches.
-        if (m.SNAPSHOT_SEGMENTS(i + 1, w) > m.BRANCH_DOWN_SEGMENT(b) && b < m.WB_LAST_BRANCH(w)) ++b;
+        if (m.SNAPSHOT_SEGMENTS(i + 1, w) > m.BRANCH_DOWN_SEGMENT(b) && b < m.WB_LAST_BRANCH(w))
+            ++b;
     }
 }
 
 bool snapshot_due(Model& m, int w) {
-    const int i = m.SNAPSHOT_DATE_INDEX(w);
-    // The date after the current one; a list used up to its last slot has none.
-    const bool next_date_reached =
-        i + 1 <= m.SNAPSHOT_DATES.extent(1) && m.JDAY >= m.SNAPSHOT_DATES(i + 1, w);
-    if (!(m.JDAY >= m.NEXT_SNAPSHOT_DAY(w) || next_date_reached)) return false;
-    if (next_date_reached) {
-        m.SNAPSHOT_DATE_INDEX(w) = i + 1;
-        m.NEXT_SNAPSHOT_DAY(w) = m.SNAPSHOT_DATES(i + 1, w);
-    }
-    m.NEXT_SNAPSHOT_DAY(w) += m.SNAPSHOT_FREQ(m.SNAPSHOT_DATE_INDEX(w), w);
-    return true;
+    return output_due(m, WaterBodyOutput::Snapshot, w);
 }
 
 void SnapshotReport::write_snapshot(Model& m, UnitTable& units) {
@@ -176,11 +168,9 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
     }
     if (m.INFLOW_ITEMS_PRESENT) {
         const int n = m.INFLOW_ITEMS_IN_USE;
-        write(units, u,
-              "(:,/,3X,'Tributaries',/,5X,'Segment     [ITR] =',11I8,:,/,(T25,11I8))",
+        write(units, u, "(:,/,3X,'Tributaries',/,5X,'Segment     [ITR] =',11I8,:,/,(T25,11I8))",
               section(m.INFLOW_ITEM_SEGMENT, 1, n));
-        write(units, u,
-              "(:,5X,'Layer      [KTWB] = ',11(I3,'-',I3,2X),:,/,(T25,11(I3,'-',I3,2X)))",
+        write(units, u, "(:,5X,'Layer      [KTWB] = ',11(I3,'-',I3,2X),:,/,(T25,11(I3,'-',I3,2X)))",
               elements(2 * n, [&](int k) {
                   return k % 2 == 1 ? m.INFLOW_ITEM_TOP_LAYER((k + 1) / 2)
                                     : m.INFLOW_ITEM_BOTTOM_LAYER(k / 2);
@@ -210,7 +200,8 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
         for (int j = 1; j <= m.OUTFLOW_ITEMS_IN_USE; ++j) {
             const int jb = m.OUTFLOW_ITEM_BRANCH(j);
             int segment = m.OUTFLOW_ITEM_SEGMENT(j);
-            if (jb >= 1 && jb <= m.BRANCH_COUNT) segment = std::max(segment, m.BRANCH_UP_SEGMENT(jb));
+            if (jb >= 1 && jb <= m.BRANCH_COUNT)
+                segment = std::max(segment, m.BRANCH_UP_SEGMENT(jb));
             write(units, u,
                   "(:,5X,'Withdrawals',/,5X,'  Segment            [IWD] =',I7,/,"
                   "5X,'  Outflow (m^3/sec)  [QWD] =',F7.2)",
@@ -252,9 +243,8 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
         for (int b = b1; b <= b2; ++b) {
             if (!m.BRANCH_DIST_TRIB_ON(b) || m.DIST_TRIB_CONST_COUNT(b) <= 0) continue;
             write_inflow_concentrations(
-                m, units, u,
-                "(3X,'Distributed tributary ',I0,' [CDT]',/,(5X,A,T25,'=',F9.3,1X,A))", b,
-                m.DIST_TRIB_CONST_COUNT(b), [&](int k) { return m.DIST_TRIB_CONST_LIST(k, b); },
+                m, units, u, "(3X,'Distributed tributary ',I0,' [CDT]',/,(5X,A,T25,'=',F9.3,1X,A))",
+                b, m.DIST_TRIB_CONST_COUNT(b), [&](int k) { return m.DIST_TRIB_CONST_LIST(k, b); },
                 [&](int c) { return m.CDT(c, b); });
         }
     }
@@ -270,9 +260,11 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
             volumes.add(b);
             volumes.add(0.0 - m.VOLEV(b));  // +0 when nothing evaporated
         }
-        rates.write(units, u, "(3X,'Evaporation rate [EV]',/,(:,3X,'  Branch ',I0,' =',F0.4,' m/s'))");
-        volumes.write(units, u,
-                      "(3X,'Cumulative evaporation [VOLEV]',/,(:,3X,'  Branch ',I0,' = ',F0.2,' m^3'))");
+        rates.write(units, u,
+                    "(3X,'Evaporation rate [EV]',/,(:,3X,'  Branch ',I0,' =',F0.4,' m/s'))");
+        volumes.write(
+            units, u,
+            "(3X,'Cumulative evaporation [VOLEV]',/,(:,3X,'  Branch ',I0,' = ',F0.2,' m^3'))");
     }
     if (m.PRECIPITATION_ON(w)) {
         ItemList precipitation;
@@ -280,7 +272,8 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
             precipitation.add(b);
             precipitation.add(m.BRANCH_PRECIPITATION(b));
         }
-        precipitation.write(units, u, "(3X,'Precipitation [PR]',/,(3X,'  Branch ',I0,' =',F8.2,/))");
+        precipitation.write(units, u,
+                            "(3X,'Precipitation [PR]',/,(3X,'  Branch ',I0,' =',F8.2,/))");
     }
 
     // 16. External heads.
@@ -358,7 +351,8 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
     }
 
     // 20-21. Geometry.
-    write(units, u, "(/,1X,A,/,3X,'Surface layer [KT] = ',I0,/,3X,'Elevation   [ELKT] =',F10.3,' m')",
+    write(units, u,
+          "(/,1X,A,/,3X,'Surface layer [KT] = ',I0,/,3X,'Elevation   [ELKT] =',F10.3,' m')",
           "Geometry", KT, m.ELKT(w));
     {
         ItemList cus;
@@ -366,7 +360,8 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
             cus.add(b);
             cus.add(m.BRANCH_UP_SEGMENT(b));
         }
-        cus.write(units, u, "(/,3X,'Current upstream segment [CUS]',/,(3X,'  Branch ',I0,' = ',I0))");
+        cus.write(units, u,
+                  "(/,3X,'Current upstream segment [CUS]',/,(3X,'  Branch ',I0,' = ',I0))");
     }
     m.CURRENT_BRANCH = b2 + 1;
 
@@ -378,19 +373,22 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
         write(units, u, "(A)", esc + "&l1o4e4.8C" + esc + "&a8L");
 
     tables_.snapshot_layer_tables(
-        m, units, m.JDAY, m.SNAPSHOT_FIRST_SHOWN(w), m.SNAPSHOT_SEG_COUNT(w), m.SNAPSHOT_MAX_LAYER(w),
-        m.SNAPSHOT_SEGMENTS,
-        std::span<int>(&m.SNAPSHOT_SKIP_LIST(1, w), static_cast<std::size_t>(m.SNAPSHOT_SKIP_LIST.extent(1))),
+        m, units, m.JDAY, m.SNAPSHOT_FIRST_SHOWN(w), m.SNAPSHOT_SEG_COUNT(w),
+        m.SNAPSHOT_MAX_LAYER(w), m.SNAPSHOT_SEGMENTS,
+        std::span<int>(&m.SNAPSHOT_SKIP_LIST(1, w),
+                       static_cast<std::size_t>(m.SNAPSHOT_SKIP_LIST.extent(1))),
         m.SNAPSHOT_SKIP_COUNT(w));
 
     if (m.PRINTER_II) {
-        write(units, u, "(A)", esc + "E" + esc + "(s16.66H" + esc + "(10U" + esc + "&a8L" + esc + "&l7E");
+        write(units, u, "(A)",
+              esc + "E" + esc + "(s16.66H" + esc + "(10U" + esc + "&a8L" + esc + "&l7E");
     } else if (m.PRINTER_III) {
         write(units, u, "(A)", esc + "E" + esc + "&l6.0C" + esc + "(s0p16.67h8.5v0");
         write(units, u, "(A)", "s0b0T" + esc + "(10U" + esc + "&a8L" + esc + "&l7E");
     } else if (m.PRINTER_IV) {
         write(units, u, "(A)",
-              esc + "E" + esc + "&l6.0c7E" + esc + "(s0p16.67h8.5v0s0b0T" + esc + "(10U" + esc + "&a8L");
+              esc + "E" + esc + "&l6.0c7E" + esc + "(s0p16.67h8.5v0s0b0T" + esc + "(10U" + esc +
+                  "&a8L");
     }
 }
 

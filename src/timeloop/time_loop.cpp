@@ -7,7 +7,11 @@
 #include "forcing/input_series_reader.hpp"
 #include "grid/layer_adjustment.hpp"
 #include "hydro/hydro_passes.hpp"
+#include "output/flux_output.hpp"
+#include "output/outflow_output.hpp"
+#include "output/profile_output.hpp"
 #include "output/restart_output.hpp"
+#include "output/time_series_output.hpp"
 #include "scalar_step/scalar_step.hpp"
 #include "timeloop/evaporation_withdrawals.hpp"
 #include "timeloop/outlet_flows.hpp"
@@ -97,8 +101,14 @@ void time_loop(Model& m, Components& c, UnitTable& units) {
         // Outputs that are due, per water body: snapshot, profile, spreadsheet and plot files,
         // kinetic fluxes and the console line; then the time-series files and the outflow files.
         // Last, when due, the restart file.
-        for (m.CURRENT_WB = 1; m.CURRENT_WB <= m.WB_COUNT; ++m.CURRENT_WB)
+        for (m.CURRENT_WB = 1; m.CURRENT_WB <= m.WB_COUNT; ++m.CURRENT_WB) {
             c.snapshot.write_snapshot(m, units);
+            write_profile_outputs(m, units);
+            write_kinetic_fluxes(m, units);
+            write_console_line(m);
+        }
+        write_time_series(m, units);
+        write_outflow_files(m, units);
         write_restart_output(m, units);
     }
 }
