@@ -1,0 +1,179 @@
+// Kinetic rates of the organic-matter pools, the algal groups, the zooplankton and the CBOD
+// groups, with the organic-matter fluxes 47, 48, 52, 54, 55 and 56, for the cells of the current
+// branch. Algal mortality splits between LPOM and LDOM by the group's POM fraction (excretion all
+// to LDOM); the labile pools pass to the refractory ones at the transfer rates; all four decay.
+#include "kinetics/organic_matter_kinetics.hpp"
+
+#include "state/model.hpp"
+
+namespace kx {
+
+namespace {
+
+// Kinetic flux numbers (planes of KINETIC_FLUX) read or written here.
+constexpr int LDOM_DECAY = 44;
+constexpr int LDOM_TO_RDOM = 45;
+constexpr int RDOM_DECAY = 46;
+constexpr int LDOM_ALGAL_MORTALITY = 47;
+constexpr int LDOM_EPI_MORTALITY = 48;
+constexpr int LPOM_DECAY = 49;
+constexpr int LPOM_TO_RPOM = 50;
+constexpr int RPOM_DECAY = 51;
+constexpr int LPOM_ALGAL_PRODUCTION = 52;
+constexpr int LPOM_NET_SETTLING = 54;
+constexpr int RPOM_NET_SETTLING = 55;
+constexpr int LPOM_ZOO_GRAZING_MORTALITY = 56;
+
+// Sets a flux plane to 0 over every layer of the current branch's segments.
+void clear_flux(Model& m, int flux) {
+    const View<double, 2>& f = m.KINETIC_FLUX_VIEW(flux);
+    for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I)
+        for (int K = 1; K <= m.LAYER_COUNT; ++K) f(K, I) = 0.0;
+}
+
+// Settling with velocity w [m s-1]: out of the surface cell through its width, and from the cell
+// above into each deeper cell; what leaves the bottom layer leaves the water column.
+double net_settling(const Model& m, const View<double, 2>& c, double w, int K, int I, int KT, int KTI, int JW) {
+    if (K == KT) return -w * c(KT, I) * m.CELL_WIDTH(KTI, I) / m.SURFACE_CELL_AREA_OLD(I);
+    return w * (c(K - 1, I) - c(K, I)) / m.LAYER_THICKNESS(K, JW);
+}
+
+}  // namespace
+
+void WaterQualityKinetics::labile_dom_kinetics(Model& m) {
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int NA = m.ALGAL_GROUP_COUNT;
+    const int NE = m.EPIPHYTON_GROUP_COUNT;
+    const Array<View<double, 2>, 1>& F = m.KINETIC_FLUX_VIEW;
+    clear_flux(m, LDOM_ALGAL_MORTALITY);
+    clear_flux(m, LDOM_EPI_MORTALITY);
+    for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
+        m.CURRENT_SEGMENT = I;
+        const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        for (int K = KT; K <= KB; ++K) {
+            for (int JA = 1; JA <= NA; ++JA) {
+                F(LDOM_ALGAL_MORTALITY)(K, I) +=
+                    ((1.0 - m.ALGAL_POM_FRACTION(JA)) * m.ALGAL_MORTALITY_TERM(K, I, JA) + m.ALGAL_EXCRETION_TERM(K, I, JA)) *
+                    m.ALGAE_CONC(K, I, JA);
+            }
+            for (int JE = 1; JE <= NE; ++JE) {
+                F(LDOM_EPI_MORTALITY)(K, I) +=
+                    ((1.0 - m.EPI_POM_FRACTION(JE)) * m.EPI_MORTALITY_TERM(K, I, JE) + m.EPI_EXCRETION_TERM(K, I, JE)) *
+                    m.EPI_CONCENTRATION(K, I, JE);
+            }
+            m.LDOM_KIN_RATE(K, I) = F(LDOM_ALGAL_MORTALITY)(K, I) + F(LDOM_EPI_MORTALITY)(K, I) -
+                                    F(LDOM_DECAY)(K, I) - F(LDOM_TO_RDOM)(K, I);
+        }
+    }
+    m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
+}
+
+void WaterQualityKinetics::refractory_dom_kinetics(Model& m) {
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const Array<View<double, 2>, 1>& F = m.KINETIC_FLUX_VIEW;
+    for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
+        m.CURRENT_SEGMENT = I;
+        const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        for (int K = KT; K <= KB; ++K) m.RDOM_KIN_RATE(K, I) = F(LDOM_TO_RDOM)(K, I) - F(RDOM_DECAY)(K, I);
+    }
+    m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
+}
+
+void WaterQualityKinetics::labile_pom_kinetics(Model& m) {
+    const int JW = m.CURRENT_WB;
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int NA = m.ALGAL_GROUP_COUNT;
+    const double w = m.POM_SETTLING(JW);  // [m s-1]
+    const double efficiency = m.ZOO_ASSIM_EFFICIENCY;
+    const double pom_preference = m.ZOO_POM_PREFERENCE;
+    const Array<View<double, 2>, 1>& F = m.KINETIC_FLUX_VIEW;
+    clear_flux(m, LPOM_ALGAL_PRODUCTION);
+    for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
+        m.CURRENT_SEGMENT = I;
+        const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        const int KTI = m.SEGMENT_SURFACE_LAYER(I);
+        for (int K = KT; K <= KB; ++K) {
+            for (int JA = 1; JA <= NA; ++JA) {
+                F(LPOM_ALGAL_PRODUCTION)(K, I) +=
+                    m.ALGAL_MORTALITY_TERM(K, I, JA) * m.ALGAE_CONC(K, I, JA) * m.ALGAL_POM_FRACTION(JA);
+            }
+            // Share of the grazed food that the zooplankton neither assimilate nor took from LPOM:
+            // it returns to LPOM with the dead zooplankton.
+            const double food = ZOO_FOOD(K, I);  // [g m-3]
+            const double unassimilated =
+                food > 0.0 ? 1.0 - (efficiency + pom_preference * m.LPOM_CONC(K, I) / food) : 1.0 - efficiency;
+            F(LPOM_ZOO_GRAZING_MORTALITY)(K, I) =
+                m.ZOOPLANKTON_CONC(K, I) * (m.ZOO_MORTALITY_TERM(K, I) + m.ZOO_GRAZING_TERM(K, I) * unassimilated);
+            F(LPOM_NET_SETTLING)(K, I) = net_settling(m, m.LPOM_CONC, w, K, I, KT, KTI, JW);
+            m.LPOM_KIN_RATE(K, I) = F(LPOM_NET_SETTLING)(K, I) + F(LPOM_ALGAL_PRODUCTION)(K, I) - F(LPOM_DECAY)(K, I) -
+                                    F(LPOM_TO_RPOM)(K, I) + F(LPOM_ZOO_GRAZING_MORTALITY)(K, I);
+        }
+    }
+    m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
+}
+
+void WaterQualityKinetics::refractory_pom_kinetics(Model& m) {
+    const int JW = m.CURRENT_WB;
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const double w = m.POM_SETTLING(JW);  // [m s-1]
+    const Array<View<double, 2>, 1>& F = m.KINETIC_FLUX_VIEW;
+    for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
+        m.CURRENT_SEGMENT = I;
+        const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        const int KTI = m.SEGMENT_SURFACE_LAYER(I);
+        for (int K = KT; K <= KB; ++K) {
+            F(RPOM_NET_SETTLING)(K, I) = net_settling(m, m.RPOM_CONC, w, K, I, KT, KTI, JW);
+            m.RPOM_KIN_RATE(K, I) = F(RPOM_NET_SETTLING)(K, I) + F(LPOM_TO_RPOM)(K, I) - F(RPOM_DECAY)(K, I);
+        }
+    }
+    m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
+}
+
+void WaterQualityKinetics::zooplankton_kinetics(Model& m) {
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const double efficiency = m.ZOO_ASSIM_EFFICIENCY;
+    for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
+        m.CURRENT_SEGMENT = I;
+        const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        for (int K = KT; K <= KB; ++K) {
+            m.ZOOPLANKTON_KIN_RATE(K, I) =
+                (efficiency * m.ZOO_GRAZING_TERM(K, I) - m.ZOO_RESP_TERM(K, I) - m.ZOO_MORTALITY_TERM(K, I)) *
+                    m.ZOOPLANKTON_CONC(K, I) +
+                m.ZOO_SETTLING_TERM(K, I);
+        }
+    }
+    m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
+}
+
+void WaterQualityKinetics::algae_kinetics(Model& m, int group) {
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int JA = group;
+    // The fifth and sixth algal process terms hold the group's net settling and its loss to
+    // zooplankton grazing, both in g m-3 s-1.
+    const View<double, 3>& net_settling_rate = m.ALGAL_SETTLING_IN;
+    const View<double, 3>& grazing_loss = m.ALGAL_SETTLING_OUT;
+    for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
+        m.CURRENT_SEGMENT = I;
+        const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        for (int K = KT; K <= KB; ++K) {
+            m.ALGAE_KIN_RATE(K, I, JA) = (m.ALGAL_GROWTH_TERM(K, I, JA) - m.ALGAL_EXCRETION_TERM(K, I, JA) -
+                                          m.ALGAL_MORTALITY_TERM(K, I, JA) - m.ALGAL_RESP_TERM(K, I, JA)) *
+                                             m.ALGAE_CONC(K, I, JA) +
+                                         net_settling_rate(K, I, JA) - grazing_loss(K, I, JA);
+        }
+    }
+    m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
+}
+
+void WaterQualityKinetics::cbod_kinetics(Model& m, int group) {
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int JB = group;
+    for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
+        m.CURRENT_SEGMENT = I;
+        const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        for (int K = KT; K <= KB; ++K) m.BOD_KIN_RATE(K, I, JB) = -m.CBOD_DECAY_TERM(K, I, JB) * m.BOD_CONC(K, I, JB);
+    }
+    m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
+}
+
+}  // namespace kx

@@ -1,0 +1,353 @@
+// Tests of the generic, suspended-solids and inorganic-nutrient terms: worked cells from given
+// process rates and concentrations, the preference of ammonium uptake, the switches of the
+// sediment releases and of oxic settling, and the mass balance of settling through a column.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kinetics/nutrient_kinetics.hpp"
+#include "kinetics/nutrient_kinetics_column.hpp"
+
+namespace kx {
+namespace {
+
+using test::NutrientColumn;
+
+// Relative tolerance of the hand-computed values: a few roundings of double arithmetic.
+void expect_close(double actual, double expected) {
+    EXPECT_NEAR(actual, expected, 1e-12 * std::abs(expected) + 1e-25) << "expected " << expected;
+}
+
+// Process rates and concentrations of a worked cell, the same in every water cell of the
+// column; layer 3 is anoxic, layers 2 and 4 oxic.
+void set_worked_rates(NutrientColumn& c) {
+    Model& m = c.m();
+    m.ALGAL_P_FRACTION(1) = 0.01;
+    m.ALGAL_P_FRACTION(2) = 0.02;
+    m.ALGAL_N_FRACTION(1) = 0.08;
+    m.ALGAL_N_FRACTION(2) = 0.07;
+    m.ALGAL_SI_FRACTION(1) = 0.1;
+    m.ALGAL_SI_FRACTION(2) = 0.2;
+    m.ALGAL_N_HALF_SAT(1) = 0.01;  // group 2 has no nitrogen limitation: it takes up no nitrogen
+    m.ALGAL_NH4_PREF_FORMULA(1) = 1;
+    m.EPI_P_FRACTION(1) = 0.005;
+    m.EPI_N_FRACTION(1) = 0.06;
+    m.EPI_SI_FRACTION(1) = 0.05;
+    m.EPI_NH4_PREF_FORMULA(1) = 2;
+    m.EPI_NH4_PREF_HALF_SAT(1) = 0.2;
+    m.ZOO_P_FRACTION = 0.015;
+    m.ZOO_N_FRACTION = 0.07;
+    m.CBOD_P_RATIO(1) = 0.004;
+    m.CBOD_P_RATIO(2) = 0.002;
+    m.CBOD_N_RATIO(1) = 0.05;
+    m.CBOD_N_RATIO(2) = 0.06;
+    m.OM_P_FRACTION(1) = 0.005;
+    m.OM_N_FRACTION(1) = 0.08;
+    m.OM_SI_FRACTION(1) = 0.1;
+    m.PO4_PARTITION_COEFF(1) = 0.1;
+    m.PO4_SOD_RELEASE(1) = 0.01;
+    m.NH4_SOD_RELEASE(1) = 0.05;
+    m.NO3_SEDIMENT_UPTAKE(1) = 1e-6;
+    m.DSI_PARTITION_COEFF(1) = 0.2;
+    m.DSI_SOD_RELEASE(1) = 0.02;
+    m.PBSI_DECAY_RATE(1) = 1e-6;
+    m.PBSI_SETTLING(1) = 1e-5;
+    m.FE_SETTLING(1) = 2e-5;
+    m.FE_SOD_RELEASE(1) = 0.03;
+    for (int I = 2; I <= 3; ++I) {
+        for (int K = NutrientColumn::KT; K <= NutrientColumn::KB; ++K) {
+            m.ALGAE_CONC(K, I, 1) = 2.0;
+            m.ALGAE_CONC(K, I, 2) = 1.0;
+            m.ALGAL_GROWTH_TERM(K, I, 1) = 1e-5;
+            m.ALGAL_GROWTH_TERM(K, I, 2) = 2e-5;
+            m.ALGAL_RESP_TERM(K, I, 1) = 1e-6;
+            m.ALGAL_RESP_TERM(K, I, 2) = 3e-6;
+            m.ALGAL_MORTALITY_TERM(K, I, 1) = 1e-6;
+            m.ALGAL_MORTALITY_TERM(K, I, 2) = 2e-6;
+            m.EPI_CONCENTRATION(K, I, 1) = 5.0;
+            m.EPI_GROWTH_TERM(K, I, 1) = 4e-6;
+            m.EPI_RESP_TERM(K, I, 1) = 1e-6;
+            m.ZOOPLANKTON_CONC(K, I) = 0.5;
+            m.ZOO_RESP_TERM(K, I) = 2e-6;
+            m.BOD_CONC(K, I, 1) = 4.0;
+            m.BOD_CONC(K, I, 2) = 1.0;
+            m.CBOD_DECAY_TERM(K, I, 1) = 1e-6;
+            m.CBOD_DECAY_TERM(K, I, 2) = 2e-6;
+            c.flux(44, K, I) = 1e-6;
+            c.flux(46, K, I) = 2e-7;
+            c.flux(49, K, I) = 3e-6;
+            c.flux(51, K, I) = 4e-7;
+            c.flux(74, K, I) = 2e-6;
+            c.flux(78, K, I) = 5e-6;
+            c.flux(16, K, I) = 4e-7;
+            c.flux(29, K, I) = 1e-7;
+            c.flux(1, K, I) = K == NutrientColumn::KT ? 0.0 : 1e-5;
+            c.flux(2, K, I) = 2e-5;
+            m.PARTICLE_SETTLING_IN(K, I) = K == NutrientColumn::KT ? 0.0 : 2e-5;
+            m.PARTICLE_SETTLING_OUT(K, I) = 3e-5;
+            m.FE_CONC(K, I) = 1.0;
+            m.NH4_CONC(K, I) = 0.3;
+            m.NO3_CONC(K, I) = 0.1;
+            m.PBSI_CONC(K, I) = 0.5;
+            const bool anoxic = K == 3;
+            m.OXIC_SWITCH(K, I) = anoxic ? 0.0 : 1.0;
+            m.ANOXIC_SWITCH(K, I) = anoxic ? 1.0 : 0.0;
+            c.kinetics.NO3_DECAY_TEMP_MULT(K, I) = 0.5;
+        }
+        m.PO4_CONC(2, I) = 0.05;
+        m.PO4_CONC(3, I) = 0.04;
+        m.PO4_CONC(4, I) = 0.03;
+        m.TOTAL_SUSPENDED_SOLIDS(2, I) = 9.0;
+        m.TOTAL_SUSPENDED_SOLIDS(3, I) = 4.0;
+        m.TOTAL_SUSPENDED_SOLIDS(4, I) = 4.0;
+        m.DSI_CONC(2, I) = 3.0;
+        m.DSI_CONC(3, I) = 2.0;
+        m.DSI_CONC(4, I) = 1.0;
+    }
+}
+
+TEST(GenericConstituentKinetics, DecaysAndSettlesWithTheTemperatureCoefficient) {
+    struct Case {
+        double theta, temperature, surface, middle;
+    };
+    // c = 2, 3, 4 g/m3 in layers 2..4; k0 = 1e-6 g/m3/s, k1 = 1e-5 /s, w = 1e-4 m/s.
+    // theta 1.05 at 25 deg C: phi = 1.05^5 = 1.2762815625.
+    // surface: -(1e-6 + 1e-5 phi 2 + 1e-4 x 2 x 10 / 8); middle: 1e-4 (2 - 3) - (1e-6 + 1e-5 phi 3).
+    // theta 0: phi = 1 whatever the temperature.
+    const Case cases[] = {{1.05, 25.0, -2.7652563125e-4, -1.39288446875e-4},
+                          {0.0, 5.0, -2.71e-4, -1.31e-4}};
+    for (const Case& t : cases) {
+        NutrientColumn c;
+        Model& m = c.m();
+        m.GENERIC_TEMP_COEFF(2) = t.theta;
+        m.GENERIC_ZERO_ORDER_RATE(2) = 1e-6;
+        m.GENERIC_FIRST_ORDER_RATE(2) = 1e-5;
+        m.GENERIC_SETTLING(2) = 1e-4;
+        for (int I = 2; I <= 3; ++I) {
+            for (int K = 2; K <= 4; ++K) {
+                m.GENERIC_CONC(K, I, 2) = K;
+                m.T2(K, I) = t.temperature;
+            }
+        }
+        c.kinetics.generic_constituent_kinetics(m, 2);
+        expect_close(m.GENERIC_KIN_RATE(2, 3, 2), t.surface);
+        expect_close(m.GENERIC_KIN_RATE(3, 3, 2), t.middle);
+        EXPECT_EQ(m.GENERIC_KIN_RATE(3, 3, 1), 0.0);  // the other generic constituent is untouched
+        EXPECT_EQ(m.CURRENT_SEGMENT, 4);
+    }
+}
+
+TEST(SuspendedSolidsKinetics, SettlingOnlyAndNothingWithoutVelocity) {
+    NutrientColumn c;
+    Model& m = c.m();
+    m.SOLIDS_SETTLING(1) = 2e-5;
+    for (int K = 2; K <= 4; ++K) {
+        m.SOLIDS_CONC(K, 2, 1) = 10.0 * K;
+        m.SOLIDS_CONC(K, 2, 2) = 10.0 * K;
+    }
+    c.kinetics.suspended_solids_kinetics(m, 1);
+    c.kinetics.suspended_solids_kinetics(m, 2);
+    expect_close(m.SOLIDS_KIN_RATE(2, 2, 1), -2e-5 * 20.0 * 10.0 / 8.0);
+    expect_close(m.SOLIDS_KIN_RATE(4, 2, 1), 2e-5 * (30.0 - 40.0) / 1.0);
+    for (int K = 2; K <= 4; ++K) EXPECT_EQ(m.SOLIDS_KIN_RATE(K, 2, 2), 0.0);
+}
+
+// In a column of constant width, the mass that the rates move out of the top K cells equals what
+// settles through the bottom of cell K: what leaves one cell enters the one below.
+TEST(SettlingMassBalance, WhatLeavesACellEntersTheCellBelow) {
+    NutrientColumn c(true);
+    Model& m = c.m();
+    const double w = 3e-5;  // [m s-1]
+    m.SOLIDS_SETTLING(1) = w;
+    m.GENERIC_SETTLING(1) = w;
+    m.PBSI_SETTLING(1) = w;
+    m.FE_SETTLING(1) = w;
+    const int I = 2;
+    for (int K = 2; K <= 4; ++K) {
+        const double conc = 1.0 + 0.7 * K;
+        m.SOLIDS_CONC(K, I, 1) = conc;
+        m.GENERIC_CONC(K, I, 1) = conc;
+        m.PBSI_CONC(K, I) = conc;
+        m.FE_CONC(K, I) = conc;
+        m.OXIC_SWITCH(K, I) = 1.0;
+    }
+    c.kinetics.suspended_solids_kinetics(m, 1);
+    c.kinetics.generic_constituent_kinetics(m, 1);
+    c.kinetics.particulate_silica_kinetics(m);
+    c.kinetics.iron_kinetics(m);
+    const View<double, 2> rates[] = {m.SOLIDS_KIN_RATE.slab(1), m.GENERIC_KIN_RATE.slab(1), m.PBSI_KIN_RATE,
+                                     m.FE_KIN_RATE};
+    for (const View<double, 2>& R : rates) {
+        double moved = 0.0;  // mass rate into the top cells [g s-1]
+        for (int K = 2; K <= 4; ++K) {
+            moved += R(K, I) * c.volume(K, I);
+            const double through_bottom = w * m.SOLIDS_CONC(K, I, 1) * 10.0 * NutrientColumn::DLX;
+            EXPECT_NEAR(moved, -through_bottom, 1e-12 * through_bottom) << "layer " << K;
+        }
+    }
+}
+
+TEST(PhosphateKinetics, WorkedCell) {
+    NutrientColumn c;
+    Model& m = c.m();
+    set_worked_rates(c);
+    c.kinetics.phosphate_kinetics(m);
+    const int K = 3, I = 2;
+    expect_close(c.kinetics.CBOD_P_RELEASE(K, I), 1e-6 * 4 * 0.004 + 2e-6 * 1 * 0.002);  // 2e-8
+    expect_close(c.flux(4, K, I), 6e-7);    // 1e-5 x 2 x 0.01 + 2e-5 x 1 x 0.02
+    expect_close(c.flux(3, K, I), 8e-8);    // 1e-6 x 2 x 0.01 + 3e-6 x 1 x 0.02
+    expect_close(c.flux(5, K, I), -5.2e-7);
+    expect_close(c.flux(7, K, I), 1e-7);    // 4e-6 x 5 x 0.005
+    expect_close(c.flux(6, K, I), 2.5e-8);  // 1e-6 x 5 x 0.005
+    expect_close(c.flux(8, K, I), -7.5e-8);
+    expect_close(c.flux(15, K, I), 1.5e-8);  // 0.015 x 2e-6 x 0.5
+    expect_close(c.flux(9, K, I), 1.7e-8);   // (3e-6 + 4e-7) x 0.005
+    expect_close(c.flux(10, K, I), 6e-9);    // (1e-6 + 2e-7) x 0.005
+    expect_close(c.flux(11, K, I), 2.3e-8);
+    expect_close(c.flux(12, K, I), 1e-8);    // 2e-6 x 0.005
+    expect_close(c.flux(13, K, I), 5e-8);    // anoxic: 0.01 x 5e-6
+    // Sorbed share settles: Kd (in x PO4(2) / (Kd (Fe + TSS)(2) + 1) - out x PO4(3) / (Kd TSS(3) + 1)),
+    // iron sorbs only in oxic layer 2.
+    const double settling = 0.1 * (2e-5 * 0.05 / (0.1 * 10.0 + 1.0) - 3e-5 * 0.04 / (0.1 * 4.0 + 1.0));
+    expect_close(c.flux(14, K, I), settling);
+    expect_close(m.PO4_KIN_RATE(K, I), 2e-8 - 5.2e-7 - 7.5e-8 + 1.5e-8 + 2.3e-8 + 1e-8 + 5e-8 + settling);
+    // The oxic surface cell releases nothing from the sediment and receives no settling.
+    EXPECT_EQ(c.flux(13, 2, I), 0.0);
+    expect_close(c.flux(14, 2, I), -0.1 * 3e-5 * 0.05 / (0.1 * 10.0 + 1.0));
+}
+
+TEST(AmmoniumPreference, FormulasAndTheSavedValue) {
+    struct Case {
+        int formula;
+        double nh4, no3, half_sat, previous, expected;
+    };
+    const Case cases[] = {
+        {1, 0.3, 0.1, 0.0, 9.0, 0.75},                                   // share of ammonium
+        {2, 0.3, 0.1, 0.2, 9.0, 0.3 * 0.1 / (0.3 * 0.5) + 0.3 * 0.2 / (0.3 * 0.4)},  // 0.2 + 0.5
+        {1, 0.0, 0.0, 0.0, 9.0, 0.0},                                    // no nitrogen: all from nitrate
+        {3, 0.3, 0.1, 0.2, 0.42, 0.42},                                  // other numbers keep the last value
+        {0, 0.3, 0.1, 0.2, 0.42, 0.42},
+    };
+    for (const Case& t : cases) {
+        expect_close(ammonium_preference(t.formula, t.nh4, t.no3, t.half_sat, t.previous), t.expected);
+    }
+}
+
+TEST(AmmoniumAndNitrateKinetics, WorkedCellAndUptakeSplitByPreference) {
+    NutrientColumn c;
+    Model& m = c.m();
+    set_worked_rates(c);
+    c.kinetics.ammonium_kinetics(m);
+    c.kinetics.nitrate_kinetics(m);
+    const int K = 3, I = 2;
+    // Algal group 1 (formula 1): P = 0.3 / 0.4 = 0.75; group 2 has no half-saturation and takes up
+    // nothing, but its respiration still releases ammonium. Epiphyton (formula 2, Km 0.2): P = 0.7.
+    expect_close(c.kinetics.CBOD_N_RELEASE(K, I), 3.2e-7);  // 1e-6 x 4 x 0.05 + 2e-6 x 1 x 0.06
+    expect_close(c.flux(18, K, I), 1.2e-6);                 // 1e-5 x 2 x 0.08 x 0.75
+    expect_close(c.flux(17, K, I), 3.7e-7);                 // 1e-6 x 2 x 0.08 + 3e-6 x 1 x 0.07
+    expect_close(c.flux(19, K, I), -8.3e-7);
+    expect_close(c.flux(21, K, I), 8.4e-7);                 // 4e-6 x 5 x 0.06 x 0.7
+    expect_close(c.flux(20, K, I), 3e-7);
+    expect_close(c.flux(22, K, I), -5.4e-7);
+    expect_close(c.flux(28, K, I), 7e-8);                   // 0.07 x 2e-6 x 0.5
+    expect_close(c.flux(24, K, I), 9.6e-8);                 // 1.2e-6 x 0.08
+    expect_close(c.flux(23, K, I), 2.72e-7);                // 3.4e-6 x 0.08
+    expect_close(c.flux(25, K, I), 3.68e-7);
+    expect_close(c.flux(26, K, I), 1.6e-7);
+    expect_close(c.flux(27, K, I), 2.5e-7);                 // anoxic: 0.05 x 5e-6
+    expect_close(m.NH4_KIN_RATE(K, I), 3.2e-7 - 8.3e-7 - 5.4e-7 + 7e-8 + 3.68e-7 + 1.6e-7 + 2.5e-7 - 4e-7);
+    EXPECT_EQ(c.flux(27, 2, I), 0.0);                       // oxic cell: no release
+
+    expect_close(c.flux(30, K, I), 4e-7);    // 1e-5 x 2 x 0.25 x 0.08
+    expect_close(c.flux(31, K, I), 3.6e-7);  // 4e-6 x 5 x 0.3 x 0.06
+    // Bottom strip between widths 8 and 6 m: (8 - 6) x 1e-6 x 0.1 x 0.5 / 8.
+    expect_close(c.flux(32, K, I), 1.25e-8);
+    expect_close(m.NO3_KIN_RATE(K, I), 4e-7 - 1e-7 - 4e-7 - 3.6e-7 - 1.25e-8);
+    // Growth takes nitrogen in proportion to the biomass whatever the preference.
+    expect_close(c.flux(18, K, I) + c.flux(30, K, I), 1e-5 * 2 * 0.08);
+    expect_close(c.flux(21, K, I) + c.flux(31, K, I), 4e-6 * 5 * 0.06);
+}
+
+TEST(NitrateKinetics, SedimentUptakeOfTheSurfaceBottomAndSingleLayerCells) {
+    NutrientColumn c;
+    Model& m = c.m();
+    set_worked_rates(c);
+    m.SEGMENT_ONE_LAYER(3) = 1;
+    m.SEGMENT_BOTTOM_LAYER(3) = NutrientColumn::KT;
+    c.kinetics.nitrate_kinetics(m);
+    expect_close(c.flux(32, 2, 2), (10.0 - 8.0) * 1e-6 * 0.1 * 0.5 / 8.0);  // surface strip over A_s
+    expect_close(c.flux(32, 4, 2), 1e-6 * 0.1 * 0.5 / 1.0);                 // the whole bottom
+    expect_close(c.flux(32, 2, 3), 10.0 * 1e-6 * 0.1 * 0.5 / 8.0);          // one layer: whole width
+}
+
+TEST(NitrogenPreference, OtherFormulaNumbersReuseTheLastPreference) {
+    NutrientColumn c;
+    Model& m = c.m();
+    set_worked_rates(c);
+    m.ALGAL_N_HALF_SAT(2) = 0.01;
+    m.ALGAL_NH4_PREF_FORMULA(2) = 5;       // takes the preference of the group before it
+    m.EPI_NH4_PREF_FORMULA(1) = 5;
+    c.kinetics.ammonium_kinetics(m);
+    c.kinetics.nitrate_kinetics(m);
+    expect_close(c.flux(18, 3, 2), (1e-5 * 2 * 0.08 + 2e-5 * 1 * 0.07) * 0.75);
+    expect_close(c.flux(30, 3, 2), (1e-5 * 2 * 0.08 + 2e-5 * 1 * 0.07) * 0.25);
+    expect_close(c.kinetics.NH4_PREFERENCE, 0.75);
+    expect_close(c.kinetics.NO3_PREFERENCE, 0.25);
+}
+
+TEST(SilicaKinetics, DissolvedAndParticulateWorkedCell) {
+    NutrientColumn c;
+    Model& m = c.m();
+    set_worked_rates(c);
+    c.kinetics.dissolved_silica_kinetics(m);
+    c.kinetics.particulate_silica_kinetics(m);
+    const int K = 3, I = 2;
+    expect_close(c.flux(33, K, I), 6e-6);    // 1e-5 x 2 x 0.1 + 2e-5 x 1 x 0.2
+    expect_close(c.flux(34, K, I), 1e-6);    // 4e-6 x 5 x 0.05
+    expect_close(c.flux(35, K, I), 5e-7);    // 1e-6 x 0.5
+    expect_close(c.flux(36, K, I), 2e-7);    // 2e-6 x 0.1
+    expect_close(c.flux(37, K, I), 1e-7);    // anoxic: 0.02 x 5e-6
+    expect_close(c.flux(38, K, I), -2e-6);   // 0.2 (1e-5 x 3 - 2e-5 x 2)
+    expect_close(m.DSI_KIN_RATE(K, I), 5e-7 + 2e-7 + 1e-7 - 2e-6 - 6e-6 - 1e-6);
+    expect_close(c.flux(38, 2, I), -0.2 * 2e-5 * 3.0);
+    EXPECT_EQ(c.flux(37, 2, I), 0.0);
+
+    expect_close(c.flux(39, K, I), 6e-7);    // 1e-6 x 2 x 0.1 + 2e-6 x 1 x 0.2
+    expect_close(c.flux(41, K, I), 5e-7);
+    // Settling out of oxic cells only: layer 3 is anoxic, so it keeps its silica and layer 4
+    // receives nothing from it.
+    expect_close(c.flux(40, 2, I), -1e-5 * 0.5 * 10.0 / 8.0);
+    expect_close(c.flux(40, 3, I), 1e-5 * 0.5);
+    expect_close(c.flux(40, 4, I), -1e-5 * 0.5);
+    expect_close(m.PBSI_KIN_RATE(K, I), 1e-5 * 0.5 + 6e-7 - 5e-7);
+}
+
+TEST(IronKinetics, OxicSettlingAndAnoxicRelease) {
+    NutrientColumn c;
+    Model& m = c.m();
+    set_worked_rates(c);
+    c.kinetics.iron_kinetics(m);
+    const int I = 3;
+    expect_close(c.flux(42, 2, I), -2e-5 * 1.0 * 10.0 / 8.0);
+    expect_close(c.flux(42, 3, I), 2e-5);
+    expect_close(c.flux(42, 4, I), -2e-5);
+    expect_close(c.flux(43, 3, I), 0.03 * 5e-6);
+    EXPECT_EQ(c.flux(43, 2, I), 0.0);
+    expect_close(m.FE_KIN_RATE(3, I), 2e-5 + 1.5e-7);
+    EXPECT_EQ(m.CURRENT_SEGMENT, 4);
+}
+
+// Fluxes summed over the groups start from zero on every call, also in cells below the bottom.
+TEST(NutrientKinetics, GroupSumsAreClearedOverTheWholeDepth) {
+    NutrientColumn c;
+    Model& m = c.m();
+    set_worked_rates(c);
+    c.flux(4, 5, 2) = 7.0;
+    c.kinetics.phosphate_kinetics(m);
+    c.kinetics.phosphate_kinetics(m);
+    expect_close(c.flux(4, 3, 2), 6e-7);
+    EXPECT_EQ(c.flux(4, 5, 2), 0.0);
+}
+
+}  // namespace
+}  // namespace kx
