@@ -72,52 +72,52 @@ void kinetics_dispatch(Model& m, WaterQualityKinetics& kinetics) {
             case KineticsMember::None:
                 break;
             case KineticsMember::Phosphate:
-                // phosphate_kinetics(m): not in this build
+                kinetics.phosphate_kinetics(m);
                 break;
             case KineticsMember::Ammonium:
-                // ammonium_kinetics(m): not in this build
+                kinetics.ammonium_kinetics(m);
                 break;
             case KineticsMember::Nitrate:
-                // nitrate_kinetics(m): not in this build
+                kinetics.nitrate_kinetics(m);
                 break;
             case KineticsMember::DissolvedSilica:
-                // dissolved_silica_kinetics(m): not in this build
+                kinetics.dissolved_silica_kinetics(m);
                 break;
             case KineticsMember::ParticulateSilica:
-                // particulate_silica_kinetics(m): not in this build
+                kinetics.particulate_silica_kinetics(m);
                 break;
             case KineticsMember::Iron:
-                // iron_kinetics(m): not in this build
+                kinetics.iron_kinetics(m);
                 break;
             case KineticsMember::LabileDom:
-                // labile_dom_kinetics(m): not in this build
+                kinetics.labile_dom_kinetics(m);
                 break;
             case KineticsMember::RefractoryDom:
-                // refractory_dom_kinetics(m): not in this build
+                kinetics.refractory_dom_kinetics(m);
                 break;
             case KineticsMember::LabilePom:
-                // labile_pom_kinetics(m): not in this build
+                kinetics.labile_pom_kinetics(m);
                 break;
             case KineticsMember::RefractoryPom:
-                // refractory_pom_kinetics(m): not in this build
+                kinetics.refractory_pom_kinetics(m);
                 break;
             case KineticsMember::DissolvedOxygen:
                 kinetics.dissolved_oxygen_kinetics(m);
                 break;
             case KineticsMember::Generic:
-                // generic_constituent_kinetics(m, call.group): not in this build
+                kinetics.generic_constituent_kinetics(m, call.group);
                 break;
             case KineticsMember::SuspendedSolids:
-                // suspended_solids_kinetics(m, call.group): not in this build
+                kinetics.suspended_solids_kinetics(m, call.group);
                 break;
             case KineticsMember::Algae:
-                // algae_kinetics(m, call.group): not in this build
+                kinetics.algae_kinetics(m, call.group);
                 break;
             case KineticsMember::Cbod:
-                // cbod_kinetics(m, call.group): not in this build
+                kinetics.cbod_kinetics(m, call.group);
                 break;
             case KineticsMember::Zooplankton:
-                // zooplankton_kinetics(m): not in this build
+                kinetics.zooplankton_kinetics(m);
                 break;
         }
     }
