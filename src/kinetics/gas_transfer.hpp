@@ -11,6 +11,7 @@ struct Model;
 // passing water [deg C]; `concentration` holds on entry the dissolved oxygen above the structure
 // (read by the head-based form only) and receives the dissolved oxygen below it [g m-3]. Uses
 // the structure's flow this step and ALTITUDE_PRESSURE_RATIO, which the caller sets.
-void structure_gas_transfer(const Model& m, int kind, int number, double temperature, double& concentration);
+void structure_gas_transfer(const Model& m, int kind, int number, double temperature,
+                            double& concentration);
 
 }  // namespace kx

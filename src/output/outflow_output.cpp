@@ -6,6 +6,7 @@
 #include "common/number_format.hpp"
 #include "common/record_writer.hpp"
 #include "common/text.hpp"
+#include "kinetics/gas_transfer.hpp"
 #include "output/output_files.hpp"
 #include "output/output_schedule.hpp"
 
@@ -55,11 +56,10 @@ int gas_structure(const Model& m, int j, int& kind) {
     return 0;
 }
 
-// The oxygen below structure `structure` of `kind` for water of temperature T and oxygen C drawn
-// from the cell. The structure gas transfer of the kinetics is not part of this build yet, so the
-// water keeps the oxygen it was drawn with.
-double oxygen_below_structure(Model& /*m*/, int /*kind*/, int /*structure*/, double /*T*/,
-                              double C) {
+// The oxygen below structure `structure` of `kind` (0 spillway, 1 gate) for water of temperature
+// T and oxygen C drawn from the cell, by the structure's gas-transfer equation.
+double oxygen_below_structure(const Model& m, int kind, int structure, double T, double C) {
+    structure_gas_transfer(m, kind, structure, T, C);
     return C;
 }
 
