@@ -5,13 +5,15 @@
 
 #include <cmath>
 
+#include "kinetics/kinetic_column.hpp"
 #include "kinetics/nutrient_kinetics.hpp"
-#include "kinetics/nutrient_kinetics_column.hpp"
 
 namespace kx {
 namespace {
 
-using test::NutrientColumn;
+using test::KineticColumn;
+
+constexpr int GENERICS = 2;  // generic constituents in the column
 
 // Relative tolerance of the hand-computed values: a few roundings of double arithmetic.
 void expect_close(double actual, double expected) {
@@ -20,7 +22,7 @@ void expect_close(double actual, double expected) {
 
 // Process rates and concentrations of a worked cell, the same in every water cell of the
 // column; layer 3 is anoxic, layers 2 and 4 oxic.
-void set_worked_rates(NutrientColumn& c) {
+void set_worked_rates(KineticColumn& c) {
     Model& m = c.m();
     m.ALGAL_P_FRACTION(1) = 0.01;
     m.ALGAL_P_FRACTION(2) = 0.02;
@@ -55,7 +57,7 @@ void set_worked_rates(NutrientColumn& c) {
     m.FE_SETTLING(1) = 2e-5;
     m.FE_SOD_RELEASE(1) = 0.03;
     for (int I = 2; I <= 3; ++I) {
-        for (int K = NutrientColumn::KT; K <= NutrientColumn::KB; ++K) {
+        for (int K = KineticColumn::KT; K <= KineticColumn::KB; ++K) {
             m.ALGAE_CONC(K, I, 1) = 2.0;
             m.ALGAE_CONC(K, I, 2) = 1.0;
             m.ALGAL_GROWTH_TERM(K, I, 1) = 1e-5;
@@ -81,9 +83,9 @@ void set_worked_rates(NutrientColumn& c) {
             c.flux(78, K, I) = 5e-6;
             c.flux(16, K, I) = 4e-7;
             c.flux(29, K, I) = 1e-7;
-            c.flux(1, K, I) = K == NutrientColumn::KT ? 0.0 : 1e-5;
+            c.flux(1, K, I) = K == KineticColumn::KT ? 0.0 : 1e-5;
             c.flux(2, K, I) = 2e-5;
-            m.PARTICLE_SETTLING_IN(K, I) = K == NutrientColumn::KT ? 0.0 : 2e-5;
+            m.PARTICLE_SETTLING_IN(K, I) = K == KineticColumn::KT ? 0.0 : 2e-5;
             m.PARTICLE_SETTLING_OUT(K, I) = 3e-5;
             m.FE_CONC(K, I) = 1.0;
             m.NH4_CONC(K, I) = 0.3;
@@ -117,7 +119,7 @@ TEST(GenericConstituentKinetics, DecaysAndSettlesWithTheTemperatureCoefficient) 
     const Case cases[] = {{1.05, 25.0, -2.7652563125e-4, -1.39288446875e-4},
                           {0.0, 5.0, -2.71e-4, -1.31e-4}};
     for (const Case& t : cases) {
-        NutrientColumn c;
+        KineticColumn c(GENERICS);
         Model& m = c.m();
         m.GENERIC_TEMP_COEFF(2) = t.theta;
         m.GENERIC_ZERO_ORDER_RATE(2) = 1e-6;
@@ -138,7 +140,7 @@ TEST(GenericConstituentKinetics, DecaysAndSettlesWithTheTemperatureCoefficient) 
 }
 
 TEST(SuspendedSolidsKinetics, SettlingOnlyAndNothingWithoutVelocity) {
-    NutrientColumn c;
+    KineticColumn c(GENERICS);
     Model& m = c.m();
     m.SOLIDS_SETTLING(1) = 2e-5;
     for (int K = 2; K <= 4; ++K) {
@@ -155,7 +157,7 @@ TEST(SuspendedSolidsKinetics, SettlingOnlyAndNothingWithoutVelocity) {
 // In a column of constant width, the mass that the rates move out of the top K cells equals what
 // settles through the bottom of cell K: what leaves one cell enters the one below.
 TEST(SettlingMassBalance, WhatLeavesACellEntersTheCellBelow) {
-    NutrientColumn c(true);
+    KineticColumn c(GENERICS, KineticColumn::Widths::UNIFORM);
     Model& m = c.m();
     const double w = 3e-5;  // [m s-1]
     m.SOLIDS_SETTLING(1) = w;
@@ -181,14 +183,14 @@ TEST(SettlingMassBalance, WhatLeavesACellEntersTheCellBelow) {
         double moved = 0.0;  // mass rate into the top cells [g s-1]
         for (int K = 2; K <= 4; ++K) {
             moved += R(K, I) * c.volume(K, I);
-            const double through_bottom = w * m.SOLIDS_CONC(K, I, 1) * 10.0 * NutrientColumn::DLX;
+            const double through_bottom = w * m.SOLIDS_CONC(K, I, 1) * 10.0 * KineticColumn::DLX;
             EXPECT_NEAR(moved, -through_bottom, 1e-12 * through_bottom) << "layer " << K;
         }
     }
 }
 
 TEST(PhosphateKinetics, WorkedCell) {
-    NutrientColumn c;
+    KineticColumn c(GENERICS);
     Model& m = c.m();
     set_worked_rates(c);
     c.kinetics.phosphate_kinetics(m);
@@ -234,7 +236,7 @@ TEST(AmmoniumPreference, FormulasAndTheSavedValue) {
 }
 
 TEST(AmmoniumAndNitrateKinetics, WorkedCellAndUptakeSplitByPreference) {
-    NutrientColumn c;
+    KineticColumn c(GENERICS);
     Model& m = c.m();
     set_worked_rates(c);
     c.kinetics.ammonium_kinetics(m);
@@ -269,11 +271,11 @@ TEST(AmmoniumAndNitrateKinetics, WorkedCellAndUptakeSplitByPreference) {
 }
 
 TEST(NitrateKinetics, SedimentUptakeOfTheSurfaceBottomAndSingleLayerCells) {
-    NutrientColumn c;
+    KineticColumn c(GENERICS);
     Model& m = c.m();
     set_worked_rates(c);
     m.SEGMENT_ONE_LAYER(3) = 1;
-    m.SEGMENT_BOTTOM_LAYER(3) = NutrientColumn::KT;
+    m.SEGMENT_BOTTOM_LAYER(3) = KineticColumn::KT;
     c.kinetics.nitrate_kinetics(m);
     expect_close(c.flux(32, 2, 2), (10.0 - 8.0) * 1e-6 * 0.1 * 0.5 / 8.0);  // surface strip over A_s
     expect_close(c.flux(32, 4, 2), 1e-6 * 0.1 * 0.5 / 1.0);                 // the whole bottom
@@ -281,7 +283,7 @@ TEST(NitrateKinetics, SedimentUptakeOfTheSurfaceBottomAndSingleLayerCells) {
 }
 
 TEST(NitrogenPreference, OtherFormulaNumbersReuseTheLastPreference) {
-    NutrientColumn c;
+    KineticColumn c(GENERICS);
     Model& m = c.m();
     set_worked_rates(c);
     m.ALGAL_N_HALF_SAT(2) = 0.01;
@@ -296,7 +298,7 @@ TEST(NitrogenPreference, OtherFormulaNumbersReuseTheLastPreference) {
 }
 
 TEST(SilicaKinetics, DissolvedAndParticulateWorkedCell) {
-    NutrientColumn c;
+    KineticColumn c(GENERICS);
     Model& m = c.m();
     set_worked_rates(c);
     c.kinetics.dissolved_silica_kinetics(m);
@@ -323,7 +325,7 @@ TEST(SilicaKinetics, DissolvedAndParticulateWorkedCell) {
 }
 
 TEST(IronKinetics, OxicSettlingAndAnoxicRelease) {
-    NutrientColumn c;
+    KineticColumn c(GENERICS);
     Model& m = c.m();
     set_worked_rates(c);
     c.kinetics.iron_kinetics(m);
@@ -339,7 +341,7 @@ TEST(IronKinetics, OxicSettlingAndAnoxicRelease) {
 
 // Fluxes summed over the groups start from zero on every call, also in cells below the bottom.
 TEST(NutrientKinetics, GroupSumsAreClearedOverTheWholeDepth) {
-    NutrientColumn c;
+    KineticColumn c(GENERICS);
     Model& m = c.m();
     set_worked_rates(c);
     c.flux(4, 5, 2) = 7.0;

@@ -5,20 +5,22 @@
 
 #include <cmath>
 
-#include "kinetics/nutrient_kinetics_column.hpp"
+#include "kinetics/kinetic_column.hpp"
 #include "kinetics/organic_matter_kinetics.hpp"
 
 namespace kx {
 namespace {
 
-using test::NutrientColumn;
+using test::KineticColumn;
+
+constexpr int GENERICS = 2;  // generic constituents in the column
 
 void expect_close(double actual, double expected) {
     EXPECT_NEAR(actual, expected, 1e-12 * std::abs(expected) + 1e-25) << "expected " << expected;
 }
 
 // Rates of the worked cell, the same in every water cell; LPOM and RPOM fall off with depth.
-void set_organic_rates(NutrientColumn& c) {
+void set_organic_rates(KineticColumn& c) {
     Model& m = c.m();
     m.ALGAL_POM_FRACTION(1) = 0.8;
     m.ALGAL_POM_FRACTION(2) = 0.5;
@@ -63,7 +65,7 @@ void set_organic_rates(NutrientColumn& c) {
     }
 }
 
-void run_all(NutrientColumn& c) {
+void run_all(KineticColumn& c) {
     Model& m = c.m();
     c.kinetics.labile_dom_kinetics(m);
     c.kinetics.refractory_dom_kinetics(m);
@@ -75,7 +77,7 @@ void run_all(NutrientColumn& c) {
 }
 
 TEST(OrganicMatterKinetics, WorkedCell) {
-    NutrientColumn c;
+    KineticColumn c(GENERICS);
     Model& m = c.m();
     set_organic_rates(c);
     run_all(c);
@@ -109,7 +111,7 @@ TEST(OrganicMatterKinetics, AlgalMortalitySplitsByThePomFraction) {
     // Group 1 only (A = 2, mortality 1e-6, excretion 5e-7): excretion always goes to LDOM.
     const Case cases[] = {{1.0, 5e-7 * 2.0, 1e-6 * 2.0}, {0.0, (1e-6 + 5e-7) * 2.0, 0.0}};
     for (const Case& t : cases) {
-        NutrientColumn c;
+        KineticColumn c(GENERICS);
         Model& m = c.m();
         set_organic_rates(c);
         m.ALGAL_POM_FRACTION(1) = t.pom_fraction;
@@ -132,7 +134,7 @@ TEST(OrganicMatterKinetics, ZooplanktonShareOfLpomWithoutFoodOrPreference) {
         {2.0, 0.0, 1e-5, 0.5 * (1e-6 + 1e-5 * 0.4)},      // no POM preference: a = 1 - 0.6
     };
     for (const Case& t : cases) {
-        NutrientColumn c;
+        KineticColumn c(GENERICS);
         Model& m = c.m();
         set_organic_rates(c);
         m.ZOO_POM_PREFERENCE = t.preference;
@@ -146,7 +148,7 @@ TEST(OrganicMatterKinetics, ZooplanktonShareOfLpomWithoutFoodOrPreference) {
 }
 
 TEST(OrganicMatterKinetics, PomSettlingLeavesOnlyThroughTheBottomOfAUniformColumn) {
-    NutrientColumn c(true);
+    KineticColumn c(GENERICS, KineticColumn::Widths::UNIFORM);
     Model& m = c.m();
     set_organic_rates(c);
     c.kinetics.labile_pom_kinetics(m);
@@ -157,8 +159,8 @@ TEST(OrganicMatterKinetics, PomSettlingLeavesOnlyThroughTheBottomOfAUniformColum
     for (int K = 2; K <= 4; ++K) {
         lpom_moved += c.flux(54, K, I) * c.volume(K, I);
         rpom_moved += c.flux(55, K, I) * c.volume(K, I);
-        const double lpom_out = w * m.LPOM_CONC(K, I) * width * NutrientColumn::DLX;
-        const double rpom_out = w * m.RPOM_CONC(K, I) * width * NutrientColumn::DLX;
+        const double lpom_out = w * m.LPOM_CONC(K, I) * width * KineticColumn::DLX;
+        const double rpom_out = w * m.RPOM_CONC(K, I) * width * KineticColumn::DLX;
         EXPECT_NEAR(lpom_moved, -lpom_out, 1e-12 * lpom_out) << "layer " << K;
         EXPECT_NEAR(rpom_moved, -rpom_out, 1e-12 * rpom_out) << "layer " << K;
     }
@@ -175,7 +177,7 @@ TEST(OrganicMatterKinetics, PomSettlingLeavesOnlyThroughTheBottomOfAUniformColum
 // Without settling, zooplankton and epiphyton, the four organic pools change by what algae
 // produce less what decays.
 TEST(OrganicMatterKinetics, PoolsChangeByProductionLessDecay) {
-    NutrientColumn c;
+    KineticColumn c(GENERICS);
     Model& m = c.m();
     set_organic_rates(c);
     m.POM_SETTLING(1) = 0.0;
@@ -195,7 +197,7 @@ TEST(OrganicMatterKinetics, PoolsChangeByProductionLessDecay) {
 // water: with one content fraction for algae, zooplankton and organic matter, the nutrient rates
 // and the content of the biomass rates sum to zero.
 TEST(NutrientMassBalance, PhosphorusAndNitrogenAreConserved) {
-    NutrientColumn c;
+    KineticColumn c(GENERICS);
     Model& m = c.m();
     set_organic_rates(c);
     const double p = 0.012, n = 0.075;  // content fractions [-]

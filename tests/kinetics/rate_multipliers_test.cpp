@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "kinetics/kinetic_rates_column.hpp"
+#include "kinetics/kinetic_column.hpp"
 
 namespace kx {
 namespace {
