@@ -1,58 +1,32 @@
-// Test helper for the heat budget: one water body with one branch of two segments (2 and 3,
-// boundary segments 1 and 4). Layer 1 lies above the surface layer KT = 2; layers 2..5 hold
-// water with widths 10, 8, 6, 4 m narrowing toward the bottom; layer 6 lies below the bottom
-// with width 0. Layers are 1 m thick, the surface layer 0.8 m, segments 100 m long; the water is
-// at 12 degC under air at 10 degC; the short-wave radiation comes from the meteorological file.
+// Test helper for the heat budget, on the one-branch column of support/branch_column.hpp:
+// layers 2..5 hold water with widths 10, 8, 6, 4 m narrowing toward the bottom; layer 6 lies
+// below the bottom with width 0. The water is at 12 degC under air at 10 degC; the short-wave
+// radiation comes from the meteorological file.
 #pragma once
-
-#include <memory>
 
 #include "forcing/surface_heat_exchange.hpp"
 #include "scalar_step/ice_cover.hpp"
 #include "scalar_step/surface_heat.hpp"
 #include "state/constituent_layout.hpp"
 #include "state/model.hpp"
+#include "support/branch_column.hpp"
 
 namespace kx::test {
 
-struct HeatColumn {
-    static constexpr int KT = 2;
+struct HeatColumn : BranchColumn {
     static constexpr int KB = 5;
     static constexpr double WIDTH[6] = {0.0, 10.0, 8.0, 6.0, 4.0, 0.0};  // layers 1..6 [m]
-    static constexpr double DLX = 100.0;                                 // segment length [m]
-    static constexpr double H = 1.0;                                     // layer thickness [m]
-    static constexpr double H_SURF = 0.8;  // surface-layer thickness [m]
 
-    std::unique_ptr<Model> model = std::make_unique<Model>();
     SurfaceHeatExchange heat;
-
-    Model& m() { return *model; }
 
     HeatColumn() {
         Model& s = m();
-        s.WB_COUNT = 1;
-        s.BRANCH_COUNT = 1;
-        s.SEGMENT_COUNT = 4;
-        s.LAYER_COUNT = 6;
         s.SOLIDS_GROUP_COUNT = 1;
         s.ALGAL_GROUP_COUNT = 1;
-        s.MAX_DATE_ENTRIES = 1;
-        derive_counts(s);
-        s.allocate_state();
+        lay_out_branch();
 
-        s.KT(1) = KT;
-        s.WB_FIRST_BRANCH(1) = 1;
-        s.WB_LAST_BRANCH(1) = 1;
-        s.BRANCH_INPUT_UP_SEGMENT(1) = 2;
-        s.BRANCH_UP_SEGMENT(1) = 2;
-        s.BRANCH_DOWN_SEGMENT(1) = 3;
-        for (int K = 1; K <= s.LAYER_COUNT; ++K) s.LAYER_THICKNESS(K, 1) = H;
         for (int I = 1; I <= s.SEGMENT_COUNT; ++I) {
-            s.SEGMENT_LENGTH(I) = DLX;
-            s.SEGMENT_SURFACE_LAYER(I) = KT;
             s.SURFACE_THICKNESS_NEW(I) = H_SURF;
-            s.SURFACE_THICKNESS_OLD(I) = H_SURF;
-            s.SHADE(I) = 1.0;
             s.WIND_SHELTERING(I) = 1.0;
             set_bottom(I, KB);
             for (int K = 1; K <= s.LAYER_COUNT; ++K) {
@@ -86,9 +60,6 @@ struct HeatColumn {
 
         s.JDAY = 100.0;
         s.DLT = 60.0;
-        s.CURRENT_WB = 1;
-        s.CURRENT_SURFACE_LAYER = KT;
-        s.CURRENT_BRANCH = 1;
     }
 
     // Bottom layer of segment I with the standard widths above it and none below.
