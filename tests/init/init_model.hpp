@@ -17,7 +17,9 @@ struct SmallCounts {
     int dates = 4;
 };
 
-inline std::unique_ptr<Model> small_model(const SmallCounts& c = {}) {
+// The model allocated for the counts of c, with no branch layout: every word blank, every other
+// array zero.
+inline std::unique_ptr<Model> allocated_model(const SmallCounts& c) {
     auto m = std::make_unique<Model>();
     m->WB_COUNT = c.water_bodies;
     m->BRANCH_COUNT = c.branches;
@@ -39,6 +41,11 @@ inline std::unique_ptr<Model> small_model(const SmallCounts& c = {}) {
     m->MAX_DATE_ENTRIES = c.dates;
     derive_counts(*m);
     m->allocate_state();
+    return m;
+}
+
+inline std::unique_ptr<Model> small_model(const SmallCounts& c = {}) {
+    auto m = allocated_model(c);
     // One water body of every branch; branch jb owns 4 segments from 5 (jb - 1) + 2, with one
     // boundary segment at each end, as far as the grid holds them.
     if (m->WB_COUNT == 1) {

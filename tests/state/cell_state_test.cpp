@@ -6,40 +6,22 @@
 #include <array>
 #include <memory>
 
+#include "init/init_model.hpp"
 #include "state/model.hpp"
 
 namespace kx {
 namespace {
 
-struct Counts {
-    int layers = 30, segments = 50, branches = 3, water_bodies = 1;
-    int tribs = 0, withdrawals = 0, gates = 0, spillways = 0, pipes = 0, pumps = 0, weirs = 0;
-    int generic = 0, solids = 0, algae = 0, epiphyton = 0, bod = 0;
-    int dates = 4;
-};
-
-std::unique_ptr<Model> allocated(const Counts& c) {
-    auto m = std::make_unique<Model>();
-    m->WB_COUNT = c.water_bodies;
-    m->BRANCH_COUNT = c.branches;
-    m->SEGMENT_COUNT = c.segments;
-    m->LAYER_COUNT = c.layers;
-    m->TRIB_COUNT = c.tribs;
-    m->INTERNAL_WEIR_COUNT = c.weirs;
-    m->WITHDRAWAL_COUNT = c.withdrawals;
-    m->GATE_COUNT = c.gates;
-    m->SPILLWAY_COUNT = c.spillways;
-    m->PIPE_COUNT = c.pipes;
-    m->PUMP_COUNT = c.pumps;
-    m->GENERIC_COUNT = c.generic;
-    m->SOLIDS_GROUP_COUNT = c.solids;
-    m->ALGAL_GROUP_COUNT = c.algae;
-    m->EPIPHYTON_GROUP_COUNT = c.epiphyton;
-    m->BOD_GROUP_COUNT = c.bod;
-    m->MAX_DATE_ENTRIES = c.dates;
-    derive_counts(*m);
-    m->allocate_state();
-    return m;
+// The counts these tests allocate unless they ask for others: 30 layers, 50 segments, three
+// branches, no groups and no structures.
+test::SmallCounts grid_counts() {
+    test::SmallCounts c;
+    c.layers = 30;
+    c.segments = 50;
+    c.branches = 3;
+    c.max_struct = 0;
+    c.generic = c.solids = c.algae = c.epiphyton = c.bod = 0;
+    return c;
 }
 
 template <typename T, std::size_t R>
@@ -63,12 +45,12 @@ using A4 = std::array<int, 4>;
 using A1 = std::array<int, 1>;
 
 TEST(CellArrays, every_cell_of_the_grid_has_an_entry) {
-    Counts c;
+    test::SmallCounts c = grid_counts();
     c.generic = 2;
     c.algae = 3;
     c.bod = 2;
     c.epiphyton = 2;
-    auto m = allocated(c);
+    auto m = test::allocated_model(c);
     const int C = m->CONSTITUENT_COUNT;
     ASSERT_EQ(C, 2 + 3 + 2 + 15);
 
@@ -108,7 +90,7 @@ TEST(CellArrays, every_cell_of_the_grid_has_an_entry) {
 }
 
 TEST(CellArrays, without_epiphyton_groups_the_biomass_keeps_one_slot) {
-    auto m = allocated(Counts{});
+    auto m = test::allocated_model(grid_counts());
     EXPECT_EQ(ext(m->EPI_BIOMASS), (A3{30, 50, 1}));
     EXPECT_EQ(ext(m->EPI_CONCENTRATION), (A3{30, 50, 1}));
     EXPECT_EQ(m->EPI_PROCESS_TERMS.size(), 0u);
@@ -118,10 +100,10 @@ TEST(CellArrays, without_epiphyton_groups_the_biomass_keeps_one_slot) {
 }
 
 TEST(Lists, per_constituent_field_derived_and_flux_extents) {
-    Counts c;
+    test::SmallCounts c = grid_counts();
     c.generic = 1;
     c.dates = 6;
-    auto m = allocated(c);
+    auto m = test::allocated_model(c);
     const int C = m->CONSTITUENT_COUNT;
     EXPECT_EQ(ext(m->CONSTITUENT_NAME), (A1{C}));
     EXPECT_EQ(ext(m->CONSTITUENT_OUTPUT_MULT), (A1{C}));
@@ -142,10 +124,10 @@ TEST(Lists, per_constituent_field_derived_and_flux_extents) {
 }
 
 TEST(StructureArrays, no_structures_leave_only_tributary_and_withdrawal_items) {
-    Counts c;
+    test::SmallCounts c = grid_counts();
     c.tribs = 2;
     c.withdrawals = 3;
-    auto m = allocated(c);
+    auto m = test::allocated_model(c);
     EXPECT_EQ(m->GATE_FLOW.size(), 0u);
     EXPECT_EQ(m->SPILLWAY_FLOW.size(), 0u);
     EXPECT_EQ(m->PIPE_LAST_FLOW.size(), 0u);
@@ -161,7 +143,7 @@ TEST(StructureArrays, no_structures_leave_only_tributary_and_withdrawal_items) {
 }
 
 TEST(StructureArrays, structures_size_their_arrays_and_the_item_lists) {
-    Counts c;
+    test::SmallCounts c = grid_counts();
     c.tribs = 1;
     c.withdrawals = 1;
     c.gates = 2;
@@ -170,7 +152,7 @@ TEST(StructureArrays, structures_size_their_arrays_and_the_item_lists) {
     c.pumps = 3;
     c.weirs = 2;
     c.algae = 1;
-    auto m = allocated(c);
+    auto m = test::allocated_model(c);
     const int C = m->CONSTITUENT_COUNT;
     EXPECT_EQ(ext(m->GATE_OPENING), (A1{2}));
     EXPECT_EQ(ext(m->GATE_GAS_WORD), (A1{2}));
@@ -200,12 +182,12 @@ TEST(StructureArrays, structures_size_their_arrays_and_the_item_lists) {
 }
 
 TEST(GroupArrays, group_coefficients_follow_their_group_counts) {
-    Counts c;
+    test::SmallCounts c = grid_counts();
     c.generic = 3;
     c.solids = 2;
     c.algae = 4;
     c.bod = 5;
-    auto m = allocated(c);
+    auto m = test::allocated_model(c);
     EXPECT_EQ(ext(m->ALGAL_GROWTH_RATE), (A1{4}));
     EXPECT_EQ(ext(m->ALGAL_NH4_PREF_FORMULA), (A1{4}));
     EXPECT_EQ(ext(m->ALGAL_LIMIT_OUTPUT), (A1{4}));
@@ -220,7 +202,7 @@ TEST(GroupArrays, group_coefficients_follow_their_group_counts) {
     EXPECT_TRUE(all_zero(m->ALGAL_GROWTH_RATE));
     EXPECT_TRUE(all_blank(m->TIME_SERIES_EPI_TEXT));
 
-    auto none = allocated(Counts{});
+    auto none = test::allocated_model(grid_counts());
     EXPECT_EQ(none->ALGAL_GROWTH_RATE.size(), 0u);
     EXPECT_EQ(none->CBOD_DECAY_RATE.size(), 0u);
     EXPECT_EQ(none->GENERIC_TEMP_COEFF.size(), 0u);
