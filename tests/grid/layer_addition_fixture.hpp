@@ -29,15 +29,8 @@ inline std::unique_ptr<Model> make_channel(const ChannelSpec& s = {}) {
     counts.epiphyton = 1;
     auto p = make_grid_model(counts);
     Model& m = *p;
-    m.WB_FIRST_BRANCH(1) = 1;
-    m.WB_LAST_BRANCH(1) = 1;
-    m.WB_DOWNSTREAM_BRANCH(1) = 1;
-    m.WB_BOTTOM_ELEVATION(1) = 100.0;
-    m.BRANCH_INPUT_UP_SEGMENT(1) = 2;
-    m.BRANCH_DOWN_SEGMENT(1) = 7;
-    m.BRANCH_MIN_LAYERS(1) = s.min_layers;
+    one_flat_branch(m, 7, s.min_layers);
     m.HORIZ_EDDY_DIFFUSIVITY(1) = 1.5;
-    for (int k = 1; k <= 8; ++k) m.LAYER_THICKNESS(k, 1) = 1.0;
     for (int i = 1; i <= 8; ++i) {
         const int kb = s.bottom.empty() ? 7 : s.bottom[i - 1];
         for (int k = 2; k <= kb; ++k) m.CELL_WIDTH(k, i) = 10.0 + i - 0.5 * k;

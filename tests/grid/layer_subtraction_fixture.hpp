@@ -32,16 +32,9 @@ inline std::unique_ptr<Model> make_lake(const LakeSpec& s = {}) {
     Model& m = *p;
     const int IU = 2;
     const int ID = s.segments + 1;
-    m.WB_FIRST_BRANCH(1) = 1;
-    m.WB_LAST_BRANCH(1) = 1;
-    m.WB_DOWNSTREAM_BRANCH(1) = 1;
-    m.WB_BOTTOM_ELEVATION(1) = 100.0;
-    m.BRANCH_INPUT_UP_SEGMENT(1) = IU;
-    m.BRANCH_DOWN_SEGMENT(1) = ID;
-    m.BRANCH_MIN_LAYERS(1) = s.min_layers;
+    one_flat_branch(m, ID, s.min_layers);
     m.BRANCH_UP_FLOW_BC(1) = 1;
     m.BRANCH_DN_FLOW_BC(1) = 1;
-    for (int k = 1; k <= LAKE_LAYERS; ++k) m.LAYER_THICKNESS(k, 1) = 1.0;
     for (int i = IU; i <= ID; ++i) {
         m.SEGMENT_LENGTH(i) = 900.0 + 100.0 * i;
         const int kb = s.bottom.empty() ? LAKE_LAYERS - 1 : s.bottom[i - IU];

@@ -47,6 +47,19 @@ inline std::unique_ptr<Model> make_grid_model(const GridCounts& c) {
     return p;
 }
 
+// Water body 1 as one flat branch of segments 2..last (boundaries 1 and last + 1) over a bottom
+// at 100 m, every layer 1 m thick, at least min_layers layers in a column.
+inline void one_flat_branch(Model& m, int last, int min_layers) {
+    m.WB_FIRST_BRANCH(1) = 1;
+    m.WB_LAST_BRANCH(1) = 1;
+    m.WB_DOWNSTREAM_BRANCH(1) = 1;
+    m.WB_BOTTOM_ELEVATION(1) = 100.0;
+    m.BRANCH_INPUT_UP_SEGMENT(1) = 2;
+    m.BRANCH_DOWN_SEGMENT(1) = last;
+    m.BRANCH_MIN_LAYERS(1) = min_layers;
+    for (int k = 1; k <= m.LAYER_COUNT; ++k) m.LAYER_THICKNESS(k, 1) = 1.0;
+}
+
 // Sets the widths of segment i, layers 1.. as listed.
 inline void set_widths(Model& m, int i, const std::vector<double>& b) {
     for (std::size_t k = 0; k < b.size(); ++k) m.CELL_WIDTH(static_cast<int>(k) + 1, i) = b[k];
