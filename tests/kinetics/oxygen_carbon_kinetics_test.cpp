@@ -6,10 +6,9 @@
 
 #include <cmath>
 
-#include "init/init_model.hpp"
 #include "kinetics/rate_multipliers.hpp"
 #include "kinetics/reaeration.hpp"
-#include "kinetics/water_quality_kinetics.hpp"
+#include "kinetics/segment_kinetics_fixture.hpp"
 
 namespace kx {
 namespace {
@@ -17,21 +16,11 @@ namespace {
 // Segment 2 of a lake with one algal, epiphyton and BOD group; surface layer 2, bottom layer 3;
 // surface width 10 m over a surface area of 20 m2; lake equation 1 at 5 m/s wind and 20 deg C
 // gives a transfer velocity of 4.32 m/day = 5e-5 m/s.
-class OxygenCarbonColumn : public ::testing::Test {
+class OxygenCarbonColumn : public test::SegmentKinetics {
 protected:
     void SetUp() override {
-        test::SmallCounts c;
-        c.segments = 6;
-        c.layers = 6;
-        m = test::small_model(c);
-        kin.allocate(*m);
+        SegmentKinetics::SetUp();
         Model& s = *m;
-        s.CURRENT_WB = 1;
-        s.CURRENT_BRANCH = 1;
-        s.CURRENT_SURFACE_LAYER = 2;
-        s.CURRENT_FIRST_SEGMENT = 2;
-        s.CURRENT_LAST_SEGMENT = 2;
-        s.SEGMENT_SURFACE_LAYER(2) = 2;
         s.SEGMENT_BOTTOM_LAYER(2) = 3;
         s.CELL_WIDTH(2, 2) = 10.0;
         s.SURFACE_CELL_AREA_OLD(2) = 20.0;
@@ -82,8 +71,6 @@ protected:
         s.KINETIC_FLUX(4, 2, 68) = 99.0;  // stale value below the bottom layer
     }
     double flux(int K, int n) const { return m->KINETIC_FLUX(K, 2, n); }
-    std::unique_ptr<Model> m;
-    WaterQualityKinetics kin;
 };
 
 TEST_F(OxygenCarbonColumn, oxygen_rate_of_every_layer_and_reaeration_at_the_surface) {

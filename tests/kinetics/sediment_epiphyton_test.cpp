@@ -8,30 +8,19 @@
 #include <cmath>
 #include <limits>
 
-#include "init/init_model.hpp"
-#include "kinetics/water_quality_kinetics.hpp"
+#include "kinetics/segment_kinetics_fixture.hpp"
 
 namespace kx {
 namespace {
 
 // Segment 2: surface layer 2, layers 1 m thick, widths 10, 8 and 6 m in layers 2 to 4 (0 below);
 // surface area 10 m2; one algal, epiphyton and BOD group; steps of 100 s.
-class KineticColumn : public ::testing::Test {
+class KineticColumn : public test::SegmentKinetics {
 protected:
     void SetUp() override {
-        test::SmallCounts c;
-        c.segments = 6;
-        c.layers = 6;
-        m = test::small_model(c);
-        kin.allocate(*m);
+        SegmentKinetics::SetUp();
         Model& s = *m;
-        s.CURRENT_WB = 1;
-        s.CURRENT_BRANCH = 1;
-        s.CURRENT_SURFACE_LAYER = 2;
-        s.CURRENT_FIRST_SEGMENT = 2;
-        s.CURRENT_LAST_SEGMENT = 2;
         s.DLT = 100.0;
-        s.SEGMENT_SURFACE_LAYER(2) = 2;
         s.SEGMENT_BOTTOM_LAYER(2) = 4;
         const double widths[] = {0, 0, 10, 8, 6, 0, 0};
         for (int K = 1; K <= 6; ++K) {
@@ -43,8 +32,6 @@ protected:
         s.SURFACE_THICKNESS_OLD(2) = 1.0;
         s.DEPTH_TO_LAYER_BOTTOM(2, 2) = 1.0;
     }
-    std::unique_ptr<Model> m;
-    WaterQualityKinetics kin;
 };
 
 class SedimentColumn : public KineticColumn {
