@@ -5,6 +5,10 @@
 // one epiphyton group. Every coefficient, rate and concentration is zero until a test sets it.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+
 #include "kinetics/water_quality_kinetics.hpp"
 #include "state/model.hpp"
 #include "support/branch_column.hpp"
@@ -20,7 +24,8 @@ struct KineticColumn : BranchColumn {
 
     explicit KineticColumn(int generic_count = 0, Widths widths = Widths::NARROWING) {
         const bool uniform = widths == Widths::UNIFORM;
-        const double width[7] = {0.0, 0.0, 10.0, uniform ? 10.0 : 8.0, uniform ? 10.0 : 6.0, 0.0, 0.0};  // [m]
+        const double width[7] = {0.0, 0.0, 10.0, uniform ? 10.0 : 8.0, uniform ? 10.0 : 6.0,
+                                 0.0, 0.0};  // [m]
         Model& s = m();
         s.GENERIC_COUNT = generic_count;
         s.SOLIDS_GROUP_COUNT = 2;
@@ -46,7 +51,9 @@ struct KineticColumn : BranchColumn {
     }
 
     // Volume of cell (K, I) as the rates see it: the surface cell's is its old area x length [m3].
-    double volume(int K, int I) { return K == KT ? m().SURFACE_CELL_VOLUME(I) : m().CELL_VOLUME(K, I); }
+    double volume(int K, int I) {
+        return K == KT ? m().SURFACE_CELL_VOLUME(I) : m().CELL_VOLUME(K, I);
+    }
 
     double& flux(int n, int K, int I) { return m().KINETIC_FLUX(K, I, n); }
 
@@ -56,5 +63,10 @@ struct KineticColumn : BranchColumn {
             for (int K = 1; K <= m().LAYER_COUNT; ++K) m().CONSTITUENT_CONC(K, I, JC) = v;
     }
 };
+
+// Relative tolerance of the hand-computed values: a few roundings of double arithmetic.
+inline void expect_close(double actual, double expected) {
+    EXPECT_NEAR(actual, expected, 1e-12 * std::abs(expected) + 1e-25) << "expected " << expected;
+}
 
 }  // namespace kx::test

@@ -11,14 +11,10 @@
 namespace kx {
 namespace {
 
+using test::expect_close;
 using test::KineticColumn;
 
 constexpr int GENERICS = 2;  // generic constituents in the column
-
-// Relative tolerance of the hand-computed values: a few roundings of double arithmetic.
-void expect_close(double actual, double expected) {
-    EXPECT_NEAR(actual, expected, 1e-12 * std::abs(expected) + 1e-25) << "expected " << expected;
-}
 
 // Process rates and concentrations of a worked cell, the same in every water cell of the
 // column; layer 3 is anoxic, layers 2 and 4 oxic.

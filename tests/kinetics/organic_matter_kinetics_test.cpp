@@ -11,13 +11,10 @@
 namespace kx {
 namespace {
 
+using test::expect_close;
 using test::KineticColumn;
 
 constexpr int GENERICS = 2;  // generic constituents in the column
-
-void expect_close(double actual, double expected) {
-    EXPECT_NEAR(actual, expected, 1e-12 * std::abs(expected) + 1e-25) << "expected " << expected;
-}
 
 // Rates of the worked cell, the same in every water cell; LPOM and RPOM fall off with depth.
 void set_organic_rates(KineticColumn& c) {

@@ -10,18 +10,12 @@
 namespace kx {
 namespace {
 
+using test::expect_close;
 using test::HeatColumn;
+using test::long_wave_of_air;
 
 constexpr double RHO_C = WATER_VOL_HEAT_CAPACITY;
 constexpr double ICE_PER_HEAT = 3.273403726963929e-09;  // m of ice per J m-2
-
-double long_wave_of_air(double tair, double cloud) {
-    return 5.1507e-13 * std::pow(tair + 273.15, 6) * (1.0 + 0.0017 * cloud * cloud);
-}
-
-void expect_close(double actual, double expected, double rel = 1e-12) {
-    EXPECT_NEAR(actual, expected, rel * std::fabs(expected) + 1e-300) << "expected " << expected;
-}
 
 // A branch with the detailed ice method, segment 2 carrying `thickness` of ice (none when 0).
 HeatColumn detailed_ice(double thickness) {

@@ -4,6 +4,10 @@
 // radiation comes from the meteorological file.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+
 #include "forcing/surface_heat_exchange.hpp"
 #include "scalar_step/ice_cover.hpp"
 #include "scalar_step/surface_heat.hpp"
@@ -89,5 +93,15 @@ struct HeatColumn : BranchColumn {
         return sum;
     }
 };
+
+// Relative tolerance for sums of a few terms of similar size.
+inline void expect_close(double actual, double expected, double rel = 1e-12) {
+    EXPECT_NEAR(actual, expected, rel * std::fabs(expected) + 1e-300) << "expected " << expected;
+}
+
+// Long-wave radiation of the air at temperature tair [deg C] and cloud cover [0-10] [W m-2].
+inline double long_wave_of_air(double tair, double cloud) {
+    return 5.1507e-13 * std::pow(tair + 273.15, 6) * (1.0 + 0.0017 * cloud * cloud);
+}
 
 }  // namespace kx::test

@@ -10,18 +10,11 @@
 namespace kx {
 namespace {
 
+using test::expect_close;
 using test::HeatColumn;
+using test::long_wave_of_air;
 
 constexpr double RHO_C = WATER_VOL_HEAT_CAPACITY;
-
-double long_wave_of_air(double tair, double cloud) {
-    return 5.1507e-13 * std::pow(tair + 273.15, 6) * (1.0 + 0.0017 * cloud * cloud);
-}
-
-// Relative tolerance for sums of a few terms of similar size.
-void expect_close(double actual, double expected, double rel = 1e-12) {
-    EXPECT_NEAR(actual, expected, rel * std::fabs(expected) + 1e-300) << "expected " << expected;
-}
 
 TEST(LayerDepths, depths_below_the_new_surface_follow_the_layer_thicknesses) {
     HeatColumn c;
