@@ -11,6 +11,7 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -45,6 +46,27 @@ std::string masked(const std::string& text) {
         "[0-9/]{8} *");
     static const std::regex cpu("(Total cpu runtime +=).*");
     return std::regex_replace(std::regex_replace(text, banner, "<banner>"), cpu, "$1 <cpu>");
+}
+
+// The records of a text file; a last one without its newline is one too.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The restart file without record 13, as a run before record 13 wrote it: the text up to the
+// end of record 12, found as the line where the values of the 12 records are used up.
+std::string twelve_records_of(const std::string& text, std::size_t values_in_twelve) {
+    std::size_t values = 0, at = 0;
+    while (values < values_in_twelve && at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        std::istringstream line(text.substr(at, end - at));
+        for (std::string v; line >> v;) ++values;
+        at = end + 1;
+    }
+    return text.substr(0, at);
 }
 
 std::set<std::string> files_of(const fs::path& dir) {
@@ -152,6 +174,26 @@ Deck continuation_deck() {
     return d;
 }
 
+// Runs A (the whole deck) in `a` and B (stopped on day 21) in `bc`; leaves in `bc` the control
+// file of C, which continues B from "rso21.opt".
+void run_a_and_b(const fs::path& a, const fs::path& bc) {
+    fs::create_directories(a);
+    fs::create_directories(bc);
+    Deck deck = continuation_deck();
+    deck.restart = {ON, {21.0}, {1.0}, OFF};
+    deck.write(a);
+    ASSERT_EQ(run_kx_in(a), 0) << slurp(a / "stderr.txt");
+    deck.write(bc);
+    Deck b = deck;
+    b.end_day = 21.0;
+    write_control_file(bc, b.control_file());
+    ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
+    Deck c = deck;
+    c.restart.in_word = ON;
+    c.file_names["restart file name"] = {"rso21.opt"};
+    write_control_file(bc, c.control_file());
+}
+
 TEST(RestartContinuation, b_then_c_writes_every_file_of_the_uninterrupted_run) {
     ScratchDir scratch;
     const fs::path a = scratch.path() / "a";
@@ -188,6 +230,62 @@ TEST(RestartContinuation, b_then_c_writes_every_file_of_the_uninterrupted_run) {
     }
     for (const char* later : {"rso21.opt", "rso22.opt", "rso23.opt"})
         EXPECT_TRUE(fs::exists(a / later)) << later;
+}
+
+}  // namespace
+}  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// A killed run leaves a last record without its newline; a restart file of an earlier version
+// holds no lengths of the output files. Both are continued without a joined or lost record.
+TEST(RestartContinuation, a_cut_last_record_and_a_file_of_the_twelve_records_alone) {
+    ScratchDir scratch;
+    const fs::path a = scratch.path() / "a";
+    const fs::path bc = scratch.path() / "bc";
+    run_a_and_b(a, bc);
+    const std::string cut = "  21.125  300.00  10";  // a record cut short, no newline
+    for (const char* name : {"tsr_1.opt", "spr_wb1.opt", "snp_wb1.opt"}) {
+        std::ofstream(bc / name, std::ios::app | std::ios::binary) << cut;
+    }
+
+    // With the lengths of record 13 the files are cut back to the restart point.
+    const fs::path again = scratch.path() / "again";
+    fs::create_directories(again);
+    fs::copy(bc, again, fs::copy_options::recursive);
+    ASSERT_EQ(run_kx_in(again), 0) << slurp(again / "stderr.txt");
+    for (const char* name : {"tsr_1.opt", "spr_wb1.opt", "snp_wb1.opt", "tsr_2.opt"})
+        EXPECT_EQ(masked(slurp(again / name)), masked(slurp(a / name))) << name;
+
+    // A file of the 12 records alone (a run of an earlier version wrote it) reads and starts.
+    // Its 12 records hold what the 96 items of this grid call for.
+    const std::string full = slurp(bc / "rso21.opt");
+    const std::size_t L = 12, S = 15, B = 2, W = 1, C = 17, E = 1, F = 79;
+    const std::size_t twelve = (6 + W) + (3 + 7 * W) + (9 + W) + (2 + 7 * W) +
+                               (10 * B + C * B + 2 * W) + 15 * B + (4 * L * B + 2 * L * C * B) +
+                               4 * S + (W + 3 * S) + 2 * S + 6 * L * S +
+                               (4 * L * S + 4 * L * S * C + L * S * E + L * S * F);
+    const std::string old = twelve_records_of(full, twelve);
+    ASSERT_LT(old.size(), full.size());
+    std::ofstream(bc / "rso21.opt", std::ios::binary | std::ios::trunc) << old;
+    ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
+
+    // The time series goes on from the restart point: every record whole, the days rising, the
+    // records of day 21 written by B kept and none written twice.
+    const std::vector<std::string> got = lines_of(slurp(bc / "tsr_1.opt"));
+    const std::vector<std::string> want = lines_of(slurp(a / "tsr_1.opt"));
+    ASSERT_EQ(got.size(), want.size());
+    double last_day = 0;
+    for (std::size_t k = 12; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].size(), want[k].size()) << "record " << k + 1 << ": " << got[k];
+        const double day = std::stod(got[k].substr(0, 10));
+        EXPECT_GT(day, last_day) << "record " << k + 1;
+        EXPECT_EQ(got[k].substr(0, 10), want[k].substr(0, 10)) << "record " << k + 1;
+        last_day = day;
+    }
+    EXPECT_EQ(slurp(bc / "tsr_1.opt").find(cut), std::string::npos);
+    EXPECT_EQ(slurp(bc / "spr_wb1.opt").find(cut), std::string::npos);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <system_error>
 #include <type_traits>
 #include <vector>
 
@@ -237,6 +239,36 @@ TEST(RestartOutput, a_failure_while_writing_leaves_the_earlier_file_whole) {
     EXPECT_EQ(dir.read("rso100.opt"), earlier);
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file("rso100.opt.tmp"))));
     EXPECT_FALSE(units.is_open(RESTART_OUT_UNIT));
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+// A rename that fails keeps the system's reason in its message, and the completed temporary
+// file is removed.
+TEST(RestartOutput, a_failed_rename_names_its_reason_and_removes_the_temporary_file) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    auto mp = test::output_model();
+    Model& m = *mp;
+    restart_schedule(m);
+    m.JDAY = 100.5;
+    fs::create_directories(dir.path() / "rso100.opt" / "inside");  // not a file to replace
+    UnitTable units;
+    try {
+        write_restart_output(m, units);
+        FAIL() << "the rename did not fail";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.kind(), IoErrorKind::WriteFailure);
+        const std::string what = e.what();
+        const std::string reason = std::error_code(EISDIR, std::generic_category()).message();
+        EXPECT_NE(what.find("rso100.opt.tmp into place: "), std::string::npos) << what;
+        EXPECT_EQ(what.find("Success"), std::string::npos) << what;
+        EXPECT_NE(what.find(reason), std::string::npos) << what;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("rso100.opt.tmp")));
 }
 
 }  // namespace
