@@ -74,6 +74,67 @@ TEST(LayerSubtraction, merged_surface_cells_conserve_volume_heat_and_mass_of_eve
     EXPECT_EQ(dir.read("kx.wrn"), "");
 }
 
+// A branch with a head at both ends: the flows, heat and mass that crossed the heads in the
+// removed layer join the new surface layer's; the removed cell's external sources join the merged
+// cell's and its kinetic rate, now outside the water, is cleared; the water body records the
+// largest surface deviation that is left.
+TEST(LayerSubtraction, removed_layer_hands_its_head_flows_sources_and_rates_to_the_new_surface_layer) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    UnitTable units;
+    open_message_files(units);
+    auto p = make_lake();
+    Model& m = *p;
+    const int JC = GENERIC_FIRST_INDEX;
+    m.BRANCH_UP_FLOW_BC(1) = 0;
+    m.BRANCH_DN_FLOW_BC(1) = 0;
+    m.BRANCH_UP_HEAD_BC(1) = 1;
+    m.BRANCH_DN_HEAD_BC(1) = 1;
+    for (int k = 1; k <= LAKE_LAYERS; ++k) {
+        m.UP_HEAD_FLUX_WORK(k, 1) = 1.0 + k;
+        m.UP_HEAD_HEAT_FLUX(k, 1) = 10.0 + k;
+        m.UP_HEAD_MASS_FLUX(k, JC, 1) = 100.0 + k;
+        m.DOWN_HEAD_FLUX_WORK(k, 1) = -2.0 - k;
+        m.DOWN_HEAD_HEAT_FLUX(k, 1) = -20.0 - k;
+        m.DOWN_HEAD_MASS_FLUX(k, JC, 1) = -200.0 - k;
+        for (int i = 1; i <= m.SEGMENT_COUNT; ++i) {
+            m.CONSTITUENT_EXT_SOURCE(k, i, JC) = 0.5 * k + i;
+            m.CONSTITUENT_KIN_RATE(k, i, JC) = 1e-3 * (k + i);
+        }
+    }
+    lower_surface(m, 1.0);
+    std::vector<double> area_below(m.SEGMENT_COUNT + 1), area_top(m.SEGMENT_COUNT + 1);
+    for (int i = 2; i <= 5; ++i) {
+        area_below[i] = m.CELL_AREA(5, i);
+        area_top[i] = m.SURFACE_CELL_AREA_NEW(i);
+    }
+    int active = 100;
+    m.CURRENT_WB = 1;
+    m.LAYER_REMOVE_DUE = true;
+    layer_subtraction(m, units, active);
+    ASSERT_EQ(m.KT(1), 5);
+
+    EXPECT_DOUBLE_EQ(m.UP_HEAD_FLUX_WORK(5, 1), 5.0 + 6.0);
+    EXPECT_DOUBLE_EQ(m.UP_HEAD_HEAT_FLUX(5, 1), 14.0 + 15.0);
+    EXPECT_DOUBLE_EQ(m.UP_HEAD_MASS_FLUX(5, JC, 1), 104.0 + 105.0);
+    EXPECT_DOUBLE_EQ(m.DOWN_HEAD_FLUX_WORK(5, 1), -6.0 - 7.0);
+    EXPECT_DOUBLE_EQ(m.DOWN_HEAD_HEAT_FLUX(5, 1), -24.0 - 25.0);
+    EXPECT_DOUBLE_EQ(m.DOWN_HEAD_MASS_FLUX(5, JC, 1), -204.0 - 205.0);
+    EXPECT_DOUBLE_EQ(m.UP_HEAD_FLUX_WORK(6, 1), 7.0);  // the layers below keep their own
+    for (int i = 2; i <= 5; ++i) {
+        SCOPED_TRACE(testing::Message() << "segment " << i);
+        EXPECT_DOUBLE_EQ(m.CONSTITUENT_EXT_SOURCE(5, i, JC), (2.0 + i) + (2.5 + i));
+        EXPECT_EQ(m.CONSTITUENT_EXT_SOURCE(4, i, JC), 0.0);
+        EXPECT_EQ(m.CONSTITUENT_KIN_RATE(4, i, JC), 0.0);
+        // The merged rate weights the two cells by their areas.
+        const double a = area_below[i] + area_top[i];
+        EXPECT_NEAR(m.CONSTITUENT_KIN_RATE(5, i, JC),
+                    (area_below[i] * 1e-3 * (5 + i) + area_top[i] * 1e-3 * (4 + i)) / a, 1e-18);
+        EXPECT_EQ(m.CONSTITUENT_KIN_RATE(6, i, JC), 1e-3 * (6 + i));
+    }
+    EXPECT_NEAR(m.WB_MAX_DEVIATION(1), -0.3, 1e-12);
+    units.close_all();
+}
+
 TEST(LayerSubtraction, head_segment_leaves_the_branch_with_its_heat_and_mass) {
     ScratchDir dir(ScratchDir::ChangeInto);
     UnitTable units;
