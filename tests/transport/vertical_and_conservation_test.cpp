@@ -142,6 +142,7 @@ TEST_P(TransportConservation, content_of_a_closed_branch_is_unchanged) {
     for (int I = 1; I <= m.SEGMENT_COUNT; ++I) {
         m.SURFACE_CELL_AREA_OLD(I) = 8.0 * (1.0 + 0.3 * uni(gen));
         m.SURFACE_CELL_AREA_NEW(I) = 8.0 * (1.0 + 0.3 * uni(gen));
+        m.SURFACE_FACE_AREA_NEW(I) = 8.0 * (1.0 + 0.3 * uni(gen));
         m.SURFACE_THICKNESS_NEW(I) = m.SURFACE_CELL_AREA_NEW(I) / 8.0;
         m.SURFACE_LOWER_SPACING(I) = 0.5 * (m.SURFACE_THICKNESS_NEW(I) + 1.0);
         const int face_bottom = I < m.SEGMENT_COUNT ? std::min(bottoms[I - 1], bottoms[I]) : 0;

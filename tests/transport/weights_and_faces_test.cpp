@@ -175,9 +175,12 @@ ReferenceFace reference_face(StencilPoint left, StencilPoint middle, StencilPoin
     return {value, slope};
 }
 
-// A branch of seven segments of unequal lengths with two layers: segment 5 reaches layer 2 only,
-// an internal weir blocks layer 2 of segment 6, and the flow changes direction from face to face,
-// with one still face.
+// A branch of seven segments of unequal lengths with two layers: segment 6 reaches layer 2 only,
+// internal weirs block layer 2 of segment 6 and layer 3 of segment 2, and the flow changes
+// direction from face to face, with one still face. The faces reach every substitution of the
+// stencil: the boundary segment read by the first face, a far-upstream face flowing the other
+// way, a far-upstream cell below the bottom, a weir on either side of a face in both directions,
+// and the last face with flow towards the upstream end.
 struct UnevenBranch {
     static constexpr double DLT = 20.0;
     Channel c{7, 2, 10.0, 1.0, 5.0, Scheme::Quickest, 1};
@@ -191,11 +194,12 @@ struct UnevenBranch {
         for (int I = 1; I < m.SEGMENT_COUNT; ++I)
             m.SEGMENT_CENTRE_DISTANCE(I) = 0.5 * (m.SEGMENT_LENGTH(I) + m.SEGMENT_LENGTH(I + 1));
         m.SEGMENT_CENTRE_DISTANCE(m.SEGMENT_COUNT) = m.SEGMENT_LENGTH(m.SEGMENT_COUNT);
-        c.set_bottom(5, 2);
+        c.set_bottom(6, 2);
         m.INTERNAL_WEIR_CELL(2, 6) = 1;
+        m.INTERNAL_WEIR_CELL(3, 2) = 1;
         c.solver.transport_grid_weights(m);
-        const double u2[] = {0.20, 0.30, -0.25, 0.35, 0.15, -0.20, -0.30, 0.25, -0.10};
-        const double u3[] = {0.10, -0.20, -0.30, 0.0, 0.20, 0.25, -0.15, 0.30, 0.10};
+        const double u2[] = {0.20, 0.30, -0.25, 0.35, -0.15, -0.20, -0.30, 0.25, -0.10};
+        const double u3[] = {0.10, 0.20, 0.25, -0.30, 0.0, 0.10, 0.30, 0.10, 0.10};
         for (int I = 1; I <= m.SEGMENT_COUNT; ++I) {
             m.HORIZONTAL_VELOCITY(2, I) = u2[I - 1];
             m.HORIZONTAL_VELOCITY(3, I) = u3[I - 1];
