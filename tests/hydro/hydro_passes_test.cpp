@@ -116,6 +116,98 @@ TEST(ClosedChannel, volume_is_conserved_and_the_tilt_decays) {
     EXPECT_LT(range(), 0.2 * tilt0);  // friction and the implicit surface damp the seiche
 }
 
+// A closed channel with an external head at one end, above the level lake of uniform
+// temperature: irregular widths and lengths, the last column deeper than the one before it.
+std::unique_ptr<Model> head_channel(bool upstream, double head) {
+    ChannelSpec s;
+    s.segments = 6;
+    s.dlt = 30.0;
+    s.up_head = upstream;
+    s.dn_head = !upstream;
+    s.head_elevation = head;
+    s.width = irregular_width;
+    s.length = [](int i) { return 400.0 + 60.0 * i; };
+    auto p = make_channel(s);
+    p->HORIZ_EDDY_VISCOSITY(1) = 1.0;
+    return p;
+}
+
+// From rest, the head pushes the water of every layer below the surface cell alike (the push is
+// barotropic: the same pressure difference over every face below the surface, and no friction at
+// rest), at the head face down to the bottom of the head column and at every interior face; the
+// flows through the head face are stored layer by layer.
+TEST(HeadChannel, first_step_from_rest_moves_every_layer_below_the_surface_alike) {
+    for (const bool upstream : {true, false}) {
+        SCOPED_TRACE(upstream ? "upstream head" : "downstream head");
+        auto p = head_channel(upstream, 104.34);
+        Model& m = *p;
+        UnitTable units;
+        WaterBodyCoupling coupling;
+        coupling.allocate(m);
+        hydro_step(m, units, coupling);
+        const int KT = m.KT(1);
+        const int head_face = upstream ? 1 : 7, head_column = upstream ? 1 : 8;
+        // The column before the last is shallower than the last and its head column.
+        ASSERT_LT(m.SEGMENT_BOTTOM_LAYER(6), m.SEGMENT_BOTTOM_LAYER(8));
+        for (int i = 1; i <= 7; ++i) {
+            const int kb = i == head_face ? m.SEGMENT_BOTTOM_LAYER(head_column) : m.INTERFACE_BOTTOM_LAYER(i);
+            const double u = m.HORIZONTAL_VELOCITY(KT + 1, i);
+            if (i == head_face) {
+                EXPECT_GT(std::fabs(u), 1e-4);
+            }
+            for (int k = KT + 2; k <= kb; ++k)
+                EXPECT_NEAR(m.HORIZONTAL_VELOCITY(k, i), u, 1e-12) << "face " << i << ", layer " << k;
+        }
+        // Water enters through the head face.
+        EXPECT_GT(upstream ? m.HORIZONTAL_VELOCITY(KT + 1, 1) : -m.HORIZONTAL_VELOCITY(KT + 1, 7), 0.0);
+        for (int k = KT; k <= m.SEGMENT_BOTTOM_LAYER(head_column); ++k) {
+            const double area = face_area_new(m, k, head_face);
+            const double flow = upstream ? m.UP_HEAD_FLUX_WORK(k, 1) : m.DOWN_HEAD_FLUX_WORK(k, 1);
+            EXPECT_DOUBLE_EQ(flow, m.HORIZONTAL_VELOCITY(k, head_face) * area) << "layer " << k;
+        }
+    }
+}
+
+// With a head at either end (the continuity correction then marches from the other end) and
+// unequal sources in the columns, every column's volume change is the flow through its two faces
+// plus its sources, step after step, and the branch gains what enters through the head face.
+TEST(HeadChannel, every_column_balances_with_a_head_at_either_end) {
+    for (const bool upstream : {true, false}) {
+        SCOPED_TRACE(upstream ? "upstream head" : "downstream head");
+        auto p = head_channel(upstream, 104.36);
+        Model& m = *p;
+        UnitTable units;
+        WaterBodyCoupling coupling;
+        coupling.allocate(m);
+        const int KT = m.KT(1);
+        m.CELL_VOLUME_SOURCE(KT + 1, 3) = 0.3;
+        m.CELL_VOLUME_SOURCE(KT + 2, 4) = -0.2;
+        m.CELL_VOLUME_SOURCE(KT, 6) = 0.5;
+        for (int n = 0; n < 10; ++n) {
+            hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
+            hydrodynamic_pass_two(m, units, coupling);
+            double gain = 0.0;
+            for (int i = 2; i <= 7; ++i) {
+                const int kb = m.SEGMENT_BOTTOM_LAYER(i);
+                const double dlx = m.SEGMENT_LENGTH(i);
+                double source = 0.0;
+                for (int k = KT; k <= kb; ++k) source += m.CELL_VOLUME_SOURCE(k, i);
+                const double dv = (m.SURFACE_CELL_AREA_NEW(i) - m.SURFACE_CELL_AREA_OLD(i)) * dlx / m.DLT;
+                const double in = face_flow(m, i - 1, std::max(kb, m.SEGMENT_BOTTOM_LAYER(i - 1)));
+                const double out = face_flow(m, i, std::max(kb, m.SEGMENT_BOTTOM_LAYER(i + 1)));
+                const double scale = 4e-13 * m.CELL_WIDTH(m.SEGMENT_SURFACE_LAYER(i), i) * dlx / m.DLT;
+                EXPECT_NEAR(dv, in - out + source, scale) << "step " << n << ", column " << i;
+                gain += dv - source;
+            }
+            double head = 0.0;
+            for (int k = KT; k <= CHANNEL_LAYERS; ++k)
+                head += upstream ? m.UP_HEAD_FLUX_WORK(k, 1) : -m.DOWN_HEAD_FLUX_WORK(k, 1);
+            EXPECT_NEAR(gain, head, 1e-11) << "step " << n;
+            advance_surface(m);
+        }
+    }
+}
+
 // Every column's volume change is the flow through its faces plus its sources, and the vertical
 // velocities carry exactly that: each cell below the surface balances, the bottom face carries
 // nothing.
