@@ -208,6 +208,78 @@ TEST(HeadChannel, every_column_balances_with_a_head_at_either_end) {
     }
 }
 
+// The implicit vertical viscosity under shear: a tilted channel with a level bottom runs until
+// friction has sheared its velocity profiles; then one step is taken twice from the same state,
+// with the implicit viscosity and without. The difference of the two velocities of a face is
+// what the viscosity moved between its layers: each layer gains the viscous stress from the
+// interface above less that into the interface below, tau(K) = width x AZ(K) x (U(K) - U(K+1))
+// / spacing (the surface interface with the surface face's width plus the width below, over the
+// two columns' surface spacings; the others with the mean interface width over the layer
+// spacing). The face's flow is the same both ways: the viscosity only moves momentum.
+TEST(ImplicitViscosity, moves_momentum_between_the_layers_of_a_sheared_face_by_the_interface_stresses) {
+    auto make = [] {
+        ChannelSpec s;
+        s.segments = 6;
+        s.dlt = 30.0;
+        s.width = [](int k, int i) { return 12.0 + 1.5 * i - 0.7 * k; };
+        s.length = [](int i) { return 350.0 + 40.0 * i; };
+        s.surface = [](int i) { return 104.4 - 0.03 * i; };
+        auto p = make_channel(s);
+        p->IMPLICIT_VERT_VISCOSITY(1) = 1;
+        p->HORIZ_EDDY_VISCOSITY(1) = 1.0;
+        return p;
+    };
+    auto a = make(), b = make();
+    Model& A = *a;
+    Model& B = *b;
+    UnitTable units;
+    WaterBodyCoupling ca, cb;
+    ca.allocate(A);
+    cb.allocate(B);
+    for (int n = 0; n < 30; ++n) {
+        hydro_step(A, units, ca);
+        hydro_step(B, units, cb);
+    }
+    hydrodynamic_pass_one(A, ca, eddy_viscosity_formulations(A));
+    hydrodynamic_pass_one(B, cb, eddy_viscosity_formulations(B));
+    B.IMPLICIT_VERT_VISCOSITY(1) = 0;
+    hydrodynamic_pass_two(A, units, ca);
+    hydrodynamic_pass_two(B, units, cb);
+
+    const int KT = A.KT(1);
+    const double dlt = A.DLT;
+    double largest_shift = 0.0;
+    for (int i = 2; i <= 6; ++i) {
+        SCOPED_TRACE(testing::Message() << "face " << i);
+        const int kb = A.SEGMENT_BOTTOM_LAYER(i);
+        ASSERT_EQ(A.INTERFACE_BOTTOM_LAYER(i), kb);
+        ASSERT_GE(kb, KT + 2);
+        const auto& U = A.HORIZONTAL_VELOCITY;
+        auto tau = [&](int k) {  // viscous stress through the lower interface of layer k
+            if (k < KT || k >= kb) return 0.0;
+            const double shear = A.VERTICAL_VISCOSITY(k, i) * (U(k, i) - U(k + 1, i));
+            if (k == KT) {
+                const double top_width = A.SURFACE_FACE_AREA_NEW(i) / A.SURFACE_FACE_THICKNESS(i);
+                return (top_width + A.INTERFACE_WIDTH(KT + 1, i)) * shear /
+                       (A.SURFACE_LOWER_SPACING(i) + A.SURFACE_LOWER_SPACING(i + 1));
+            }
+            return (A.INTERFACE_WIDTH(k, i) + A.INTERFACE_WIDTH(k + 1, i)) * shear /
+                   (2.0 * A.LAYER_INTERFACE_SPACING(k, 1));
+        };
+        double flow_a = 0.0, flow_b = 0.0;
+        for (int k = KT; k <= kb; ++k) {
+            const double area = face_area_new(A, k, i);
+            const double shift = A.HORIZONTAL_VELOCITY(k, i) - B.HORIZONTAL_VELOCITY(k, i);
+            largest_shift = std::max(largest_shift, std::fabs(shift));
+            EXPECT_NEAR(area * shift / dlt, tau(k - 1) - tau(k), 1e-12 * area) << "layer " << k;
+            flow_a += area * A.HORIZONTAL_VELOCITY(k, i);
+            flow_b += area * B.HORIZONTAL_VELOCITY(k, i);
+        }
+        EXPECT_NEAR(flow_a, flow_b, 1e-12 * std::fabs(flow_a) + 1e-15);
+    }
+    EXPECT_GT(largest_shift, 1e-6);  // the profiles were sheared enough to show the viscosity
+}
+
 // Every column's volume change is the flow through its faces plus its sources, and the vertical
 // velocities carry exactly that: each cell below the surface balances, the bottom face carries
 // nothing.
