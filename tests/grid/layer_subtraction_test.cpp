@@ -102,6 +102,7 @@ TEST(LayerSubtraction, removed_layer_hands_its_head_flows_sources_and_rates_to_t
         }
     }
     lower_surface(m, 1.0);
+    m.WB_MAX_DEVIATION(1) = 5.0;  // what an earlier step left
     std::vector<double> area_below(m.SEGMENT_COUNT + 1), area_top(m.SEGMENT_COUNT + 1);
     for (int i = 2; i <= 5; ++i) {
         area_below[i] = m.CELL_AREA(5, i);
@@ -132,6 +133,37 @@ TEST(LayerSubtraction, removed_layer_hands_its_head_flows_sources_and_rates_to_t
         EXPECT_EQ(m.CONSTITUENT_KIN_RATE(6, i, JC), 1e-3 * (6 + i));
     }
     EXPECT_NEAR(m.WB_MAX_DEVIATION(1), -0.3, 1e-12);
+    units.close_all();
+}
+
+// The merged cell holds the epiphyton of both cells, spread over its colonised perimeter: its two
+// walls and the part of its width at the surface not covered by the layer below (the whole width
+// where the merged cell is the column's bottom cell).
+TEST(LayerSubtraction, merged_epiphyton_keeps_the_mass_over_the_colonised_perimeter) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    UnitTable units;
+    open_message_files(units);
+    auto p = make_lake({.segments = 4, .bottom = {7, 5, 7, 6}, .min_layers = 1});
+    Model& m = *p;
+    lower_surface(m, 1.0);
+    std::vector<double> mass(7);
+    for (int i = 2; i <= 5; ++i)
+        mass[i] = m.EPI_CONCENTRATION(4, i, 1) * m.SURFACE_CELL_AREA_NEW(i) +
+                  m.EPI_CONCENTRATION(5, i, 1) * m.CELL_AREA(5, i);
+    int active = 100;
+    m.CURRENT_WB = 1;
+    m.LAYER_REMOVE_DUE = true;
+    layer_subtraction(m, units, active);
+    ASSERT_EQ(m.KT(1), 5);
+    for (int i = 2; i <= 5; ++i) {
+        SCOPED_TRACE(testing::Message() << "segment " << i);
+        const double a = m.SURFACE_CELL_AREA_NEW(i), h = m.SURFACE_THICKNESS_NEW(i);
+        EXPECT_NEAR(m.EPI_CONCENTRATION(5, i, 1) * a, mass[i], 1e-12 * mass[i]);
+        const double below = m.SEGMENT_BOTTOM_LAYER(i) == 5 ? 0.0 : m.CELL_WIDTH(6, i);
+        const double top = m.CELL_WIDTH(m.SEGMENT_SURFACE_LAYER(i), i);  // width at the surface
+        const double perimeter = 2.0 * h + top - below;
+        EXPECT_NEAR(m.EPI_BIOMASS(5, i, 1) * perimeter, mass[i], 1e-12 * mass[i]);
+    }
     units.close_all();
 }
 
