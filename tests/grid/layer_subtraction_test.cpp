@@ -266,6 +266,41 @@ TEST(LayerSubtraction, branch_left_with_too_few_segments_is_a_fatal_end) {
     EXPECT_EQ(m.BRANCH_UP_SEGMENT(1), 2);  // nothing further is done
 }
 
+// The downstream boundary segment, just past the branch's end, is deepened with the branch's own
+// segments: it takes the removed layer's values, and the face into it reaches the new surface
+// layer; the face beyond the boundary is left alone.
+TEST(LayerSubtraction, sloping_branch_lowers_the_boundary_segment_past_its_end) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    UnitTable units;
+    open_message_files(units);
+    auto p = make_lake({.segments = 5, .bottom = {7, 7, 7, 7, 7}, .min_layers = 1});
+    Model& m = *p;
+    m.BRANCH_SLOPE(1) = 0.001;
+    m.SEGMENT_BOTTOM_LAYER(7) = 4;
+    m.INTERFACE_BOTTOM_LAYER(6) = 4;
+    m.INTERFACE_BOTTOM_LAYER(7) = 3;
+    m.WB_MAX_DEV_SEGMENT(1) = 3;
+    m.NIT = 12;
+    m.JDAY = 4.25;
+    lower_surface(m, 1.0);
+    int active = 100;
+    m.CURRENT_WB = 1;
+    m.LAYER_REMOVE_DUE = true;
+    layer_subtraction(m, units, active);
+    ASSERT_EQ(m.KT(1), 5);
+    EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(7), 5);
+    EXPECT_DOUBLE_EQ(m.T2(5, 7), m.T2(4, 7));
+    EXPECT_DOUBLE_EQ(m.CONSTITUENT_CONC_NEW(5, 7, GENERIC_FIRST_INDEX),
+                     m.CONSTITUENT_CONC_NEW(4, 7, GENERIC_FIRST_INDEX));
+    EXPECT_EQ(m.HORIZ_DIFFUSIVITY(5, 7), 1.0);
+    EXPECT_EQ(m.INTERFACE_BOTTOM_LAYER(6), 5);
+    EXPECT_EQ(m.INTERFACE_BOTTOM_LAYER(7), 3);
+    EXPECT_EQ(m.BRANCH_UP_SEGMENT(1), 2);
+    units.close_all();
+    EXPECT_EQ(dir.read("kx.wrn"),
+              "Lowering segment        7 on iteration       12 at Julian day 4.250\n");
+}
+
 TEST(LayerSubtraction, sloping_branch_lowers_shallow_bottoms_except_at_the_lowest_surface) {
     ScratchDir dir(ScratchDir::ChangeInto);
     UnitTable units;
