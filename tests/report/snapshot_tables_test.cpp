@@ -436,7 +436,31 @@ TEST_F(SnapshotTablesTest, a_field_edit_whose_output_grows_past_the_cell_is_a_wr
     m.HYDRO_PRINT_ON(4, 1) = 1;
     m.HYDRO_FIELD_FORMAT(4) = "(F0.2)";  // fits for the trial value, not for 12345678.5
     m.TEMPERATURE(3, 4) = 12345678.5;
-    EXPECT_THROW(run(), IoError);
+    try {
+        run();
+        ADD_FAILURE() << "the overlong cell was written";
+    } catch (const IoError& e) {
+        // The error names the snapshot file and the field's edit; a table cell has no columns of
+        // a record to name.
+        EXPECT_EQ(e.file(), "snap.opt");
+        EXPECT_EQ(e.first_column(), 0);
+        EXPECT_EQ(e.last_column(), 0);
+        EXPECT_NE(e.reason().find("the edit (F0.2) of hydrodynamic field 4"), std::string::npos) << e.reason();
+    }
+}
+
+// A field whose print switch is turned on after the tables were first written gets its own edit.
+TEST_F(SnapshotTablesTest, a_field_switched_on_later_is_written_with_its_own_edit) {
+    Model& m = *mp;
+    run();
+    ASSERT_TRUE(tables.prepared());
+    m.HYDRO_PRINT_ON(4, 1) = 1;
+    m.HYDRO_FIELD_FORMAT(4) = "(F10.4)";
+    units.open(m.SNAPSHOT_UNIT(1), "snap.opt", FileStatus::Unknown);
+    const Lines lines = run();
+    const std::size_t h = find_line(lines, " Layer  Depth" + kNumbers);
+    ASSERT_LT(h, lines.size());
+    EXPECT_EQ(lines[h + 1].substr(13, 10), "   12.0200");
 }
 
 }  // namespace
