@@ -126,10 +126,10 @@ namespace {
 template <typename RecordOf>
 void check_values(const Model& m, const UnitTable& units, int unit, const CardSpec& card, const CardField& field,
                   int first, int last, int group, RecordOf record_of) {
-    if (!field.check) return;
+    if (!field.check && !field.group_check) return;
     for (int j = first; j <= last; ++j) {
         const double v = field.target.value(m, j, group);
-        const std::string reason = field.check(m, j, v);
+        const std::string reason = field.check ? field.check(m, j, v) : field.group_check(m, j, group, v);
         if (!reason.empty()) {
             throw InputError(units.file_name(unit), card.name, record_of(j),
                              std::string(field.name) + field.target.index_text(j, group), number_text(v), reason);
