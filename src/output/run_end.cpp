@@ -109,4 +109,13 @@ void fatal_end_too_few_segments(Model& m, UnitTable& units) {
     abnormal_termination(units, "insufficient segments in a branch");
 }
 
+void fatal_end_bad_state(Model& m, UnitTable& units, const char* quantity, int segment, int layer,
+                         double value) {
+    const int u = ERROR_FILE_UNIT;
+    write(units, u, "(3A,G13.6,A,F0.3,A,I0)", "Fatal error - ", quantity, " = ", value,
+          " on Julian day = ", m.JDAY, " at iteration ", m.NIT);
+    if (segment > 0) write(units, u, "(2(A,I0))", "Segment ", segment, ", layer ", layer);
+    abnormal_termination(units, "the state is not finite or the time step no longer moves the clock");
+}
+
 }  // namespace kx
