@@ -80,6 +80,7 @@ public:
     ReadItem run(Model& m, int group, int n) const;     // List (group 0) and GroupLists
     bool numeric() const;                               // not a word
     double value(const Model& m, int i, int group) const;  // a numeric value read (i = 0: scalar)
+    const Text<72>* name(const Model& m, int i) const;  // a file name read (i = 0: scalar), else null
     std::string index_text(int i, int group) const;     // "(3)", "(3,2)" or ""
 
 private:

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/io_error.hpp"
 #include "common/platform.hpp"
 #include "common/record_writer.hpp"
 #include "state/constants.hpp"
@@ -58,6 +59,11 @@ void write_run_statistics(Model& m, UnitTable& units, int u, const std::string& 
 }  // namespace
 
 void normal_end(Model& m, UnitTable& units) {
+    // Output files written into a working directory that was removed during the run are lost:
+    // that is no normal end.
+    if (const std::string problem = working_directory_problem(); !problem.empty())
+        throw IoError(IoErrorKind::WriteFailure, 0, ".", 0, 0, 0, {},
+                      problem + ": the output files written there are lost");
     const std::string when = termination_time();
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         m.CURRENT_WB = jw;

@@ -26,9 +26,10 @@ struct RunResult {
 };
 
 // Runs kx in `dir`, stopped by a time limit so that a hang fails the test instead of blocking it.
-RunResult run_kx(const ScratchDir& dir) {
-    const std::string cmd = std::string("cd \"") + dir.path().string() + "\" && timeout 120 \"" + KX_BINARY +
-                            "\" >stdout.txt 2>stderr.txt";
+// `limits` are shell commands run first (a file-size limit).
+RunResult run_kx(const ScratchDir& dir, const std::string& limits = "") {
+    const std::string cmd = std::string("cd \"") + dir.path().string() + "\" && " + limits + "timeout 120 \"" +
+                            KX_BINARY + "\" >stdout.txt 2>stderr.txt";
     const int raw = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) && WEXITSTATUS(raw) != 124 ? WEXITSTATUS(raw) : -1;
@@ -139,6 +140,30 @@ TEST(DamagedDeckRun, zero_widths_run_and_bad_states_or_hanging_inputs_end_with_a
         if (c.status == 1) {
             EXPECT_NE(r.out.find("Abnormal termination"), std::string::npos);
         }
+    }
+}
+
+// Faults of the environment end with one line that keeps the system's reason, never a signal.
+TEST(DamagedDeckRun, a_file_size_limit_and_a_missing_input_file_end_with_their_reason) {
+    {
+        ScratchDir dir;
+        example_deck(dir);
+        // 20 KiB: the snapshot file reaches the limit in the first days.
+        const RunResult r = run_kx(dir, "ulimit -f 20 && ");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("kx: write failure: unit 44, file \"snp_wb1.opt\""), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    }
+    {
+        ScratchDir dir;
+        example_deck(dir);
+        fs::remove(dir.path() / "met_wb1.npt");
+        const RunResult r = run_kx(dir);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("kx: missing file: unit 56, file \"met_wb1.npt\": the file does not exist (named in "
+                             "\"kx_con.npt\", card \"meteorology file names\", record 697, field \"MET_FILE(1)\")"),
+                  std::string::npos)
+            << r.err;
     }
 }
 
