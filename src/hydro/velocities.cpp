@@ -5,6 +5,7 @@
 
 #include "state/constants.hpp"
 #include "structures/water_density.hpp"
+#include "timeloop/inflow_placement.hpp"
 
 namespace kx {
 
@@ -15,44 +16,6 @@ inline double not_below_zero(double x) {
 }  // NaN gives 0
 
 }  // namespace
-
-FillRange fill_by_half_volumes(const Model& m, int I, int start, int KT, double volume,
-                               Array<double, 2>& fraction, int item) {
-    const int KB = m.SEGMENT_BOTTOM_LAYER(I);
-    int K = start;
-    FillRange r{K, K};
-    double remaining = volume;  // volume still to place [m3]
-    double share = 1.0;         // share of the inflow still to place [-]
-    int direction = -1;         // upwards first
-    while (share > 0.0) {
-        if (K > KB) {
-            fraction(KT, item) += share;
-            break;
-        }
-        const double V = K == KT ? m.SURFACE_CELL_VOLUME(I) : m.CELL_VOLUME(K, I);
-        const double Vmax = 0.5 * V;
-        if (remaining > Vmax) {
-            const double f = Vmax / volume;
-            fraction(K, item) = f;
-            remaining -= f * volume;
-            share -= f;
-            if (K == KT) {  // the surface is full: continue below the range
-                r.top = KT;
-                K = r.bottom;
-                direction = +1;
-            }
-        } else {
-            fraction(K, item) = share;
-            share = 0.0;
-        }
-        if (direction < 0)
-            r.top = K;
-        else
-            r.bottom = std::min(K, KB);
-        K += direction;
-    }
-    return r;
-}
 
 void horizontal_vertical_velocities(Model& m, WaterBodyCoupling& coupling) {
     const int JW = m.CURRENT_WB;
