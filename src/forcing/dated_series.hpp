@@ -121,7 +121,9 @@ class DatedSeries {
 // The files of one kind, one per item (water body, tributary or branch), indexed 1..n.
 class DatedSeriesList {
   public:
-    void resize(int n) { list_ = std::vector<DatedSeries>(static_cast<std::size_t>(n > 0 ? n : 0)); }
+    void resize(int n) {
+        list_ = std::vector<DatedSeries>(static_cast<std::size_t>(n > 0 ? n : 0));
+    }
     DatedSeries& operator()(int i) { return list_[static_cast<std::size_t>(i - 1)]; }
     const DatedSeries& operator()(int i) const { return list_[static_cast<std::size_t>(i - 1)]; }
     int size() const { return static_cast<int>(list_.size()); }

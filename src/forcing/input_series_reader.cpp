@@ -210,8 +210,7 @@ void InputSeriesReader::open_files(Model& m, UnitTable& units) {
     }
 }
 
-DatedSeries& InputSeriesReader::open_next(DatedSeries& s, UnitTable& units,
-                                          const Text<72>& name) {
+DatedSeries& InputSeriesReader::open_next(DatedSeries& s, UnitTable& units, const Text<72>& name) {
     s.open(units, *reader_, next_unit_++, file_name(name));
     return s;
 }
@@ -345,9 +344,9 @@ void InputSeriesReader::open_head_files(Model& m, UnitTable& units, int jb, bool
     const int read_layers = m.SEGMENT_BOTTOM_LAYER(seg) - 1;  // layers 2..KB
     const int current_layers = m.LAYER_COUNT - 2;             // layers 2..LAYER_COUNT - 1
 
-    one_value_record(open_next(elev_file, units,
-                               upstream ? m.UP_HEAD_ELEV_FILE(jb) : m.DN_HEAD_ELEV_FILE(jb)),
-                     elev.current(jb), &(*elev.prev)(jb), elev.next(jb), how)
+    one_value_record(
+        open_next(elev_file, units, upstream ? m.UP_HEAD_ELEV_FILE(jb) : m.DN_HEAD_ELEV_FILE(jb)),
+        elev.current(jb), &(*elev.prev)(jb), elev.next(jb), how)
         .read_first(rd);
 
     open_next(temp_file, units, upstream ? m.UP_HEAD_TEMP_FILE(jb) : m.DN_HEAD_TEMP_FILE(jb));
@@ -507,8 +506,7 @@ void InputSeriesReader::read_second_records(Model& m) {
     for (DatedSeriesList* kind : {&trib_flow_files, &trib_temp_files, &trib_conc_files})
         for (int j = 1; j <= kind->size(); ++j) (*kind)(j).read_next(rd);
     for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb)
-        for (BranchFiles kind : kBranchFilesInOpeningOrder)
-            (this->*kind)(jb).read_next(rd);
+        for (BranchFiles kind : kBranchFilesInOpeningOrder) (this->*kind)(jb).read_next(rd);
     gate_file.read_next(rd);
 }
 
@@ -542,8 +540,7 @@ void InputSeriesReader::advance_input_series(Model& m, double& next_input_day) {
         m.CURRENT_WB = jw;
         for (int jb = m.WB_FIRST_BRANCH(jw); jb <= m.WB_LAST_BRANCH(jw); ++jb) {
             m.CURRENT_BRANCH = jb;
-            for (BranchFiles kind : kBranchFilesInAdvanceOrder)
-                advance_bounding((this->*kind)(jb));
+            for (BranchFiles kind : kBranchFilesInAdvanceOrder) advance_bounding((this->*kind)(jb));
         }
     }
     if (gate_file.reads()) {
@@ -608,8 +605,7 @@ void InputSeriesReader::interpolate_input_series(Model& m) {
     }
     for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
         m.CURRENT_BRANCH = jb;
-        for (BranchFiles kind : kBranchFilesInOpeningOrder)
-            (this->*kind)(jb).interpolate(jday);
+        for (BranchFiles kind : kBranchFilesInOpeningOrder) (this->*kind)(jb).interpolate(jday);
     }
     m.CURRENT_WB = m.WB_COUNT + 1;
     m.CURRENT_BRANCH = m.BRANCH_COUNT + 1;

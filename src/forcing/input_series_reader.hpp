@@ -25,8 +25,8 @@
 
 #include "common/array.hpp"
 #include "common/record_reader.hpp"
-#include "common/unit_table.hpp"
 #include "common/text.hpp"
+#include "common/unit_table.hpp"
 #include "forcing/dated_series.hpp"
 #include "forcing/input_series_file.hpp"
 #include "state/model.hpp"
@@ -62,10 +62,10 @@ class InputSeriesReader {
     Array<std::uint8_t, 1> PRECIP_CONC_ON;     // the precipitation has one (BRANCH_COUNT)
 
     // ---- The files, with their units and record days (a file not open has unit 0) ----
-    DatedSeries shelter_file;                                  // wind sheltering
-    DatedSeriesList met_files, extinction_files;               // per water body
-    DatedSeries withdrawal_file;                               // every withdrawal
-    DatedSeriesList trib_flow_files, trib_temp_files, trib_conc_files;  // per tributary
+    DatedSeries shelter_file;                                            // wind sheltering
+    DatedSeriesList met_files, extinction_files;                         // per water body
+    DatedSeries withdrawal_file;                                         // every withdrawal
+    DatedSeriesList trib_flow_files, trib_temp_files, trib_conc_files;   // per tributary
     DatedSeriesList inflow_files, inflow_temp_files, inflow_conc_files;  // per branch from here on
     DatedSeriesList outflow_files;
     DatedSeriesList precip_files, precip_temp_files, precip_conc_files;

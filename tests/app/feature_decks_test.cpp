@@ -26,6 +26,8 @@ void print_everything(Deck& d, int wb, std::vector<int> segments) {
     w.profile = {ON, {d.start_day}, {0.25}, {segments.front()}};
     w.spreadsheet = {ON, {d.start_day}, {0.25}, segments};
     w.flux = {ON, {d.start_day}, {0.25}, {}};
+    w.volume_balance = w.energy_balance = ON;
+    w.mass_balance = d.constituent_control.constituents;
 }
 
 // One branch with inflow, a tributary, a withdrawal and an outlet, and a set of constituents
@@ -71,8 +73,8 @@ Deck constituents_deck() {
     return d;
 }
 
-// One branch with a pipe, a spillway, a gate driven by the gate file and a pump between its
-// segments, an outlet, and an internal weir.
+// One branch with a pipe, a spillway (with gas transfer of the oxygen), a gate driven by the gate
+// file and a pump between its segments, an outlet, a withdrawal and an internal weir.
 Deck structures_deck() {
     Deck d;
     d.layer_count = 12;
@@ -93,6 +95,14 @@ Deck structures_deck() {
     d.pumps[0].on_elev = 104.0;
     d.pumps[0].off_elev = 102.0;
     d.internal_weirs = {{5, 2, 4}};
+    d.spillways[0].gas = {ON, 1, 0.1, 0.2, 0.3};
+    d.withdrawals = {{ON, 8, 102.0, 2, 11}};
+    d.constituent_control.constituents = ON;
+    d.constituent("DO").active = ON;
+    d.constituent("DO").output = ON;
+    d.constituent("DO").inflow = ON;
+    d.constituent("DO").initial = 6.0;
+    d.outflow_files = {ON, {d.start_day}, {0.25}, {8, 9}};
     print_everything(d, 0, {3, 5, 7});
     return d;
 }
