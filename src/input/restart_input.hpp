@@ -3,7 +3,9 @@
 // holds 12 list-directed records (the clock and step statistics, the schedule positions, the
 // volume, heat and mass sums, the water surface, ice, and the hydrodynamic, temperature,
 // constituent, sediment, epiphyton, kinetic-rate and kinetic-flux state), every array whole in
-// storage order with the extents of the reading run.
+// storage order with the extents of the reading run, and (written by this version) record 13:
+// what else the first step after the restart takes from the step before it, so that the
+// restarted run continues exactly as the uninterrupted one.
 //
 // `visit_restart_records` is the one list of the file's items, record by record, for the reader
 // here and for the writer of the restart output, so that both sides stay in step:

@@ -1,7 +1,9 @@
 // Restart output: at the end of an accepted step, after the time-series and outflow files, the
 // restart file is written when the restart schedule is due. It is named "rso", the whole day and
 // ".opt" (cut to 12 characters) and holds the 12 list-directed records that the restart input
-// reads back (visit_restart_records in input/restart_input.hpp is the one list of both sides).
+// reads back, then record 13 with what else the next step takes from this one and the lengths
+// of the output files (visit_restart_records and visit_continuation_record in
+// input/restart_input.hpp are the one list of both sides).
 //
 // The schedule is advanced before the file is written, so the file holds the day of the next
 // restart output. The records go to a temporary file that is renamed into place once complete:
