@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/text.hpp"
+#include "state/constants.hpp"
 
 namespace kx {
 
@@ -156,14 +157,21 @@ void InputSeriesReader::allocate(const Model& m) {
 // previous-record day where the kind keeps one), the values into the next copies.
 void InputSeriesReader::open_files(Model& m, UnitTable& units) {
     RecordReader& rd = *reader_;
-    const int u = m.NEXT_FILE_UNIT;
-    int counter = u + 2;
+    // The units follow the output units in order, passing over the fixed unit of "culvert.wrn",
+    // so that no warning is ever written into an input file.
+    int counter = m.NEXT_FILE_UNIT;
+    auto take_unit = [&counter] {
+        if (counter == CULVERT_WARNING_UNIT) ++counter;
+        return counter++;
+    };
+    const int u = take_unit();
+    const int shade_unit = take_unit();
     constexpr RecordShape kOne = RecordShape::OneLine;
     constexpr RecordShape kWrap = RecordShape::Wrapped;
 
     // Opens one file on the next unit and notes the unit; the caller plans its records.
     auto open_next = [&](InputSeriesFile& f, int& unit_slot, const Text<72>& name) {
-        unit_slot = counter++;
+        unit_slot = take_unit();
         f.open(units, rd, unit_slot, file_name(name));
     };
     auto first_read = [&](InputSeriesFile& f, double& next_day, double* prev_day) {
@@ -218,7 +226,7 @@ void InputSeriesReader::open_files(Model& m, UnitTable& units) {
     shelter_file_.add_values(m.SEGMENT_COUNT > 0 ? &WIND_SHELTERING_NEXT(1) : nullptr,
                              m.SEGMENT_COUNT);
     first_read(shelter_file_, SHELTER_NEXT_DAY, nullptr);
-    read_shade_file(m, units, u + 1);
+    read_shade_file(m, units, shade_unit);
 
     // 2. Meteorology and light extinction of every water body.
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
