@@ -160,6 +160,33 @@ struct RiseCase {
     double Z;
 };
 
+// The old surface cell's epiphyton is shared by the new surface cell and the cell below it in
+// proportion to their colonised perimeters, so both carry the same biomass per square metre of
+// colonised surface and the epiphyton of the column is kept; segment 4's new second layer is its
+// bottom layer, whose whole width is colonised.
+TEST(LayerAddition, split_epiphyton_keeps_the_biomass_per_colonised_area_and_the_mass) {
+    Files f;
+    auto p = make_channel({.bottom = {7, 7, 7, 4, 7, 6, 7, 7}, .min_layers = 1});
+    Model& m = *p;
+    ASSERT_EQ(m.KT(1), 4);
+    set_surface(m, 104.9);
+    f.open_snapshot(m);
+    std::vector<double> mass(9);
+    for (int I = 2; I <= 7; ++I)
+        mass[I] = m.EPI_CONCENTRATION(4, I, 1) * m.SURFACE_CELL_AREA_NEW(I);
+    int cells = m.MAX_ACTIVE_CELLS;
+    adjust(m, f.units, cells);
+    ASSERT_EQ(m.KT(1), 3);
+    ASSERT_EQ(m.SEGMENT_BOTTOM_LAYER(4), 4);
+    for (int I = 2; I <= 7; ++I) {
+        SCOPED_TRACE(testing::Message() << "segment " << I);
+        EXPECT_NEAR(m.EPI_BIOMASS(3, I, 1), m.EPI_BIOMASS(4, I, 1), 1e-12 * m.EPI_BIOMASS(4, I, 1));
+        const double after = m.EPI_CONCENTRATION(3, I, 1) * m.SURFACE_CELL_AREA_NEW(I) +
+                             m.EPI_CONCENTRATION(4, I, 1) * m.CELL_AREA(4, I);
+        EXPECT_NEAR(after, mass[I], 1e-12 * mass[I]);
+    }
+}
+
 TEST(LayerAddition, repeats_while_the_surface_stays_high_and_never_passes_layer_two) {
     const RiseCase cases[] = {
         {0.82, 5, -0.82},  // the repeat factor alone does not start an addition
@@ -509,6 +536,9 @@ TEST(LayerTest, removal_test_and_low_water_guard) {
         {7, 0.7, 0.001, false, true, false, ""},
         {6, 0.7, 0.001, true, true, false, ""},
         {7, 0.6, 0.001, true, false, false, ""},  // not more than 0.6 of H(KT): nothing to remove
+        {7, 0.99, 0.001, true, false, true, ""},  // exactly 0.99 of H(KT): still no line
+        {7, 0.992, 0.001, true, false, true,
+         "Low water in segment 5 water surface deviation = 0.992 at day 12.500\n"},
     };
     for (const GuardCase& c : cases) {
         SCOPED_TRACE(testing::Message()
