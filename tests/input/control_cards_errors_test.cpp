@@ -66,6 +66,27 @@ struct BadValue {
     const char* value;
 };
 
+// The control file of `deck` with the change of `c`, read whole, stops with the card, its
+// record, the field and the value of the case.
+void expect_refused(const BadValue& c, Deck deck) {
+    SCOPED_TRACE(c.what);
+    c.change(deck);
+    const ControlFile file = deck.control_file();
+    ControlDeckReader r(file);
+    try {
+        r.read_all();
+        ADD_FAILURE() << "the value was accepted";
+    } catch (const InputError& e) {
+        EXPECT_EQ(e.card(), c.card);
+        EXPECT_EQ(e.record(), file.data_record(c.card, c.data_record));
+        EXPECT_EQ(e.field(), c.field);
+        EXPECT_EQ(e.value(), c.value);
+        EXPECT_FALSE(e.reason().empty());
+        const std::string what = e.what();
+        EXPECT_NE(what.find("kx_con.npt"), std::string::npos) << what;
+    }
+}
+
 // Each bad value stops the run with the card, its record, the field and the value.
 TEST(ControlCardErrors, values_that_would_index_outside_their_arrays_are_refused) {
     const BadValue cases[] = {
@@ -179,25 +200,7 @@ TEST(ControlCardErrors, values_that_would_index_outside_their_arrays_are_refused
          [](Deck& d) { d.constituent_control = {ON, OFF, 0}; },
          "constituent control", 1, "KINETICS_UPDATE_INTERVAL", "0"},
     };
-    for (const BadValue& c : cases) {
-        SCOPED_TRACE(c.what);
-        Deck deck;
-        c.change(deck);
-        const ControlFile file = deck.control_file();
-        ControlDeckReader r(file);
-        try {
-            r.read_cards();
-            ADD_FAILURE() << "the value was accepted";
-        } catch (const InputError& e) {
-            EXPECT_EQ(e.card(), c.card);
-            EXPECT_EQ(e.record(), file.data_record(c.card, c.data_record));
-            EXPECT_EQ(e.field(), c.field);
-            EXPECT_EQ(e.value(), c.value);
-            EXPECT_FALSE(e.reason().empty());
-            const std::string what = e.what();
-            EXPECT_NE(what.find("kx_con.npt"), std::string::npos) << what;
-        }
-    }
+    for (const BadValue& c : cases) expect_refused(c, Deck());
 }
 
 // Two branches in one water body, the second (segments 9-12) joining the first (2-6) at its head.
@@ -238,23 +241,7 @@ TEST(ControlCardErrors, topology_and_coefficients_the_model_cannot_use_are_refus
          },
          "sediment", 1, "SEDIMENT_DECAY_RATE(1)", "0"},
     };
-    for (const BadValue& c : cases) {
-        SCOPED_TRACE(c.what);
-        Deck deck = two_branches();
-        c.change(deck);
-        const ControlFile file = deck.control_file();
-        ControlDeckReader r(file);
-        try {
-            r.read_all();
-            ADD_FAILURE() << "the value was accepted";
-        } catch (const InputError& e) {
-            EXPECT_EQ(e.card(), c.card);
-            EXPECT_EQ(e.record(), file.data_record(c.card, c.data_record));
-            EXPECT_EQ(e.field(), c.field);
-            EXPECT_EQ(e.value(), c.value);
-            EXPECT_FALSE(e.reason().empty());
-        }
-    }
+    for (const BadValue& c : cases) expect_refused(c, two_branches());
     // What the set-up does handle reads: a negative join that names another branch's last
     // segment, and a sediment decay rate of 0 while the sediment is not computed.
     Deck fed = two_branches();
