@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kinetics/sediment_epiphyton.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "state/constants.hpp"
 #include "state/model.hpp"
@@ -29,7 +30,6 @@ constexpr int SOD_DECAY_FLUX = 78;
 constexpr double DO_PRESENT_LIMIT = 1.0e-10;    // oxygen below which no aerobic process runs [g m-3]
 constexpr double ZOO_GRAZING_DO_LIMIT = 2.0;    // oxygen below which zooplankton stop grazing [g m-3]
 constexpr double ZOO_MIN_MORTALITY_SHARE = 0.02;  // smallest share of the zooplankton mortality rate [-]
-constexpr double LIGHT_LIMIT_E = 2.718282;      // e to seven digits, as the light-limit integral has it [-]
 constexpr double CBOD_REFERENCE_TEMP = 20.0;    // temperature of the CBOD decay rate [deg C]
 
 // Floors at the given bound; a NaN gives the bound.
@@ -243,7 +243,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 const double thickness = K == KT ? m.SURFACE_THICKNESS_OLD(I) : m.LAYER_THICKNESS(K, JW);  // [m]
                 const double L_bottom =
                     K == KT ? L0 * std::exp(-lambda * m.DEPTH_TO_LAYER_BOTTOM(KT, I)) : L_top * std::exp(-lambda * thickness);
-                const double fL = LIGHT_LIMIT_E * (std::exp(-L_bottom) - std::exp(-L_top)) / (lambda * thickness);
+                const double fL = layer_light_limit(L_top, L_bottom, lambda, thickness);
                 L_top = L_bottom;
 
                 const double Pd =

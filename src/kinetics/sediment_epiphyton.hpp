@@ -21,8 +21,10 @@ inline double half_saturation_limit(double c, double half_sat) {
 }
 
 // Light limitation averaged over a layer of thickness dz [m] with extinction k [m-1], from the
-// scaled light at its top and bottom (light over saturating light) [-].
+// scaled light at its top and bottom (light over saturating light) [-]. Clear water (k = 0)
+// takes the limit of the formula as k goes to 0: the light is the same over the whole layer.
 inline double layer_light_limit(double top, double bottom, double k, double dz) {
+    if (k == 0.0) return LIGHT_INTEGRAL_FACTOR * top * std::exp(-top);
     return LIGHT_INTEGRAL_FACTOR * (std::exp(-bottom) - std::exp(-top)) / (k * dz);
 }
 

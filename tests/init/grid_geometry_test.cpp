@@ -389,10 +389,19 @@ TEST(GridGeometry, matched_widths_against_another_water_body) {
     // Layer 4: 105.5..103.5: 0.5 m of joined layer 2 (10), 1 m of layer 3 (8), 0.5 m of
     // layer 4 (6), over 2 m
     EXPECT_NEAR(B(4, 6), (0.5 * 10 + 1.0 * 8 + 0.5 * 6) / 2.0, 1e-12);
-    // Layer 5: 103.5..101.5 overlaps 1.5 m of joined layer 4 (6) and 0.5 m of layer 5; the
-    // overlap loop stops before the last layer above the grid bottom (layer KMX-1), so only the
-    // first part counts: 1.5 x 6 / 2.
-    EXPECT_NEAR(B(5, 6), 1.5 * 6 / 2.0, 1e-12);
+    // Layer 5: 103.5..101.5 overlaps 1.5 m of joined layer 4 (6) and 0.5 m of layer 5 (4), the
+    // joined bottom layer and the last above the grid bottom (layer KMX-1).
+    EXPECT_NEAR(B(5, 6), (1.5 * 6 + 0.5 * 4) / 2.0, 1e-12);
+}
+
+// A boundary layer that reaches below the bottom of the joined grid averages the join widths
+// over the part the joined layers span, not over its whole thickness. Water body 2 at 99.5:
+// layer 5 (101.5..99.5) overlaps 1.5 m of joined layer 5 (102..100, 4 m wide) and nothing below.
+TEST(GridGeometry, matched_width_below_the_joined_bottom_is_the_mean_over_the_overlap) {
+    auto p = two_water_bodies(99.5);
+    Model& m = *p;
+    compute_grid_geometry(m);
+    EXPECT_NEAR(m.CELL_WIDTH(5, 6), 4.0, 1e-12);
 }
 
 TEST(GridGeometry, internal_head_in_the_same_water_body_copies_the_joined_column) {

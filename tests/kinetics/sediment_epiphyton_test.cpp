@@ -72,13 +72,16 @@ TEST_F(SedimentColumn, grows_by_settling_moves_down_the_bank_and_decays) {
     // POM: G x 1e-5 x (1e-6 x 2 + 2e-6 x 1) / 1e-6
     EXPECT_NEAR(flux(2, 76), 8e-6, 1e-18);
     EXPECT_NEAR(flux(4, 76), 4e-5, 1e-18);
-    // Down the bank: D(2) = 1e-5 x 10 x 8 / 10 = 8e-5, D(3) = 1e-5 x 20 x 6 / 8 = 1.5e-4
+    // Down the bank: D(2) = 1e-5 x 10 x 8 / 10 = 8e-5, D(3) = 1e-5 x 20 x 6 / 8 = 1.5e-4; the
+    // cell below gains each over its own area: 8e-5 x 10 / 8 = 1e-4 and 1.5e-4 x 8 / 6 = 2e-4.
     EXPECT_NEAR(flux(2, 77), -8e-5, 1e-18);
-    EXPECT_NEAR(flux(3, 77), -7e-5, 1e-18);
-    EXPECT_NEAR(flux(4, 77), 1.5e-4, 1e-18);
+    EXPECT_NEAR(flux(3, 77), -5e-5, 1e-18);
+    EXPECT_NEAR(flux(4, 77), 2e-4, 1e-18);
+    // No sediment is lost or made by the movement: the fluxes over the cell areas sum to 0.
+    EXPECT_NEAR(10.0 * flux(2, 77) + 8.0 * flux(3, 77) + 6.0 * flux(4, 77), 0.0, 1e-18);
     EXPECT_NEAR(m->SEDIMENT(2, 2), 10.0 - 100.0 * 7.7e-5, 1e-12);
-    EXPECT_NEAR(m->SEDIMENT(3, 2), 20.0 - 100.0 * 6.4e-5, 1e-12);
-    EXPECT_NEAR(m->SEDIMENT(4, 2), 30.0 + 100.0 * 2.01e-4, 1e-12);
+    EXPECT_NEAR(m->SEDIMENT(3, 2), 20.0 - 100.0 * 4.4e-5, 1e-12);
+    EXPECT_NEAR(m->SEDIMENT(4, 2), 30.0 + 100.0 * 2.51e-4, 1e-12);
     EXPECT_EQ(m->CURRENT_SEGMENT, 3);
 }
 
