@@ -146,24 +146,27 @@ std::string kinetics_interval(const Model& m, int, double v) {
 
 // ---- The cards ------------------------------------------------------------------------------
 
-// The per-water-body output blocks: a control card, then the dates, intervals and segments of
-// every water body, each list starting on a new record.
+// The per-water-body output blocks: a control card, then the dates and intervals of every water
+// body, each list starting on a new record. Returns the position of the control card in `cards`.
 template <auto Word, auto Dates, typename DC, typename F>
-void output_block(std::vector<CardSpec>& cards, const char* control, const char* dates_card, const char* freq_card,
-                  const char* word_name, const char* count_name, DC count, const char* dates_name,
-                  const char* freq_name, F freq) {
+std::size_t output_block(std::vector<CardSpec>& cards, const char* control, const char* dates_card,
+                         const char* freq_card, const char* word_name, const char* count_name, DC count,
+                         const char* dates_name, const char* freq_name, F freq) {
+    const std::size_t control_card = cards.size();
     cards.push_back({control, S::PerRecord, "(//(8X,A8,I8))", &Model::WB_COUNT, 0, nullptr,
                      {{word_name, Word}, {count_name, count, date_count}}});
     cards.push_back({dates_card, S::GroupLists, "(:8X,9F8.0)", count, 0, &Model::WB_COUNT, {{dates_name, Dates}}});
     cards.push_back({freq_card, S::GroupLists, "(:8X,9F8.0)", count, 0, &Model::WB_COUNT,
                      {{freq_name, freq, nullptr, false, advancing_interval<Word, Dates>}}});
+    return control_card;
 }
 
+// The segment lists of an output block whose control card is cards[control_card]: the control
+// card gains the segment count as its third field, and the lists follow the intervals.
 template <typename SC, typename SG>
-void output_segments(std::vector<CardSpec>& cards, const char* segments_card, const char* count_name, SC count,
-                     const char* segments_name, SG segments) {
-    // The control card of the block gains its segment count as third field.
-    CardSpec& control = cards[cards.size() - 3];
+void output_segments(std::vector<CardSpec>& cards, std::size_t control_card, const char* segments_card,
+                     const char* count_name, SC count, const char* segments_name, SG segments) {
+    CardSpec& control = cards[control_card];
     control.layout = "(//(8X,A8,2I8))";
     control.fields.push_back({count_name, count, segment_count});
     cards.push_back({segments_card, S::GroupLists, "(:8X,9I8)", count, 0, &Model::WB_COUNT,
@@ -438,24 +441,24 @@ std::vector<CardSpec> make_output_control_cards() {
     cards.push_back({"hydrodynamic print words", S::GroupLists, "(:8X,9A8)", &M::WB_COUNT, HYDRO_FIELD_COUNT, nullptr,
                      {{"HYDRO_PRINT_WORD", CardTarget(&M::HYDRO_PRINT_WORD, true)}}});
 
-    output_block<&M::SNAPSHOT_WORD, &M::SNAPSHOT_DATES>(
+    const std::size_t snapshot_control = output_block<&M::SNAPSHOT_WORD, &M::SNAPSHOT_DATES>(
         cards, "snapshot control", "snapshot dates", "snapshot intervals", "SNAPSHOT_WORD",
         "SNAPSHOT_DATE_COUNT", &M::SNAPSHOT_DATE_COUNT, "SNAPSHOT_DATES", "SNAPSHOT_FREQ", &M::SNAPSHOT_FREQ);
-    output_segments(cards, "snapshot segments", "SNAPSHOT_SEG_COUNT", &M::SNAPSHOT_SEG_COUNT, "SNAPSHOT_SEGMENTS",
+    output_segments(cards, snapshot_control, "snapshot segments", "SNAPSHOT_SEG_COUNT", &M::SNAPSHOT_SEG_COUNT, "SNAPSHOT_SEGMENTS",
                     &M::SNAPSHOT_SEGMENTS);
     output_block<&M::SCREEN_WORD, &M::SCREEN_DATES>(
         cards, "console-line control", "console-line dates", "console-line intervals", "SCREEN_WORD",
         "SCREEN_DATE_COUNT", &M::SCREEN_DATE_COUNT, "SCREEN_DATES", "SCREEN_FREQ", &M::SCREEN_FREQ);
-    output_block<&M::PROFILE_WORD, &M::PROFILE_DATES>(
+    const std::size_t profile_control = output_block<&M::PROFILE_WORD, &M::PROFILE_DATES>(
         cards, "profile control", "profile dates", "profile intervals", "PROFILE_WORD", "PROFILE_DATE_COUNT",
         &M::PROFILE_DATE_COUNT, "PROFILE_DATES", "PROFILE_FREQ", &M::PROFILE_FREQ);
-    output_segments(cards, "profile segments", "PROFILE_SEGMENT_COUNT", &M::PROFILE_SEGMENT_COUNT,
+    output_segments(cards, profile_control, "profile segments", "PROFILE_SEGMENT_COUNT", &M::PROFILE_SEGMENT_COUNT,
                     "PROFILE_SEGMENTS", &M::PROFILE_SEGMENTS);
-    output_block<&M::SPREADSHEET_WORD, &M::SPREADSHEET_DATES>(
+    const std::size_t spreadsheet_control = output_block<&M::SPREADSHEET_WORD, &M::SPREADSHEET_DATES>(
         cards, "spreadsheet control", "spreadsheet dates", "spreadsheet intervals", "SPREADSHEET_WORD",
         "SPREADSHEET_DATE_COUNT", &M::SPREADSHEET_DATE_COUNT, "SPREADSHEET_DATES", "SPREADSHEET_FREQ",
         &M::SPREADSHEET_FREQ);
-    output_segments(cards, "spreadsheet segments", "SPREADSHEET_SEG_COUNT", &M::SPREADSHEET_SEG_COUNT,
+    output_segments(cards, spreadsheet_control, "spreadsheet segments", "SPREADSHEET_SEG_COUNT", &M::SPREADSHEET_SEG_COUNT,
                     "SPREADSHEET_SEGMENTS", &M::SPREADSHEET_SEGMENTS);
     output_block<&M::VECTOR_PLOT_WORD, &M::VECTOR_PLOT_DATES>(
         cards, "velocity-plot control", "velocity-plot dates", "velocity-plot intervals", "VECTOR_PLOT_WORD",
