@@ -351,6 +351,29 @@ TEST(LayerAddition, head_segments_with_enough_layers_become_active_with_the_firs
     }
 }
 
+// An added segment deeper than its downstream neighbour (segment 3, bottom 6, against 5): the
+// face between them has no flow and no diffusion below layer 5, whatever the first segment holds.
+TEST(LayerAddition, added_segments_leave_no_flow_below_the_bottom_of_a_face) {
+    Files f;
+    ChannelSpec s;
+    s.elws = 103.5;                       // KT = 5
+    s.bottom = {5, 5, 6, 5, 7, 7, 7, 7};  // segment 4 holds one layer: FS = 5
+    auto p = make_channel(s);
+    Model& m = *p;
+    ASSERT_EQ(m.BRANCH_UP_SEGMENT(1), 5);
+    ASSERT_EQ(m.INTERFACE_BOTTOM_LAYER(3), 5);
+    for (int K = 4; K <= 7; ++K) m.HORIZONTAL_VELOCITY(K, 5) = 0.03;
+    set_surface(m, 103.9);
+    int cells = 0;
+    adjust(m, f.units, cells);
+    ASSERT_EQ(m.BRANCH_UP_SEGMENT(1), 2);
+    EXPECT_EQ(m.HORIZONTAL_VELOCITY(5, 3), m.HORIZONTAL_VELOCITY(5, 5));
+    EXPECT_EQ(m.HORIZ_DIFFUSIVITY(5, 3), 1.5);
+    EXPECT_EQ(m.HORIZONTAL_VELOCITY(6, 3), 0.0);
+    EXPECT_EQ(m.SAVED_HORIZ_VELOCITY(6, 3), 0.0);
+    EXPECT_EQ(m.HORIZ_DIFFUSIVITY(6, 3), 0.0);
+}
+
 // The new upstream boundary of a branch whose head is an internal head joined to segment 8: its
 // bottom by the rule of the water body that holds the join (same water body: the smaller bottom;
 // another: the first layer from KT down whose top is not above the top of the joined bottom
@@ -400,6 +423,15 @@ TEST(LayerAddition, sloping_branch_raises_a_lowered_bottom_with_a_warning) {
         m.INTERFACE_BOTTOM_LAYER(2) = 7;
         m.INTERFACE_BOTTOM_LAYER(3) = 7;
         m.HORIZ_DIFFUSIVITY(7, 3) = 2.0;
+        // Flows of the deepened cell and through its faces, from the steps it was in the column.
+        for (int I = 2; I <= 3; ++I) {
+            m.HORIZONTAL_VELOCITY(7, I) = 0.02;
+            m.SAVED_HORIZ_VELOCITY(7, I) = 0.02;
+            m.HORIZ_TRANSPORT_FLUX(7, I) = 0.5;
+        }
+        m.VERTICAL_VELOCITY(6, 3) = 1e-4;
+        const double heat0 = m.BRANCH_HEAT_CONTENT(1) = 5.0e6;
+        const double cell_heat = m.T2(7, 3) * m.CELL_VOLUME(7, 3);
         m.NIT = 42;
         m.JDAY = 12.5;
         set_surface(m, 104.9);
@@ -416,6 +448,15 @@ TEST(LayerAddition, sloping_branch_raises_a_lowered_bottom_with_a_warning) {
             EXPECT_EQ(m.INTERFACE_BOTTOM_LAYER(2), 6);
             EXPECT_EQ(m.INTERFACE_BOTTOM_LAYER(3), 6);
             EXPECT_EQ(m.HORIZ_DIFFUSIVITY(7, 3), 0.0);
+            // The cell that left the column takes its heat out of the balance and leaves no flow
+            // through its faces, nor through the column's new bottom face.
+            EXPECT_NEAR(m.BRANCH_HEAT_CONTENT(1), heat0 - cell_heat, 1e-9 * heat0);
+            for (int I = 2; I <= 3; ++I) {
+                EXPECT_EQ(m.HORIZONTAL_VELOCITY(7, I), 0.0) << I;
+                EXPECT_EQ(m.SAVED_HORIZ_VELOCITY(7, I), 0.0) << I;
+                EXPECT_EQ(m.HORIZ_TRANSPORT_FLUX(7, I), 0.0) << I;
+            }
+            EXPECT_EQ(m.VERTICAL_VELOCITY(6, 3), 0.0);
             EXPECT_EQ(
                 f.read("kx.wrn"),
                 "Raising bottom layer at segment        3 on iteration       42 at Julian day "

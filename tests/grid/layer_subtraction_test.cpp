@@ -230,6 +230,8 @@ TEST(LayerSubtraction, single_layer_head_segment_takes_its_own_heat_out_of_the_b
     Model& m = *p;
     ASSERT_EQ(m.BRANCH_UP_SEGMENT(1), 2);
     ASSERT_TRUE(m.SEGMENT_ONE_LAYER(2));
+    // A flag left on the boundary segment from when it was active counts for nothing.
+    m.SEGMENT_ONE_LAYER(1) = 1;
     lower_surface(m, 1.0);
     close_balances(m, units);
     int active = 100;
@@ -237,8 +239,14 @@ TEST(LayerSubtraction, single_layer_head_segment_takes_its_own_heat_out_of_the_b
     m.LAYER_REMOVE_DUE = true;
     layer_subtraction(m, units, active);
     EXPECT_EQ(m.BRANCH_UP_SEGMENT(1), 3);
+    // Its heat and its mass leave the balances once.
     compute_balances(m, units);
     EXPECT_NEAR(m.ETBR(1), m.ESBR(1), 1e-12 * m.ESBR(1));
+    EXPECT_NEAR(m.CMBRT(GENERIC_FIRST_INDEX, 1), m.CMBRS(GENERIC_FIRST_INDEX, 1),
+                1e-12 * m.CMBRS(GENERIC_FIRST_INDEX, 1));
+    // Its face fluxes are gone in every layer: a layer added later finds no flux through the new
+    // boundary face.
+    for (int K = 1; K <= LAKE_LAYERS; ++K) EXPECT_EQ(m.HORIZ_TRANSPORT_FLUX(K, 2), 0.0) << K;
 }
 
 TEST(LayerSubtraction, branch_left_with_too_few_segments_is_a_fatal_end) {
@@ -311,14 +319,22 @@ TEST(LayerSubtraction, sloping_branch_lowers_shallow_bottoms_except_at_the_lowes
     m.BRANCH_SLOPE(1) = 0.001;
     m.SEGMENT_BOTTOM_LAYER(2) = 4;
     m.SEGMENT_BOTTOM_LAYER(4) = 4;
+    m.SEGMENT_ONE_LAYER(2) = 1;
+    m.SEGMENT_ONE_LAYER(4) = 1;
     m.WB_MAX_DEV_SEGMENT(1) = 2;
     m.NIT = 77;
     m.JDAY = 3.5;
     lower_surface(m, 1.0);
+    close_balances(m, units);
     int active = 100;
     m.CURRENT_WB = 1;
     m.LAYER_REMOVE_DUE = true;
     layer_subtraction(m, units, active);
+    // The lowered segment stays with its heat and mass, the removed one leaves with its own.
+    compute_balances(m, units);
+    EXPECT_NEAR(m.ETBR(1), m.ESBR(1), 1e-12 * m.ESBR(1));
+    EXPECT_NEAR(m.CMBRT(GENERIC_FIRST_INDEX, 1), m.CMBRS(GENERIC_FIRST_INDEX, 1),
+                1e-12 * m.CMBRS(GENERIC_FIRST_INDEX, 1));
     EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(2), 4);
     EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(4), 5);
     EXPECT_DOUBLE_EQ(m.T2(5, 4), m.T2(4, 4));
