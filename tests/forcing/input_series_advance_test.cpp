@@ -382,16 +382,16 @@ TEST_F(Interpolation, each_file_uses_its_own_weight) {
 TEST_F(Interpolation, meteorology_without_interpolation_holds_the_record_in_effect) {
     allocate();
     write_met(1, {{0, {20, 10, 3, 1, 5}}, {2, {30, 14, 5, 1, 7}}, {4, {0, 0, 0, 0, 0}}});
-    open();
-    m.JDAY = 1.0;
-    m.MET_INTERP(1) = 0;
-    reader.interpolate_input_series(m);
-    EXPECT_EQ(m.TAIR(1), 20.0);
-    EXPECT_EQ(m.CLOUD(1), 5.0);
-    m.MET_INTERP(1) = 1;
-    reader.interpolate_input_series(m);
-    EXPECT_DOUBLE_EQ(m.TAIR(1), 25.0);
-    EXPECT_DOUBLE_EQ(m.CLOUD(1), 6.0);
+    for (const bool interpolated : {false, true}) {
+        InputSeriesReader r;
+        UnitTable u;
+        m.MET_INTERP(1) = interpolated;
+        r.open_input_series(m, u);
+        m.JDAY = 1.0;
+        r.interpolate_input_series(m);
+        EXPECT_DOUBLE_EQ(m.TAIR(1), interpolated ? 25.0 : 20.0);
+        EXPECT_DOUBLE_EQ(m.CLOUD(1), interpolated ? 6.0 : 5.0);
+    }
 }
 
 // With interpolation asked for but the extinction taken from the control file (no extinction
