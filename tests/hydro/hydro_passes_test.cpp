@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "hydro/hydro_passes_fixture.hpp"
+#include "state/constants.hpp"
 
 namespace kx::test {
 namespace {
@@ -204,6 +205,105 @@ TEST(HeadChannel, every_column_balances_with_a_head_at_either_end) {
                 head += upstream ? m.UP_HEAD_FLUX_WORK(k, 1) : -m.DOWN_HEAD_FLUX_WORK(k, 1);
             EXPECT_NEAR(gain, head, 1e-11) << "step " << n;
             advance_surface(m);
+        }
+    }
+}
+
+// The explicit velocity update adds every momentum term of a cell with its sign over the cell's
+// face area (the surface face's at the step's end for the surface cell) and the junction
+// momentum over the cell's thickness: the same step taken twice from the same state, once with
+// one term of face 4 raised by d, moves that layer's velocity against the others of the face by
+// sign x d x DLT / area. Vertical momentum advection leaves through the cell's lower interface
+// into the layer below.
+TEST(VelocityUpdate, each_momentum_term_moves_its_own_layer_by_the_term_over_the_face_area) {
+    struct Term {
+        const char* name;
+        View<double, 2> Model::*field;  // the term's array, or null for the junction momentum
+        double sign;
+    };
+    auto tilted = [] {
+        ChannelSpec s;
+        s.segments = 6;
+        s.dlt = 30.0;
+        s.width = irregular_width;
+        s.surface = [](int i) { return 104.35 - 0.01 * i; };
+        return make_channel(s);
+    };
+    const int I = 4;
+    for (const int K : {4, 5}) {  // the surface layer and one below (face 4 reaches layer 6)
+        for (int t = 0; t < 8; ++t) {
+            auto a = tilted(), b = tilted();
+            Model& A = *a;
+            Model& B = *b;
+            UnitTable units;
+            WaterBodyCoupling ca, cb;
+            ca.allocate(A);
+            cb.allocate(B);
+            for (int n = 0; n < 3; ++n) {
+                hydro_step(A, units, ca);
+                hydro_step(B, units, cb);
+            }
+            hydrodynamic_pass_one(A, ca, eddy_viscosity_formulations(A));
+            hydrodynamic_pass_one(B, cb, eddy_viscosity_formulations(B));
+            ASSERT_EQ(A.KT(1), 4);
+            const double d = 1e-3;
+            double sign = 0.0;
+            const char* name = "";
+            switch (t) {
+                case 0: name = "cell top shear"; B.CELL_TOP_SHEAR(K, I) += d; sign = 1; break;
+                case 1: name = "bottom shear"; B.INTERNAL_SHEAR(K, I) += d; sign = -1; break;
+                case 2: name = "advection along"; B.MOMENTUM_ADVECTION_X(K, I) += d; sign = -1; break;
+                case 3: name = "dispersion"; B.MOMENTUM_DISPERSION_X(K, I) += d; sign = 1; break;
+                case 4: name = "advection across"; B.MOMENTUM_ADVECTION_Z(K, I) += d; sign = -1; break;
+                case 5: name = "slope gravity"; B.SLOPE_GRAVITY_FORCE(K, I) += d; sign = 1; break;
+                case 6: name = "junction"; B.JUNCTION_X_MOMENTUM(K, I) += d; sign = 1; break;
+                default: name = "none"; sign = 0; break;
+            }
+            SCOPED_TRACE(testing::Message() << name << ", layer " << K);
+            const double thickness = K == 4 ? A.SURFACE_THICKNESS_OLD(I) : A.LAYER_THICKNESS(K, 1);
+            // The pass-two surface solve reads only the pass-one sums, so the surface is the same;
+            // the pressure gradient is rebuilt from it in pass two.
+            hydrodynamic_pass_two(A, units, ca);
+            hydrodynamic_pass_two(B, units, cb);
+            ASSERT_EQ(A.Z(I), B.Z(I));
+            double area = K == 4 ? A.SURFACE_FACE_AREA_NEW(I) : A.INTERFACE_AREA(K, I);
+            if (t == 6) area *= thickness;  // the junction momentum is per metre of thickness
+            const int other = K == 5 ? 4 : (t == 4 ? 6 : 5);  // a layer of the face no term reaches
+            const double shift = (B.HORIZONTAL_VELOCITY(K, I) - A.HORIZONTAL_VELOCITY(K, I)) -
+                                 (B.HORIZONTAL_VELOCITY(other, I) - A.HORIZONTAL_VELOCITY(other, I));
+            const double expected = sign * d * A.DLT / area;
+            EXPECT_NEAR(shift, expected, 1e-9 * std::fabs(expected) + 1e-16);
+            if (t == 4) {  // what leaves the cell's lower interface enters the layer below
+                const double below = (B.HORIZONTAL_VELOCITY(K + 1, I) - A.HORIZONTAL_VELOCITY(K + 1, I)) -
+                                     (B.HORIZONTAL_VELOCITY(other, I) - A.HORIZONTAL_VELOCITY(other, I));
+                EXPECT_NEAR(below, d * A.DLT / A.INTERFACE_AREA(K + 1, I), 1e-9 * d * A.DLT / A.INTERFACE_AREA(K + 1, I));
+            }
+        }
+    }
+}
+
+// After pass two every column of the branch, the head column included, holds the hydrostatic
+// pressure of its new surface: each cell adds g x density x thickness (the surface cell its new
+// thickness).
+TEST(HeadChannel, every_column_holds_the_hydrostatic_pressure_of_its_new_surface) {
+    for (const bool upstream : {true, false}) {
+        SCOPED_TRACE(upstream ? "upstream head" : "downstream head");
+        auto p = head_channel(upstream, 104.36);
+        Model& m = *p;
+        UnitTable units;
+        WaterBodyCoupling coupling;
+        coupling.allocate(m);
+        for (int n = 0; n < 3; ++n) hydro_step(m, units, coupling);
+        hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
+        hydrodynamic_pass_two(m, units, coupling);
+        const int KT = m.KT(1);
+        for (int i = upstream ? 1 : 2; i <= (upstream ? 7 : 8); ++i) {
+            double pressure = 0.0;
+            for (int k = KT; k <= m.SEGMENT_BOTTOM_LAYER(i); ++k) {
+                const double h = k == KT ? m.SURFACE_THICKNESS_NEW(i) : m.LAYER_THICKNESS(k, 1);
+                pressure += GRAVITY * m.CELL_DENSITY(k, i) * h;
+                EXPECT_NEAR(m.HYDROSTATIC_PRESSURE(k, i), pressure, 1e-9) << "column " << i << ", layer " << k;
+            }
         }
     }
 }
