@@ -119,8 +119,10 @@ TEST(ClosedChannel, volume_is_conserved_and_the_tilt_decays) {
 
 // A closed channel with an external head at one end, above the level lake of uniform
 // temperature: irregular widths and lengths, the last column deeper than the one before it.
-std::unique_ptr<Model> head_channel(bool upstream, double head) {
+std::unique_ptr<Model> head_channel(bool upstream, double head, double lake = 104.3, double slope = 0.0) {
     ChannelSpec s;
+    s.surface = [=](int) { return lake; };
+    s.slope = slope;
     s.segments = 6;
     s.dlt = 30.0;
     s.up_head = upstream;
@@ -173,9 +175,20 @@ TEST(HeadChannel, first_step_from_rest_moves_every_layer_below_the_surface_alike
 // unequal sources in the columns, every column's volume change is the flow through its two faces
 // plus its sources, step after step, and the branch gains what enters through the head face.
 TEST(HeadChannel, every_column_balances_with_a_head_at_either_end) {
-    for (const bool upstream : {true, false}) {
-        SCOPED_TRACE(upstream ? "upstream head" : "downstream head");
-        auto p = head_channel(upstream, 104.36);
+    struct Case {
+        bool upstream;
+        double lake, head;  // surface elevations [m]
+        int surface_layer;  // the surface layer of the first column after the run
+    };
+    // A head a little above the lake; a lake just below the top of layer 3 filled past it; a
+    // lake just above the top of layer 4 drained below it.
+    const Case cases[] = {{true, 104.3, 104.36, 3},  {false, 104.3, 104.36, 3}, {true, 104.97, 105.3, 2},
+                          {false, 104.97, 105.3, 2}, {true, 104.03, 103.7, 4},  {false, 104.03, 103.7, 4}};
+    for (const Case& c : cases) {
+        const bool upstream = c.upstream;
+        SCOPED_TRACE(testing::Message() << (upstream ? "upstream head " : "downstream head ") << c.head
+                                        << " over a lake at " << c.lake);
+        auto p = head_channel(upstream, c.head, c.lake);
         Model& m = *p;
         UnitTable units;
         WaterBodyCoupling coupling;
@@ -184,7 +197,7 @@ TEST(HeadChannel, every_column_balances_with_a_head_at_either_end) {
         m.CELL_VOLUME_SOURCE(KT + 1, 3) = 0.3;
         m.CELL_VOLUME_SOURCE(KT + 2, 4) = -0.2;
         m.CELL_VOLUME_SOURCE(KT, 6) = 0.5;
-        for (int n = 0; n < 10; ++n) {
+        for (int n = 0; n < 40; ++n) {
             hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
             hydrodynamic_pass_two(m, units, coupling);
             double gain = 0.0;
@@ -206,6 +219,7 @@ TEST(HeadChannel, every_column_balances_with_a_head_at_either_end) {
             EXPECT_NEAR(gain, head, 1e-11) << "step " << n;
             advance_surface(m);
         }
+        EXPECT_EQ(m.SEGMENT_SURFACE_LAYER(upstream ? 2 : 7), c.surface_layer);
     }
 }
 
@@ -279,6 +293,29 @@ TEST(VelocityUpdate, each_momentum_term_moves_its_own_layer_by_the_term_over_the
                 EXPECT_NEAR(below, d * A.DLT / A.INTERFACE_AREA(K + 1, I), 1e-9 * d * A.DLT / A.INTERFACE_AREA(K + 1, I));
             }
         }
+    }
+}
+
+// On a sloping branch the head elevation stands at the end face; the head column's surface, half a
+// segment beyond it, lies lower by half a segment's drop downstream of the branch and higher
+// upstream of it.
+TEST(HeadChannel, head_column_surface_on_a_sloping_branch_is_the_head_moved_along_the_slope) {
+    for (const bool upstream : {true, false}) {
+        SCOPED_TRACE(upstream ? "upstream head" : "downstream head");
+        const double slope = 1e-4, head = 104.31;
+        auto p = head_channel(upstream, head, 104.3, slope);
+        Model& m = *p;
+        UnitTable units;
+        WaterBodyCoupling coupling;
+        coupling.allocate(m);
+        hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
+        hydrodynamic_pass_two(m, units, coupling);
+        const int KT = m.KT(1), column = upstream ? 1 : 8, end = upstream ? 2 : 7;
+        const double sine = m.BRANCH_SLOPE_SINE(1), cosine = m.BRANCH_SLOPE_COSINE(1);
+        ASSERT_NEAR(sine, slope / std::sqrt(1.0 + slope * slope), 1e-15);
+        const double surface = m.LAYER_TOP_ELEVATION(KT, column) - m.Z(column) * cosine;
+        const double half_drop = 0.5 * sine * m.SEGMENT_LENGTH(end);
+        EXPECT_NEAR(surface, upstream ? head + half_drop : head - half_drop, 1e-11);
     }
 }
 
