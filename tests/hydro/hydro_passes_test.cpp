@@ -345,6 +345,36 @@ TEST(HeadChannel, every_column_holds_the_hydrostatic_pressure_of_its_new_surface
     }
 }
 
+// An inflow placed by its density enters through the upstream face in the layers it fills and
+// in no other, with its whole flow: here a small inflow as dense as layer 6 of a stratified lake.
+TEST(UpstreamInflow, placed_by_density_enters_only_the_layers_it_fills_with_its_whole_flow) {
+    ChannelSpec s;
+    s.segments = 4;
+    s.temperature = [](int k) { return 20.0 - 1.5 * k; };
+    auto p = make_channel(s);
+    Model& m = *p;
+    m.UP_INFLOW_BY_DENSITY(1) = 1;
+    m.BRANCH_IN_FLOW_SERIES(1) = 0.5;
+    m.BRANCH_IN_TEMP_SERIES(1) = 20.0 - 1.5 * 6;
+    UnitTable units;
+    WaterBodyCoupling coupling;
+    coupling.allocate(m);
+    hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
+    hydrodynamic_pass_two(m, units, coupling);
+    ASSERT_EQ(m.QIN(1), 0.5);
+    const int KT = m.KT(1);
+    double flow = 0.0;
+    for (int k = KT; k <= m.SEGMENT_BOTTOM_LAYER(2); ++k) {
+        const double q = m.HORIZONTAL_VELOCITY(k, 1) * face_area_new(m, k, 1);
+        if (k == 6)
+            EXPECT_GT(q, 0.0);
+        else
+            EXPECT_EQ(q, 0.0) << "layer " << k;
+        flow += q;
+    }
+    EXPECT_NEAR(flow, 0.5, 1e-15);
+}
+
 // The implicit vertical viscosity under shear: a tilted channel with a level bottom runs until
 // friction has sheared its velocity profiles; then one step is taken twice from the same state,
 // with the implicit viscosity and without. The difference of the two velocities of a face is
