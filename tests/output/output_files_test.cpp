@@ -77,6 +77,25 @@ TEST(NewRunOutputFiles, time_series_files_get_title_and_column_header) {
     }
 }
 
+// A point on the upstream boundary segment of the first branch lies in no water body's run of
+// segments: its header lists no water body's derived constituents, the constituents still.
+TEST(NewRunOutputFiles, time_series_point_outside_every_water_body_has_no_derived_columns) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    auto mp = output_model({.time_series_points = 1});
+    Model& m = *mp;
+    select_outputs(m);
+    m.TIME_SERIES_ON = true;
+    m.TIME_SERIES_FILE_BASE = "ts.opt";
+    m.TIME_SERIES_SEGMENT(1) = 1;
+    UnitTable units;
+    open_output_files(m, units);
+    units.close_all();
+    const auto lines = file_lines(dir, "ts_1.opt");
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines[11].find("D5"), std::string::npos) << lines[11];
+    EXPECT_NE(lines[11].find("        C4        C7"), std::string::npos) << lines[11];
+}
+
 TEST(NewRunOutputFiles, snapshot_starts_with_the_chosen_printer_record) {
     ScratchDir dir(ScratchDir::ChangeInto);
     const std::string E = "\x1b";
