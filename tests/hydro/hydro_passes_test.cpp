@@ -375,6 +375,33 @@ TEST(UpstreamInflow, placed_by_density_enters_only_the_layers_it_fills_with_its_
     EXPECT_NEAR(flow, 0.5, 1e-15);
 }
 
+// The inflow of a branch linked to another's structure enters the layers of the link, clipped
+// to the surface layer and to the first segment's bottom, shared by the cells' areas.
+TEST(UpstreamInflow, linked_inflow_is_shared_by_cell_area_over_the_link_layers) {
+    ChannelSpec s;
+    s.segments = 4;
+    s.width = [](int k, int) { return k <= 6 ? 14.0 - k : 0.0; };
+    auto p = make_channel(s);
+    Model& m = *p;
+    m.BRANCH_UP_LINK_INFLOW(1) = 1;
+    m.LINK_TARGET_TOP_LAYER = 3;  // above the surface layer 4
+    m.LINK_TARGET_BOT_LAYER = 5;
+    m.BRANCH_IN_FLOW_SERIES(1) = 0.8;
+    UnitTable units;
+    WaterBodyCoupling coupling;
+    coupling.allocate(m);
+    hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
+    hydrodynamic_pass_two(m, units, coupling);
+    const int KT = m.KT(1);
+    ASSERT_EQ(KT, 4);
+    const double a4 = m.SURFACE_CELL_AREA_NEW(2), a5 = m.CELL_AREA(5, 2);
+    const double expected[] = {0, 0, 0, 0, 0.8 * a4 / (a4 + a5), 0.8 * a5 / (a4 + a5), 0.0};
+    for (int k = KT; k <= m.SEGMENT_BOTTOM_LAYER(2); ++k)
+        EXPECT_NEAR(m.HORIZONTAL_VELOCITY(k, 1) * face_area_new(m, k, 1), expected[k], 1e-15) << "layer " << k;
+    EXPECT_EQ(m.BRANCH_UP_LINK_TOP_LAYER(1), 4);
+    EXPECT_EQ(m.BRANCH_UP_LINK_BOT_LAYER(1), 5);
+}
+
 // The implicit vertical viscosity under shear: a tilted channel with a level bottom runs until
 // friction has sheared its velocity profiles; then one step is taken twice from the same state,
 // with the implicit viscosity and without. The difference of the two velocities of a face is
