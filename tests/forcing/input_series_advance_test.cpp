@@ -230,6 +230,7 @@ TEST_F(SwitchOffs, zero_what_each_switch_names) {
     }
     for (const char* f : {"qtr1.npt", "ttr1.npt", "qwd.npt"})
         dir.write(f, scalar_series({{0, 3}, {100, 3}}));
+    m.WITHDRAWAL_INTERP(1) = 1;
     m.INFLOW_OFF(2) = 1;
     m.OUTFLOW_OFF(2) = 1;
     m.WIND_OFF(2) = 1;
@@ -264,7 +265,12 @@ TEST_F(SwitchOffs, zero_what_each_switch_names) {
     EXPECT_EQ(reader.QTR_NEXT(1), 0.0);
     EXPECT_EQ(m.QWD(1), 0.0);
     EXPECT_EQ(reader.QWD_PREV(1), 0.0);
+    EXPECT_EQ(reader.QWD_NEXT(1), 0.0);
     EXPECT_EQ(m.TTR(1), 3.0);
+    // Interpolated between the zeroed records, the withdrawal stays stopped.
+    m.JDAY = 50.0;
+    reader.interpolate_input_series(m);
+    EXPECT_EQ(m.QWD(1), 0.0);
 }
 
 using Interpolation = InputSeriesTest;
