@@ -386,5 +386,22 @@ TEST_F(OpeningErrors, a_second_opening_is_refused) {
     EXPECT_THROW(open(), std::logic_error);
 }
 
+// Precipitation concentrations of a branch are current from the first record on, the last
+// constituent of the layout too.
+TEST_F(OpeningUnits, precipitation_concentrations_of_every_listed_constituent_are_current_at_once) {
+    allocate();
+    m.CONSTITUENTS_ON = true;
+    m.PRECIPITATION_ON(1) = 1;
+    m.PRECIP_CONST_COUNT(1) = 2;
+    m.PRECIP_CONST_LIST(1, 1) = 1;
+    m.PRECIP_CONST_LIST(2, 1) = m.CONSTITUENT_COUNT;
+    dir.write("pre1.npt", scalar_series({{0, 5}, {10, 6}}));
+    dir.write("tpr1.npt", scalar_series({{0, 15}, {10, 16}}));
+    dir.write("cpr1.npt", series_header() + one_line(0, {3, 4}) + one_line(10, {7, 8}));
+    open();
+    EXPECT_EQ(m.PRECIP_CONC(1, 1), 3.0);
+    EXPECT_EQ(m.PRECIP_CONC(m.CONSTITUENT_COUNT, 1), 4.0);
+}
+
 }  // namespace
 }  // namespace kx

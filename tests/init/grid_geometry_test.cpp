@@ -124,6 +124,21 @@ TEST(GridGeometry, flat_worked_grid_matches_the_hand_computation) {
     EXPECT_EQ(m.CURRENT_WB, 2);
 }
 
+// The width of a cell's lower face is the mean of the widths of the cell and the one below; the
+// grid's top layer repeats layer 2 and the layers below a flat column's bottom repeat its bottom
+// width, so the bottom cell's lower face is as wide as the cell.
+TEST(GridGeometry, cell_bottom_widths_of_the_flat_worked_grid) {
+    auto p = make_worked_grid();
+    Model& m = *p;
+    compute_grid_geometry(m);
+    const double segment2[] = {10, 9, 7, 6, 6};   // widths 10 10 8 6 | 6 6
+    const double segment4[] = {12, 11, 9, 6, 4};  // widths 12 12 10 8 4 | 4
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_NEAR(m.CELL_BOTTOM_WIDTH(k, 2), segment2[k - 1], kTol) << k;
+        EXPECT_NEAR(m.CELL_BOTTOM_WIDTH(k, 4), segment4[k - 1], kTol) << k;
+    }
+}
+
 TEST(GridGeometry, too_few_layers_move_the_first_active_segment) {
     auto p = make_worked_grid();
     Model& m = *p;
