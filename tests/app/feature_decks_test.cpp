@@ -103,6 +103,7 @@ Deck structures_deck() {
     d.constituent("DO").inflow = ON;
     d.constituent("DO").initial = 6.0;
     d.outflow_files = {ON, {d.start_day}, {0.25}, {8, 9}};
+    d.windows[0].max_dlt = 3600.0;  // long steps, some of them rejected and taken again
     print_everything(d, 0, {3, 5, 7});
     return d;
 }
