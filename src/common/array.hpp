@@ -184,4 +184,25 @@ void zero_whole(A& a) {
     std::fill(a.begin(), a.end(), 0);
 }
 
+// Column j of a rank-2 array or view, or column (j, k) of a rank-3 one, as a pointer indexed by
+// the first index: column_ptr(a, j)[i] is a(i, j). The hot loops index the one pointer instead of
+// recomputing the multi-index offset in every access; j and k are checked as any index, the
+// first index is the caller's to keep within 1..extent(1).
+template <typename A>
+auto column_ptr(A& a, int j) {
+#ifdef KX_BOUNDS_CHECK
+    if (j < 1 || j > a.extent(2)) detail::index_out_of_bounds(2, j, a.extent(2));
+#endif
+    return a.data() + static_cast<std::ptrdiff_t>(j - 1) * a.extent(1) - 1;
+}
+template <typename A>
+auto column_ptr(A& a, int j, int k) {
+#ifdef KX_BOUNDS_CHECK
+    if (j < 1 || j > a.extent(2)) detail::index_out_of_bounds(2, j, a.extent(2));
+    if (k < 1 || k > a.extent(3)) detail::index_out_of_bounds(3, k, a.extent(3));
+#endif
+    return a.data() +
+           (static_cast<std::ptrdiff_t>(k - 1) * a.extent(2) + (j - 1)) * a.extent(1) - 1;
+}
+
 }  // namespace kx

@@ -73,6 +73,8 @@ void momentum_terms(Model& m) {
     for (int I = IU - 1; I <= ID; ++I) {
         const bool single = m.SEGMENT_ONE_LAYER(I) != 0;
         const int kbmin = KBMIN(I);
+        // A face beside a column without cells (a layer-2 width of 0) carries no shear.
+        if (kbmin < KT) continue;
         const int kti = KTI(I);
         const double n = NF(I);  // Manning's n or Chezy's C of the segment
 

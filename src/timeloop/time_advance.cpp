@@ -54,26 +54,33 @@ void commit_branch(Model& m, int jw, int jb) {
         }
     }
 
+    // Constituent levels of every column: the new level becomes the old one, the concentrations
+    // that the kinetics and outputs read are the new ones held at zero or above (a NaN is held
+    // as 0 too; zooplankton at its minimum), and the external sources start again from zero.
     const int n_active = m.ACTIVE_CONSTITUENT_COUNT;
+    for (int j = 1; j <= n_active; ++j) {
+        const int JC = m.ACTIVE_CONST_LIST(j);
+        for (int I = US - 1; I <= DS + 1; ++I) {
+            const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+            const double* cn = column_ptr(m.CONSTITUENT_CONC_NEW, I, JC);
+            double* co = column_ptr(m.CONSTITUENT_CONC_OLD, I, JC);
+            double* cc = column_ptr(m.CONSTITUENT_CONC, I, JC);
+            double* ce = column_ptr(m.CONSTITUENT_EXT_SOURCE, I, JC);
+            for (int K = KT; K <= KB; ++K) {
+                const double c = cn[K];
+                co[K] = c;
+                cc[K] = c > 0.0 ? c : 0.0;
+                ce[K] = 0.0;
+            }
+        }
+    }
     const int zoo = m.ZOOPLANKTON_INDEX;
     const double zoo_min = m.ZOO_MIN_CONC;
     for (int I = US - 1; I <= DS + 1; ++I) {
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
-        for (int K = KT; K <= KB; ++K) {
-            for (int j = 1; j <= n_active; ++j) {
-                const int JC = m.ACTIVE_CONST_LIST(j);
-                m.CONSTITUENT_CONC_OLD(K, I, JC) = m.CONSTITUENT_CONC_NEW(K, I, JC);
-            }
-            for (int j = 1; j <= n_active; ++j) {
-                const int JC = m.ACTIVE_CONST_LIST(j);
-                const double c = m.CONSTITUENT_CONC_NEW(K, I, JC);
-                m.CONSTITUENT_CONC(K, I, JC) = c > 0.0 ? c : 0.0;  // a NaN is held as 0 too
-            }
-            const double zc = m.CONSTITUENT_CONC_NEW(K, I, zoo);
-            m.CONSTITUENT_CONC(K, I, zoo) = zc > zoo_min ? zc : zoo_min;
-            for (int j = 1; j <= n_active; ++j)
-                m.CONSTITUENT_EXT_SOURCE(K, I, m.ACTIVE_CONST_LIST(j)) = 0.0;
-        }
+        const double* zn = column_ptr(m.CONSTITUENT_CONC_NEW, I, zoo);
+        double* zc = column_ptr(m.CONSTITUENT_CONC, I, zoo);
+        for (int K = KT; K <= KB; ++K) zc[K] = zn[K] > zoo_min ? zn[K] : zoo_min;
     }
 
     if (up_head) {
