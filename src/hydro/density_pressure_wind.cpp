@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "hydro/branch_step.hpp"
 #include "state/constants.hpp"
 #include "structures/water_density.hpp"
 
@@ -41,19 +42,12 @@ namespace {
 
 // The steps that find the densities, pressures and wind forcing of the current branch, in their
 // order; the members are the branch's indices, its slope and the arrays the steps share.
-class BranchDensityPressureWind {
+class BranchDensityPressureWind : BranchStep {
   public:
     BranchDensityPressureWind(Model& m, WaterBodyCoupling& coupling)
-        : m(m),
+        : BranchStep(m),
           coupling(coupling),
-          JW(m.CURRENT_WB),
-          JB(m.CURRENT_BRANCH),
-          KT(m.CURRENT_SURFACE_LAYER),
-          IU(m.CURRENT_FIRST_SEGMENT),
-          ID(m.CURRENT_LAST_SEGMENT),
           g(GRAVITY),
-          COSA(m.BRANCH_SLOPE_COSINE(JB)),
-          DLT(m.DLT),
           KB(m.SEGMENT_BOTTOM_LAYER),
           KBMIN(m.INTERFACE_BOTTOM_LAYER),
           DLX(m.SEGMENT_LENGTH),
@@ -230,18 +224,8 @@ class BranchDensityPressureWind {
         }
     }
 
-    double H(int K) const { return m.LAYER_THICKNESS(K, JW); }
-
-    Model& m;
     WaterBodyCoupling& coupling;
-    const int JW;
-    const int JB;
-    const int KT;
-    const int IU;
-    const int ID;
     const double g;
-    const double COSA;
-    const double DLT;
     const decltype(Model::SEGMENT_BOTTOM_LAYER)& KB;
     const decltype(Model::INTERFACE_BOTTOM_LAYER)& KBMIN;
     const decltype(Model::SEGMENT_LENGTH)& DLX;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "hydro/branch_step.hpp"
 #include "state/constants.hpp"
 
 namespace kx {
@@ -21,18 +22,12 @@ inline bool not_negative(double mean) {
 
 // The steps that find the momentum terms and the water-surface terms of the current branch, in
 // their order; the members are the branch's indices, switches and the arrays the steps share.
-class BranchMomentum {
+class BranchMomentum : BranchStep {
   public:
     explicit BranchMomentum(Model& m)
-        : m(m),
-          JW(m.CURRENT_WB),
-          JB(m.CURRENT_BRANCH),
-          KT(m.CURRENT_SURFACE_LAYER),
-          IU(m.CURRENT_FIRST_SEGMENT),
-          ID(m.CURRENT_LAST_SEGMENT),
+        : BranchStep(m),
           KMX(m.LAYER_COUNT),
           g(GRAVITY),
-          DLT(m.DLT),
           KB(m.SEGMENT_BOTTOM_LAYER),
           KBMIN(m.INTERFACE_BOTTOM_LAYER),
           KTI(m.SEGMENT_SURFACE_LAYER),
@@ -221,7 +216,6 @@ class BranchMomentum {
     }
 
   private:
-    double H(int K) const { return m.LAYER_THICKNESS(K, JW); }
     double area(int K, int I) const { return K == KT ? SFAO(I) : IA(K, I); }
     // The momentum balance of a cell, and the same without advection and dispersion.
     double balance(int K, int I) const {
@@ -242,15 +236,8 @@ class BranchMomentum {
         return s;
     }
 
-    Model& m;
-    const int JW;
-    const int JB;
-    const int KT;
-    const int IU;
-    const int ID;
     const int KMX;
     const double g;
-    const double DLT;
     const decltype(Model::SEGMENT_BOTTOM_LAYER)& KB;
     const decltype(Model::INTERFACE_BOTTOM_LAYER)& KBMIN;
     const decltype(Model::SEGMENT_SURFACE_LAYER)& KTI;

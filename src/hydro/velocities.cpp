@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "hydro/branch_step.hpp"
 #include "state/constants.hpp"
 #include "structures/water_density.hpp"
 #include "timeloop/inflow_placement.hpp"
@@ -17,20 +18,13 @@ inline double not_below_zero(double x) {
 
 // The steps that find the velocities of the current branch, in their order; the members are the
 // branch's indices, switches and the arrays the steps share.
-class BranchVelocities {
+class BranchVelocities : BranchStep {
   public:
     BranchVelocities(Model& m, WaterBodyCoupling& coupling)
-        : m(m),
+        : BranchStep(m),
           coupling(coupling),
-          JW(m.CURRENT_WB),
-          JB(m.CURRENT_BRANCH),
-          KT(m.CURRENT_SURFACE_LAYER),
-          IU(m.CURRENT_FIRST_SEGMENT),
-          ID(m.CURRENT_LAST_SEGMENT),
           KMX(m.LAYER_COUNT),
-          DLT(m.DLT),
           g(GRAVITY),
-          COSA(m.BRANCH_SLOPE_COSINE(JB)),
           up_head(m.BRANCH_UP_HEAD_BC(JB) != 0),
           dn_head(m.BRANCH_DN_HEAD_BC(JB) != 0),
           IUT(up_head ? IU - 1 : IU),
@@ -313,22 +307,13 @@ class BranchVelocities {
     }
 
   private:
-    double H(int K) const { return m.LAYER_THICKNESS(K, JW); }
     // Area of face (K, I) at the start and at the end of the step [m2].
     double A1(int K, int I) const { return K == KT ? SFAO(I) : IA(K, I); }
     double A2(int K, int I) const { return K == KT ? SFAN(I) : IA(K, I); }
 
-    Model& m;
     WaterBodyCoupling& coupling;
-    const int JW;
-    const int JB;
-    const int KT;
-    const int IU;
-    const int ID;
     const int KMX;
-    const double DLT;
     const double g;
-    const double COSA;
     const bool up_head;
     const bool dn_head;
     const int IUT;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/record_writer.hpp"
+#include "hydro/branch_step.hpp"
 #include "state/constants.hpp"
 
 namespace kx {
@@ -29,18 +30,11 @@ int surface_layer_of_column(const Model& m, int I, double elws) {
 
 // The steps that solve the water-surface equation of the current branch, in their order; the
 // members are the branch's indices, its slope and the arrays the steps share.
-class BranchWaterSurface {
+class BranchWaterSurface : BranchStep {
   public:
     BranchWaterSurface(Model& m, UnitTable& units)
-        : m(m),
+        : BranchStep(m),
           units(units),
-          JW(m.CURRENT_WB),
-          JB(m.CURRENT_BRANCH),
-          KT(m.CURRENT_SURFACE_LAYER),
-          IU(m.CURRENT_FIRST_SEGMENT),
-          ID(m.CURRENT_LAST_SEGMENT),
-          DLT(m.DLT),
-          COSA(m.BRANCH_SLOPE_COSINE(JB)),
           SINA(m.BRANCH_SLOPE_SINE(JB)),
           UHS(m.BRANCH_UP_JOIN_SEGMENT(JB)),
           DHS(m.BRANCH_DOWN_JOIN_SEGMENT(JB)),
@@ -221,17 +215,7 @@ class BranchWaterSurface {
     }
 
   private:
-    double H(int K) const { return m.LAYER_THICKNESS(K, JW); }
-
-    Model& m;
     UnitTable& units;
-    const int JW;
-    const int JB;
-    const int KT;
-    const int IU;
-    const int ID;
-    const double DLT;
-    const double COSA;
     const double SINA;
     const int UHS;
     const int DHS;
