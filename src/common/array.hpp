@@ -6,6 +6,7 @@
 // KX_BOUNDS_CHECK is defined (Debug and test builds) and cost nothing otherwise.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstddef>
@@ -186,6 +187,18 @@ private:
     T* p_ = nullptr;
     std::array<int, R> ext_;
 };
+
+// Copies every element of `from` into `to`, which holds as many (arrays or views of one shape).
+template <typename From, typename To>
+void copy_whole(const From& from, To& to) {
+    std::copy(from.begin(), from.end(), to.begin());
+}
+
+// Sets every element of an array or view to zero.
+template <typename A>
+void zero_whole(A& a) {
+    std::fill(a.begin(), a.end(), 0);
+}
 
 // Column j of a rank-2 array or view, or column (j, k) of a rank-3 one, as a pointer indexed by
 // the first index: column_ptr(a, j)[i] is a(i, j). The hot loops index the one pointer instead of
