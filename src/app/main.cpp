@@ -12,6 +12,8 @@ int main() {
     // Round to nearest; the floating-point exceptions stay masked, so overflow, division by
     // zero and invalid operations give infinities and NaNs instead of stopping the run.
     kx::setup_floating_point();
+    // A file-size limit makes the write fail and be reported, instead of killing the process.
+    kx::ignore_file_size_signal();
     try {
         kx::run_simulation();
         return 0;

@@ -1,5 +1,4 @@
-// The main driver: the phases of a run, called in order. Each phase is one call; later phases
-// are added here in their place as they are built.
+// The main driver: the phases of a run, called in order, each phase one call.
 #include "app/run_simulation.hpp"
 
 #include <memory>

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cfenv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <utility>
 
@@ -95,6 +97,15 @@ bool setup_floating_point() {
     ok = std::fesetround(FE_TONEAREST) == 0 && ok;
     std::feclearexcept(FE_ALL_EXCEPT);
     return ok && std::fegetround() == FE_TONEAREST;
+}
+
+void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+std::string working_directory_problem() {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    (void)here;
+    return ec ? "the working directory no longer exists (" + ec.message() + ")" : std::string();
 }
 
 void console_line(std::string_view text) {

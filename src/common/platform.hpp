@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace kx {
@@ -59,6 +60,15 @@ class ScopedClock {
 // an overflow or an invalid operation gives an infinity or a NaN instead of a trap. Called once
 // at the start of main. Returns false when the environment could not be set.
 bool setup_floating_point();
+
+// Ignores the signal of a file-size limit (SIGXFSZ), so that a write beyond the limit fails with
+// its error and is reported as an IoError instead of killing the process without a message.
+// Called once at the start of main.
+void ignore_file_size_signal();
+
+// The reason the working directory cannot be used (it was removed during the run), or an
+// empty string when it can.
+std::string working_directory_problem();
 
 // Writes one line (the newline is added) to standard output and flushes it. A failed write
 // throws IoError (write failure, unit 0, file "standard output").

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "common/io_error.hpp"
+#include "common/platform.hpp"
 
 namespace kx {
 
@@ -48,7 +49,7 @@ struct UnitTable::Unit {
 
     void seek(long long offset) {
         if (std::fseek(fp, static_cast<long>(offset), SEEK_SET) != 0)
-            fail(IoErrorKind::OpenFailure, "cannot position the file");
+            fail(IoErrorKind::OpenFailure, std::string("cannot position the file: ") + std::strerror(errno));
     }
 
     void start_reading() {
@@ -189,10 +190,15 @@ void UnitTable::open(int unit, std::string_view name, FileStatus status, FileFor
     u.form = form;
 
     std::error_code ec;
+    if (u.name.empty())
+        throw IoError(IoErrorKind::OpenFailure, unit, u.name, 0, 0, 0, {}, "not a usable file name");
     u.path = fs::absolute(fs::path(u.name), ec);
-    if (ec || u.name.empty())
+    if (ec) {
+        // A relative name needs the working directory: it may have been removed during the run.
+        const std::string cwd = working_directory_problem();
         throw IoError(IoErrorKind::OpenFailure, unit, u.name, 0, 0, 0, {},
-                      "not a usable file name");
+                      !cwd.empty() ? cwd : "not a usable file name (" + ec.message() + ")");
+    }
     const bool exists = fs::exists(u.path, ec);
     if (exists && fs::is_directory(u.path, ec))
         throw IoError(IoErrorKind::OpenFailure, unit, u.name, 0, 0, 0, {}, "it is a directory");
@@ -200,9 +206,15 @@ void UnitTable::open(int unit, std::string_view name, FileStatus status, FileFor
     std::FILE* fp = nullptr;
     switch (status) {
         case FileStatus::Old:
-            if (!exists)
-                throw IoError(IoErrorKind::MissingFile, unit, u.name, 0, 0, 0, {},
-                              "the file does not exist");
+            if (!exists) {
+                std::string why = "the file does not exist";
+                for (const auto& [file, origin] : origins_)
+                    if (file == u.name) {
+                        why += " (" + origin + ")";
+                        break;
+                    }
+                throw IoError(IoErrorKind::MissingFile, unit, u.name, 0, 0, 0, {}, why);
+            }
             fp = std::fopen(u.path.c_str(), "r+b");
             if (!fp) fp = std::fopen(u.path.c_str(), "rb");  // a read-only input file
             break;
@@ -230,7 +242,10 @@ void UnitTable::open(int unit, std::string_view name, FileStatus status, FileFor
 void UnitTable::close(int unit, CloseMode mode) {
     Unit* u = find(unit);
     if (!u) return;
+    // Closing writes what the stream still holds: keep the reason of a failure before the
+    // removal below can change errno.
     const int rc = std::fclose(u->fp);
+    const int close_errno = errno;
     u->fp = nullptr;
     if (mode == CloseMode::Delete) {
         std::error_code ec;
@@ -238,7 +253,7 @@ void UnitTable::close(int unit, CloseMode mode) {
     }
     if (rc != 0)
         throw IoError(IoErrorKind::WriteFailure, unit, u->name, u->record, 0, 0, {},
-                      "cannot close the file");
+                      std::string("cannot close the file: ") + std::strerror(close_errno));
 }
 
 void UnitTable::close_all() {
@@ -334,6 +349,12 @@ void UnitTable::flush(int unit) {
     Unit& u = get(unit);
     if (u.mode == Unit::Writing && std::fflush(u.fp) != 0)
         u.fail(IoErrorKind::WriteFailure, std::strerror(errno));
+}
+
+void UnitTable::note_file_origin(std::string name, std::string origin) {
+    for (const auto& o : origins_)
+        if (o.first == name) return;
+    origins_.emplace_back(std::move(name), std::move(origin));
 }
 
 void UnitTable::flush_all() {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kx {
@@ -68,12 +69,18 @@ class UnitTable {
     void flush(int unit);
     void flush_all();
 
+    // Where the name of a file was read ("named in ..., card ..., record ..."): a later open of
+    // that file as Old that finds it missing says so in its message. The first origin of a name
+    // is kept.
+    void note_file_origin(std::string name, std::string origin);
+
   private:
     struct Unit;
     Unit& get(int unit) const;  // throws std::logic_error when the unit is not open
     Unit* find(int unit) const;
 
     std::vector<std::unique_ptr<Unit>> units_;  // indexed by unit number
+    std::vector<std::pair<std::string, std::string>> origins_;  // file name, where it was read
 };
 
 }  // namespace kx

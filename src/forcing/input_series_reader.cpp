@@ -17,20 +17,6 @@ constexpr double kNoNextInputDay = 1.0e10;     // start of the search for the ne
 const Text<8> kCrestControlWord("     ZGT");   // gate word: the gate file gives the crest elevation
 const Text<8> kAgeName("AGE     ");            // constituent without head concentration records
 
-// Makes the record in effect current for as long as the next record's day is at or before
-// `jday` (a day that is not a number ends the loop): the previous-record day takes the next
-// one's, `copy` moves the next copies into the current values (and the copies of the record in
-// effect), `read` reads the following record into the next copies.
-template <typename Copy, typename Read>
-inline void advance_file(double& next_day, double* prev_day, double jday, Copy&& copy,
-                         Read&& read) {
-    while (next_day <= jday) {
-        if (prev_day) *prev_day = next_day;
-        copy();
-        read();
-    }
-}
-
 // NEXT_INPUT_UPDATE_DAY := min(it, next_day); a day that is not a number leaves it unchanged.
 inline void bound_next_day(double& next_input_day, double next_day) {
     if (next_day < next_input_day) next_input_day = next_day;
@@ -39,6 +25,63 @@ inline void bound_next_day(double& next_input_day, double next_day) {
 std::string file_name(const Text<72>& t) {
     return t.trimmed();
 }
+
+constexpr RecordShape kOne = RecordShape::OneLine;
+constexpr RecordShape kWrap = RecordShape::Wrapped;
+
+SeriesInterpolation interpolation(bool interpolated) {
+    return interpolated ? SeriesInterpolation::Linear : SeriesInterpolation::Step;
+}
+
+// One quantity of a file kind: the current values, the copies of the record in effect (null
+// where the quantity is not interpolated) and the next copies.
+template <int N>
+struct Quantity {
+    Array<double, N>& current;
+    Array<double, N>* prev;
+    Array<double, N>& next;
+};
+
+// A one-line record of the day and one value.
+DatedSeries& one_value_record(DatedSeries& f, double& current, double* prev, double& next,
+                              SeriesInterpolation how) {
+    f.begin_record(kOne);
+    f.read_and_fill(&current, prev, &next, 1, how);
+    return f;
+}
+
+// A one-line record of the day and the values of the selected constituents of an item.
+void selected_record(DatedSeries& f, const Quantity<2>& q, const Array<int, 2>& list, int count,
+                     int item, SeriesInterpolation how) {
+    f.begin_record(kOne);
+    for (int k = 1; k <= count; ++k) {
+        const int c = list(k, item);
+        f.read_and_fill(&q.current(c, item), q.prev ? &(*q.prev)(c, item) : nullptr,
+                        &q.next(c, item), 1, how);
+    }
+}
+
+// The files of a branch, in the order they are opened (which numbers their units) and in the
+// order they are advanced (which decides the file a run names when several end at once).
+using BranchFiles = DatedSeriesList InputSeriesReader::*;
+constexpr BranchFiles kBranchFilesInOpeningOrder[] = {
+    &InputSeriesReader::inflow_files,         &InputSeriesReader::inflow_temp_files,
+    &InputSeriesReader::inflow_conc_files,    &InputSeriesReader::outflow_files,
+    &InputSeriesReader::precip_files,         &InputSeriesReader::precip_temp_files,
+    &InputSeriesReader::precip_conc_files,    &InputSeriesReader::dist_trib_files,
+    &InputSeriesReader::dist_trib_temp_files, &InputSeriesReader::dist_trib_conc_files,
+    &InputSeriesReader::up_head_files,        &InputSeriesReader::up_head_temp_files,
+    &InputSeriesReader::up_head_conc_files,   &InputSeriesReader::dn_head_files,
+    &InputSeriesReader::dn_head_temp_files,   &InputSeriesReader::dn_head_conc_files};
+constexpr BranchFiles kBranchFilesInAdvanceOrder[] = {
+    &InputSeriesReader::inflow_files,         &InputSeriesReader::inflow_temp_files,
+    &InputSeriesReader::inflow_conc_files,    &InputSeriesReader::outflow_files,
+    &InputSeriesReader::dist_trib_files,      &InputSeriesReader::dist_trib_temp_files,
+    &InputSeriesReader::dist_trib_conc_files, &InputSeriesReader::precip_files,
+    &InputSeriesReader::precip_temp_files,    &InputSeriesReader::precip_conc_files,
+    &InputSeriesReader::up_head_files,        &InputSeriesReader::up_head_temp_files,
+    &InputSeriesReader::up_head_conc_files,   &InputSeriesReader::dn_head_files,
+    &InputSeriesReader::dn_head_temp_files,   &InputSeriesReader::dn_head_conc_files};
 
 }  // namespace
 
@@ -84,33 +127,6 @@ void InputSeriesReader::allocate(const Model& m) {
     TRIB_CONC_ON.allocate(nt);
     for (auto* a : {&INFLOW_CONC_ON, &DIST_TRIB_CONC_ON, &PRECIP_CONC_ON}) a->allocate(nb);
 
-    for (auto* a : {&MET_UNIT, &EXTINCTION_UNIT}) a->allocate(nwb);
-    for (auto* a : {&TRIB_FLOW_UNIT, &TRIB_TEMP_UNIT, &TRIB_CONC_UNIT}) a->allocate(nt);
-    for (auto* a : {&INFLOW_UNIT, &INFLOW_TEMP_UNIT, &INFLOW_CONC_UNIT, &OUTFLOW_UNIT, &PRECIP_UNIT,
-                    &PRECIP_TEMP_UNIT, &PRECIP_CONC_UNIT, &DIST_TRIB_UNIT, &DIST_TRIB_TEMP_UNIT,
-                    &DIST_TRIB_CONC_UNIT, &UP_HEAD_UNIT, &UP_HEAD_TEMP_UNIT, &UP_HEAD_CONC_UNIT,
-                    &DN_HEAD_UNIT, &DN_HEAD_TEMP_UNIT, &DN_HEAD_CONC_UNIT})
-        a->allocate(nb);
-
-    SHELTER_NEXT_DAY = 0.0;
-    for (auto* a : {&MET_PREV_DAY, &MET_NEXT_DAY, &EXTINCTION_PREV_DAY, &EXTINCTION_NEXT_DAY})
-        a->allocate(nwb);
-    for (auto* a : {&TRIB_FLOW_PREV_DAY, &TRIB_FLOW_NEXT_DAY, &TRIB_TEMP_PREV_DAY,
-                    &TRIB_TEMP_NEXT_DAY, &TRIB_CONC_PREV_DAY, &TRIB_CONC_NEXT_DAY})
-        a->allocate(nt);
-    for (auto* a : {&INFLOW_PREV_DAY,         &INFLOW_NEXT_DAY,         &INFLOW_TEMP_PREV_DAY,
-                    &INFLOW_TEMP_NEXT_DAY,    &INFLOW_CONC_PREV_DAY,    &INFLOW_CONC_NEXT_DAY,
-                    &OUTFLOW_PREV_DAY,        &OUTFLOW_NEXT_DAY,        &PRECIP_PREV_DAY,
-                    &PRECIP_NEXT_DAY,         &PRECIP_TEMP_PREV_DAY,    &PRECIP_TEMP_NEXT_DAY,
-                    &PRECIP_CONC_PREV_DAY,    &PRECIP_CONC_NEXT_DAY,    &DIST_TRIB_PREV_DAY,
-                    &DIST_TRIB_NEXT_DAY,      &DIST_TRIB_TEMP_PREV_DAY, &DIST_TRIB_TEMP_NEXT_DAY,
-                    &DIST_TRIB_CONC_PREV_DAY, &DIST_TRIB_CONC_NEXT_DAY, &UP_HEAD_PREV_DAY,
-                    &UP_HEAD_NEXT_DAY,        &UP_HEAD_TEMP_PREV_DAY,   &UP_HEAD_TEMP_NEXT_DAY,
-                    &UP_HEAD_CONC_PREV_DAY,   &UP_HEAD_CONC_NEXT_DAY,   &DN_HEAD_PREV_DAY,
-                    &DN_HEAD_NEXT_DAY,        &DN_HEAD_TEMP_PREV_DAY,   &DN_HEAD_TEMP_NEXT_DAY,
-                    &DN_HEAD_CONC_PREV_DAY,   &DN_HEAD_CONC_NEXT_DAY})
-        a->allocate(nb);
-
     WIND_SHELTERING_NEXT.allocate(m.SEGMENT_COUNT);
     for (auto* a : {&TAIR_NEXT, &TAIR_PREV, &TDEW_NEXT, &TDEW_PREV, &WIND_SPEED_NEXT,
                     &WIND_SPEED_PREV, &PHI_NEXT, &PHI_PREV, &CLOUD_NEXT, &CLOUD_PREV, &SRON_NEXT,
@@ -137,239 +153,223 @@ void InputSeriesReader::allocate(const Model& m) {
         a->allocate(nl, nc, nb);
     GATE_OPENING_NEXT.allocate(m.GATE_COUNT);
 
-    met_files_.size(nwb);
-    extinction_files_.size(nwb);
-    for (Files* f : {&trib_flow_files_, &trib_temp_files_, &trib_conc_files_}) f->size(nt);
-    for (Files* f :
-         {&inflow_files_, &inflow_temp_files_, &inflow_conc_files_, &outflow_files_, &precip_files_,
-          &precip_temp_files_, &precip_conc_files_, &dist_trib_files_, &dist_trib_temp_files_,
-          &dist_trib_conc_files_, &up_head_files_, &up_head_temp_files_, &up_head_conc_files_,
-          &dn_head_files_, &dn_head_temp_files_, &dn_head_conc_files_})
-        f->size(nb);
+    met_files.resize(nwb);
+    extinction_files.resize(nwb);
+    for (DatedSeriesList* f : {&trib_flow_files, &trib_temp_files, &trib_conc_files}) f->resize(nt);
+    for (BranchFiles kind : kBranchFilesInOpeningOrder) (this->*kind).resize(nb);
 
     gate_sets_crest_.allocate(m.GATE_COUNT);
     age_constituent_.allocate(nc);
 }
 
 // Opens every file of the run in the order that numbers the units, plans its records and reads
-// its first data record: the day into the next-record day (and from there into the
-// previous-record day where the kind keeps one), the values into the next copies.
+// its first data record: the day into the next-record day and the day of the record in effect,
+// the values into the next copies.
 void InputSeriesReader::open_files(Model& m, UnitTable& units) {
     RecordReader& rd = *reader_;
     const int u = m.NEXT_FILE_UNIT;
-    int counter = u + 2;
-    constexpr RecordShape kOne = RecordShape::OneLine;
-    constexpr RecordShape kWrap = RecordShape::Wrapped;
-
-    // Opens one file on the next unit and notes the unit; the caller plans its records.
-    auto open_next = [&](InputSeriesFile& f, int& unit_slot, const Text<72>& name) {
-        unit_slot = counter++;
-        f.open(units, rd, unit_slot, file_name(name));
-    };
-    auto first_read = [&](InputSeriesFile& f, double& next_day, double* prev_day) {
-        if (!f.reads()) return;
-        f.read(rd);
-        if (prev_day) *prev_day = next_day;
-    };
-    // A one-line record of the day and the values of the selected constituents of an item.
-    auto plan_selected = [&](InputSeriesFile& f, double& day, Array<double, 2>& next,
-                             const Array<int, 2>& list, int count, int item) {
-        f.begin_record(kOne, day);
-        for (int k = 1; k <= count; ++k) f.add_value(next(list(k, item), item));
-    };
-    // The head files of a branch: elevation, temperature profile and, with constituents, one
-    // concentration record per active constituent that has records.
-    auto open_head = [&](int jb, int seg, Files& ef, Files& tf, Files& cf, Array<int, 1>& eu,
-                         Array<int, 1>& tu, Array<int, 1>& cu, const Array<Text<72>, 1>& en,
-                         const Array<Text<72>, 1>& tn, const Array<Text<72>, 1>& cn,
-                         Array<double, 1>& e_next_day, Array<double, 1>& e_prev_day,
-                         Array<double, 1>& t_next_day, Array<double, 1>& t_prev_day,
-                         Array<double, 1>& c_next_day, Array<double, 1>& c_prev_day,
-                         Array<double, 1>& elev_next, Array<double, 2>& temp_next,
-                         Array<double, 3>& conc_next) {
-        const int kb = m.SEGMENT_BOTTOM_LAYER(seg);
-        const int n = kb - 1;  // layers 2..KB
-        open_next(ef(jb), eu(jb), en(jb));
-        ef(jb).begin_record(kOne, e_next_day(jb));
-        ef(jb).add_value(elev_next(jb));
-        first_read(ef(jb), e_next_day(jb), &e_prev_day(jb));
-
-        open_next(tf(jb), tu(jb), tn(jb));
-        tf(jb).begin_record(kWrap, t_next_day(jb));
-        if (n > 0) tf(jb).add_values(&temp_next(2, jb), n);
-        first_read(tf(jb), t_next_day(jb), &t_prev_day(jb));
-
-        if (m.CONSTITUENTS_ON) {
-            open_next(cf(jb), cu(jb), cn(jb));
-            for (int i = 1; i <= m.ACTIVE_CONSTITUENT_COUNT; ++i) {
-                const int c = m.ACTIVE_CONST_LIST(i);
-                if (age_constituent_(c)) continue;
-                cf(jb).begin_record(kWrap, c_next_day(jb));
-                if (n > 0) cf(jb).add_values(&conc_next(2, c, jb), n);
-            }
-            first_read(cf(jb), c_next_day(jb), &c_prev_day(jb));
-        }
-    };
+    next_unit_ = u + 2;
 
     // 1. Wind sheltering and shade.
-    SHELTER_UNIT = u;
-    shelter_file_.open(units, rd, u, file_name(m.WIND_SHELTER_FILE));
-    shelter_file_.begin_record(kWrap, SHELTER_NEXT_DAY);
-    shelter_file_.add_values(m.SEGMENT_COUNT > 0 ? &WIND_SHELTERING_NEXT(1) : nullptr,
-                             m.SEGMENT_COUNT);
-    first_read(shelter_file_, SHELTER_NEXT_DAY, nullptr);
+    shelter_file.open(units, rd, u, file_name(m.WIND_SHELTER_FILE));
+    shelter_file.begin_record(kWrap);
+    if (m.SEGMENT_COUNT > 0)
+        shelter_file.read_and_fill(&m.WIND_SHELTERING(1), nullptr, &WIND_SHELTERING_NEXT(1),
+                                   m.SEGMENT_COUNT, SeriesInterpolation::Step);
+    shelter_file.read_first(rd);
     read_shade_file(m, units, u + 1);
 
     // 2. Meteorology and light extinction of every water body.
-    for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
-        InputSeriesFile& f = met_files_(jw);
-        open_next(f, MET_UNIT(jw), m.MET_FILE(jw));
-        f.begin_record(kOne, MET_NEXT_DAY(jw));
-        for (Array<double, 1>* a :
-             {&TAIR_NEXT, &TDEW_NEXT, &WIND_SPEED_NEXT, &PHI_NEXT, &CLOUD_NEXT})
-            f.add_value((*a)(jw));
-        if (m.SOLAR_FROM_MET_FILE(jw)) f.add_value(SRON_NEXT(jw));
-        if (f.reads()) {
-            read_met(m, jw);
-            MET_PREV_DAY(jw) = MET_NEXT_DAY(jw);
-        }
-        if (m.EXTINCTION_FROM_FILE(jw)) {
-            InputSeriesFile& e = extinction_files_(jw);
-            open_next(e, EXTINCTION_UNIT(jw), m.EXTINCTION_FILE(jw));
-            e.begin_record(kOne, EXTINCTION_NEXT_DAY(jw));
-            e.add_value(WATER_EXTINCTION_NEXT(jw));
-            first_read(e, EXTINCTION_NEXT_DAY(jw), &EXTINCTION_PREV_DAY(jw));
-        }
-    }
+    for (int jw = 1; jw <= m.WB_COUNT; ++jw) open_met_files(m, units, jw);
 
     // 3. Withdrawals.
     if (m.WITHDRAWAL_COUNT > 0) {
-        open_next(withdrawal_file_, WITHDRAWAL_UNIT, m.WITHDRAWAL_FILE);
-        withdrawal_file_.begin_record(kWrap, WITHDRAWAL_NEXT_DAY);
-        withdrawal_file_.add_values(&QWD_NEXT(1), m.WITHDRAWAL_COUNT);
-        first_read(withdrawal_file_, WITHDRAWAL_NEXT_DAY, &WITHDRAWAL_PREV_DAY);
+        DatedSeries& f = open_next(withdrawal_file, units, m.WITHDRAWAL_FILE);
+        f.begin_record(kWrap);
+        f.read_values(&QWD_NEXT(1), m.WITHDRAWAL_COUNT);
+        for (int j = 1; j <= m.WITHDRAWAL_COUNT; ++j)
+            f.fill(&m.QWD(j), &QWD_PREV(j), &QWD_NEXT(j), 1, interpolation(m.WITHDRAWAL_INTERP(j)));
+        f.read_first(rd);
     }
 
-    // 4. Tributaries: flow, temperature, concentrations.
-    if (m.INFLOW_ITEMS_PRESENT) {
-        for (int j = 1; j <= m.TRIB_COUNT; ++j) {
-            open_next(trib_flow_files_(j), TRIB_FLOW_UNIT(j), m.TRIB_FLOW_FILE(j));
-            trib_flow_files_(j).begin_record(kOne, TRIB_FLOW_NEXT_DAY(j));
-            trib_flow_files_(j).add_value(QTR_NEXT(j));
-            first_read(trib_flow_files_(j), TRIB_FLOW_NEXT_DAY(j), &TRIB_FLOW_PREV_DAY(j));
-
-            open_next(trib_temp_files_(j), TRIB_TEMP_UNIT(j), m.TRIB_TEMP_FILE(j));
-            trib_temp_files_(j).begin_record(kOne, TRIB_TEMP_NEXT_DAY(j));
-            trib_temp_files_(j).add_value(TTR_NEXT(j));
-            first_read(trib_temp_files_(j), TRIB_TEMP_NEXT_DAY(j), &TRIB_TEMP_PREV_DAY(j));
-
-            if (TRIB_CONC_ON(j)) {
-                open_next(trib_conc_files_(j), TRIB_CONC_UNIT(j), m.TRIB_CONC_FILE(j));
-                plan_selected(trib_conc_files_(j), TRIB_CONC_NEXT_DAY(j), CTR_NEXT,
-                              m.TRIB_CONST_LIST, m.TRIB_CONST_COUNT(j), j);
-                first_read(trib_conc_files_(j), TRIB_CONC_NEXT_DAY(j), &TRIB_CONC_PREV_DAY(j));
-            }
-        }
-    }
+    // 4. Tributaries.
+    if (m.INFLOW_ITEMS_PRESENT)
+        for (int j = 1; j <= m.TRIB_COUNT; ++j) open_tributary_files(m, units, j);
 
     // 5. The files of every branch, water body by water body.
-    for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
-        for (int jb = m.WB_FIRST_BRANCH(jw); jb <= m.WB_LAST_BRANCH(jw); ++jb) {
-            if (m.BRANCH_UP_FLOW_BC(jb) && !m.BRANCH_UP_FROM_BRANCH(jb)) {
-                open_next(inflow_files_(jb), INFLOW_UNIT(jb), m.BRANCH_INFLOW_FILE(jb));
-                inflow_files_(jb).begin_record(kOne, INFLOW_NEXT_DAY(jb));
-                inflow_files_(jb).add_value(QIN_NEXT(jb));
-                first_read(inflow_files_(jb), INFLOW_NEXT_DAY(jb), &INFLOW_PREV_DAY(jb));
+    for (int jw = 1; jw <= m.WB_COUNT; ++jw)
+        for (int jb = m.WB_FIRST_BRANCH(jw); jb <= m.WB_LAST_BRANCH(jw); ++jb)
+            open_branch_files(m, units, jw, jb);
 
-                open_next(inflow_temp_files_(jb), INFLOW_TEMP_UNIT(jb),
-                          m.BRANCH_INFLOW_TEMP_FILE(jb));
-                inflow_temp_files_(jb).begin_record(kOne, INFLOW_TEMP_NEXT_DAY(jb));
-                inflow_temp_files_(jb).add_value(TIN_NEXT(jb));
-                first_read(inflow_temp_files_(jb), INFLOW_TEMP_NEXT_DAY(jb),
-                           &INFLOW_TEMP_PREV_DAY(jb));
+    // 6. Gates: the record in effect sets the gates (see set_gates_current).
+    if (m.GATES_PRESENT) {
+        DatedSeries& f = open_next(gate_file, units, m.GATE_FILE);
+        f.begin_record(kOne);
+        if (m.GATE_COUNT > 0) f.read_values(&GATE_OPENING_NEXT(1), m.GATE_COUNT);
+        f.read_first(rd);
+    }
+}
 
-                if (INFLOW_CONC_ON(jb)) {
-                    open_next(inflow_conc_files_(jb), INFLOW_CONC_UNIT(jb),
-                              m.BRANCH_INFLOW_CONC_FILE(jb));
-                    plan_selected(inflow_conc_files_(jb), INFLOW_CONC_NEXT_DAY(jb), CIN_NEXT,
-                                  m.BRANCH_IN_CONST_LIST, m.BRANCH_IN_CONST_COUNT(jb), jb);
-                    first_read(inflow_conc_files_(jb), INFLOW_CONC_NEXT_DAY(jb),
-                               &INFLOW_CONC_PREV_DAY(jb));
-                }
-            }
-            if (m.BRANCH_DN_FLOW_BC(jb) && m.BRANCH_STRUCT_COUNT(jb) > 0) {
-                open_next(outflow_files_(jb), OUTFLOW_UNIT(jb), m.BRANCH_OUTFLOW_FILE(jb));
-                outflow_files_(jb).begin_record(kWrap, OUTFLOW_NEXT_DAY(jb));
-                outflow_files_(jb).add_values(&QSTR_NEXT(1, jb), m.BRANCH_STRUCT_COUNT(jb));
-                first_read(outflow_files_(jb), OUTFLOW_NEXT_DAY(jb), &OUTFLOW_PREV_DAY(jb));
-            }
-            if (m.PRECIPITATION_ON(jw)) {
-                open_next(precip_files_(jb), PRECIP_UNIT(jb), m.PRECIP_FILE(jb));
-                precip_files_(jb).begin_record(kOne, PRECIP_NEXT_DAY(jb));
-                precip_files_(jb).add_value(PRECIP_RATE_NEXT(jb));
-                first_read(precip_files_(jb), PRECIP_NEXT_DAY(jb), &PRECIP_PREV_DAY(jb));
+DatedSeries& InputSeriesReader::open_next(DatedSeries& s, UnitTable& units, const Text<72>& name) {
+    s.open(units, *reader_, next_unit_++, file_name(name));
+    return s;
+}
 
-                open_next(precip_temp_files_(jb), PRECIP_TEMP_UNIT(jb), m.PRECIP_TEMP_FILE(jb));
-                precip_temp_files_(jb).begin_record(kOne, PRECIP_TEMP_NEXT_DAY(jb));
-                precip_temp_files_(jb).add_value(PRECIP_TEMP_NEXT(jb));
-                first_read(precip_temp_files_(jb), PRECIP_TEMP_NEXT_DAY(jb),
-                           &PRECIP_TEMP_PREV_DAY(jb));
+// Meteorology: air and dew-point temperature, wind speed and direction, cloud cover and, where
+// the file gives it, short-wave radiation (kept at 0.94 of its value); then light extinction.
+void InputSeriesReader::open_met_files(Model& m, UnitTable& units, int jw) {
+    RecordReader& rd = *reader_;
+    const SeriesInterpolation how = interpolation(m.MET_INTERP(jw));
+    DatedSeries& f = open_next(met_files(jw), units, m.MET_FILE(jw));
+    f.begin_record(kOne);
+    f.read_and_fill(&m.TAIR(jw), &TAIR_PREV(jw), &TAIR_NEXT(jw), 1, how);
+    f.read_and_fill(&m.TDEW(jw), &TDEW_PREV(jw), &TDEW_NEXT(jw), 1, how);
+    f.read_and_fill(&m.WIND_SPEED(jw), &WIND_SPEED_PREV(jw), &WIND_SPEED_NEXT(jw), 1, how);
+    f.read_and_fill(&m.PHI(jw), &PHI_PREV(jw), &PHI_NEXT(jw), 1,
+                    m.MET_INTERP(jw) ? SeriesInterpolation::Direction : SeriesInterpolation::Step);
+    f.read_and_fill(&m.CLOUD(jw), &CLOUD_PREV(jw), &CLOUD_NEXT(jw), 1, how);
+    if (m.SOLAR_FROM_MET_FILE(jw)) {
+        f.read_and_fill(&m.SRON(jw), &SRON_PREV(jw), &SRON_NEXT(jw), 1, how);
+        f.scale_after_read(&SRON_NEXT(jw), kMeasuredSolarFactor);
+    }
+    f.read_first(rd);
 
-                if (PRECIP_CONC_ON(jb)) {
-                    open_next(precip_conc_files_(jb), PRECIP_CONC_UNIT(jb), m.PRECIP_CONC_FILE(jb));
-                    plan_selected(precip_conc_files_(jb), PRECIP_CONC_NEXT_DAY(jb),
-                                  PRECIP_CONC_NEXT, m.PRECIP_CONST_LIST, m.PRECIP_CONST_COUNT(jb),
-                                  jb);
-                    first_read(precip_conc_files_(jb), PRECIP_CONC_NEXT_DAY(jb),
-                               &PRECIP_CONC_PREV_DAY(jb));
-                }
-            }
-            if (m.BRANCH_DIST_TRIB_ON(jb)) {
-                open_next(dist_trib_files_(jb), DIST_TRIB_UNIT(jb), m.DIST_TRIB_FLOW_FILE(jb));
-                dist_trib_files_(jb).begin_record(kOne, DIST_TRIB_NEXT_DAY(jb));
-                dist_trib_files_(jb).add_value(QDTR_NEXT(jb));
-                first_read(dist_trib_files_(jb), DIST_TRIB_NEXT_DAY(jb), &DIST_TRIB_PREV_DAY(jb));
+    if (m.EXTINCTION_FROM_FILE(jw)) {
+        DatedSeries& e = open_next(extinction_files(jw), units, m.EXTINCTION_FILE(jw));
+        e.begin_record(kOne);
+        e.read_and_fill(&m.WATER_EXTINCTION(jw), &WATER_EXTINCTION_PREV(jw),
+                        &WATER_EXTINCTION_NEXT(jw), 1, interpolation(m.EXTINCTION_INTERP(jw)));
+        e.read_first(rd);
+    }
+}
 
-                open_next(dist_trib_temp_files_(jb), DIST_TRIB_TEMP_UNIT(jb),
-                          m.DIST_TRIB_TEMP_FILE(jb));
-                dist_trib_temp_files_(jb).begin_record(kOne, DIST_TRIB_TEMP_NEXT_DAY(jb));
-                dist_trib_temp_files_(jb).add_value(TDTR_NEXT(jb));
-                first_read(dist_trib_temp_files_(jb), DIST_TRIB_TEMP_NEXT_DAY(jb),
-                           &DIST_TRIB_TEMP_PREV_DAY(jb));
+// A tributary: flow, temperature and, with constituents, the selected concentrations.
+void InputSeriesReader::open_tributary_files(Model& m, UnitTable& units, int j) {
+    RecordReader& rd = *reader_;
+    const SeriesInterpolation how = interpolation(m.TRIB_INTERP(j));
+    one_value_record(open_next(trib_flow_files(j), units, m.TRIB_FLOW_FILE(j)), m.QTR(j),
+                     &QTR_PREV(j), QTR_NEXT(j), how)
+        .read_first(rd);
+    one_value_record(open_next(trib_temp_files(j), units, m.TRIB_TEMP_FILE(j)), m.TTR(j),
+                     &TTR_PREV(j), TTR_NEXT(j), how)
+        .read_first(rd);
+    if (TRIB_CONC_ON(j)) {
+        DatedSeries& f = open_next(trib_conc_files(j), units, m.TRIB_CONC_FILE(j));
+        selected_record(f, {m.CTR, &CTR_PREV, CTR_NEXT}, m.TRIB_CONST_LIST, m.TRIB_CONST_COUNT(j),
+                        j, how);
+        f.read_first(rd);
+    }
+}
 
-                if (DIST_TRIB_CONC_ON(jb)) {
-                    open_next(dist_trib_conc_files_(jb), DIST_TRIB_CONC_UNIT(jb),
-                              m.DIST_TRIB_CONC_FILE(jb));
-                    plan_selected(dist_trib_conc_files_(jb), DIST_TRIB_CONC_NEXT_DAY(jb), CDT_NEXT,
-                                  m.DIST_TRIB_CONST_LIST, m.DIST_TRIB_CONST_COUNT(jb), jb);
-                    first_read(dist_trib_conc_files_(jb), DIST_TRIB_CONC_NEXT_DAY(jb),
-                               &DIST_TRIB_CONC_PREV_DAY(jb));
-                }
-            }
-            if (m.BRANCH_UP_EXTERNAL_HEAD(jb))
-                open_head(jb, m.BRANCH_INPUT_UP_SEGMENT(jb), up_head_files_, up_head_temp_files_,
-                          up_head_conc_files_, UP_HEAD_UNIT, UP_HEAD_TEMP_UNIT, UP_HEAD_CONC_UNIT,
-                          m.UP_HEAD_ELEV_FILE, m.UP_HEAD_TEMP_FILE, m.UP_HEAD_CONC_FILE,
-                          UP_HEAD_NEXT_DAY, UP_HEAD_PREV_DAY, UP_HEAD_TEMP_NEXT_DAY,
-                          UP_HEAD_TEMP_PREV_DAY, UP_HEAD_CONC_NEXT_DAY, UP_HEAD_CONC_PREV_DAY,
-                          ELUH_NEXT, UP_TEMP_PROFILE_NEXT, UP_CONC_PROFILE_NEXT);
-            if (m.BRANCH_DN_EXTERNAL_HEAD(jb))
-                open_head(jb, m.BRANCH_DOWN_SEGMENT(jb), dn_head_files_, dn_head_temp_files_,
-                          dn_head_conc_files_, DN_HEAD_UNIT, DN_HEAD_TEMP_UNIT, DN_HEAD_CONC_UNIT,
-                          m.DN_HEAD_ELEV_FILE, m.DN_HEAD_TEMP_FILE, m.DN_HEAD_CONC_FILE,
-                          DN_HEAD_NEXT_DAY, DN_HEAD_PREV_DAY, DN_HEAD_TEMP_NEXT_DAY,
-                          DN_HEAD_TEMP_PREV_DAY, DN_HEAD_CONC_NEXT_DAY, DN_HEAD_CONC_PREV_DAY,
-                          ELDH_NEXT, DN_TEMP_PROFILE_NEXT, DN_CONC_PROFILE_NEXT);
+// The files of one branch: its inflow, the outflows of its structures, its precipitation, its
+// distributed tributary and its head boundaries, as the branch has them.
+void InputSeriesReader::open_branch_files(Model& m, UnitTable& units, int jw, int jb) {
+    RecordReader& rd = *reader_;
+    if (m.BRANCH_UP_FLOW_BC(jb) && !m.BRANCH_UP_FROM_BRANCH(jb)) {
+        const SeriesInterpolation how = interpolation(m.BRANCH_INFLOW_INTERP(jb));
+        one_value_record(open_next(inflow_files(jb), units, m.BRANCH_INFLOW_FILE(jb)),
+                         m.BRANCH_IN_FLOW_SERIES(jb), &QIN_PREV(jb), QIN_NEXT(jb), how)
+            .read_first(rd);
+        one_value_record(open_next(inflow_temp_files(jb), units, m.BRANCH_INFLOW_TEMP_FILE(jb)),
+                         m.BRANCH_IN_TEMP_SERIES(jb), &TIN_PREV(jb), TIN_NEXT(jb), how)
+            .read_first(rd);
+        if (INFLOW_CONC_ON(jb)) {
+            DatedSeries& f = open_next(inflow_conc_files(jb), units, m.BRANCH_INFLOW_CONC_FILE(jb));
+            selected_record(f, {m.BRANCH_IN_CONC_SERIES, &CIN_PREV, CIN_NEXT},
+                            m.BRANCH_IN_CONST_LIST, m.BRANCH_IN_CONST_COUNT(jb), jb, how);
+            f.read_first(rd);
         }
     }
-
-    // 6. Gates.
-    if (m.GATES_PRESENT) {
-        open_next(gate_file_, GATE_UNIT, m.GATE_FILE);
-        gate_file_.begin_record(kOne, GATE_NEXT_DAY);
-        gate_file_.add_values(m.GATE_COUNT > 0 ? &GATE_OPENING_NEXT(1) : nullptr, m.GATE_COUNT);
-        first_read(gate_file_, GATE_NEXT_DAY, nullptr);
+    if (m.BRANCH_DN_FLOW_BC(jb) && m.BRANCH_STRUCT_COUNT(jb) > 0) {
+        DatedSeries& f = open_next(outflow_files(jb), units, m.BRANCH_OUTFLOW_FILE(jb));
+        f.begin_record(kWrap);
+        f.read_values(&QSTR_NEXT(1, jb), m.BRANCH_STRUCT_COUNT(jb));
+        for (int s = 1; s <= m.BRANCH_STRUCT_COUNT(jb); ++s)
+            f.fill(&m.QSTR(s, jb), &QSTR_PREV(s, jb), &QSTR_NEXT(s, jb), 1,
+                   interpolation(m.STRUCT_INTERP(s, jb)));
+        f.read_first(rd);
     }
+    if (m.PRECIPITATION_ON(jw)) {  // precipitation holds each record until the next
+        constexpr SeriesInterpolation how = SeriesInterpolation::Step;
+        one_value_record(open_next(precip_files(jb), units, m.PRECIP_FILE(jb)), m.PRECIP_RATE(jb),
+                         nullptr, PRECIP_RATE_NEXT(jb), how)
+            .read_first(rd);
+        one_value_record(open_next(precip_temp_files(jb), units, m.PRECIP_TEMP_FILE(jb)),
+                         m.PRECIP_TEMP(jb), nullptr, PRECIP_TEMP_NEXT(jb), how)
+            .read_first(rd);
+        if (PRECIP_CONC_ON(jb)) {
+            DatedSeries& f = open_next(precip_conc_files(jb), units, m.PRECIP_CONC_FILE(jb));
+            selected_record(f, {m.PRECIP_CONC, nullptr, PRECIP_CONC_NEXT}, m.PRECIP_CONST_LIST,
+                            m.PRECIP_CONST_COUNT(jb), jb, how);
+            f.read_first(rd);
+        }
+    }
+    if (m.BRANCH_DIST_TRIB_ON(jb)) {
+        const SeriesInterpolation how = interpolation(m.DIST_TRIB_INTERP(jb));
+        one_value_record(open_next(dist_trib_files(jb), units, m.DIST_TRIB_FLOW_FILE(jb)),
+                         m.QDTR(jb), &QDTR_PREV(jb), QDTR_NEXT(jb), how)
+            .read_first(rd);
+        one_value_record(open_next(dist_trib_temp_files(jb), units, m.DIST_TRIB_TEMP_FILE(jb)),
+                         m.TDTR(jb), &TDTR_PREV(jb), TDTR_NEXT(jb), how)
+            .read_first(rd);
+        if (DIST_TRIB_CONC_ON(jb)) {
+            DatedSeries& f = open_next(dist_trib_conc_files(jb), units, m.DIST_TRIB_CONC_FILE(jb));
+            selected_record(f, {m.CDT, &CDT_PREV, CDT_NEXT}, m.DIST_TRIB_CONST_LIST,
+                            m.DIST_TRIB_CONST_COUNT(jb), jb, how);
+            f.read_first(rd);
+        }
+    }
+    if (m.BRANCH_UP_EXTERNAL_HEAD(jb)) open_head_files(m, units, jb, true);
+    if (m.BRANCH_DN_EXTERNAL_HEAD(jb)) open_head_files(m, units, jb, false);
+}
+
+// The files of a head boundary: the elevation, the temperature profile and, with constituents,
+// one concentration record per active constituent that has records. The records fill layers
+// 2..KB of the boundary segment; layers 2..LAYER_COUNT - 1 become current and are interpolated.
+void InputSeriesReader::open_head_files(Model& m, UnitTable& units, int jb, bool upstream) {
+    RecordReader& rd = *reader_;
+    const int seg = upstream ? m.BRANCH_INPUT_UP_SEGMENT(jb) : m.BRANCH_DOWN_SEGMENT(jb);
+    DatedSeries& elev_file = upstream ? up_head_files(jb) : dn_head_files(jb);
+    DatedSeries& temp_file = upstream ? up_head_temp_files(jb) : dn_head_temp_files(jb);
+    DatedSeries& conc_file = upstream ? up_head_conc_files(jb) : dn_head_conc_files(jb);
+    const Quantity<1> elev = upstream ? Quantity<1>{m.ELUH, &ELUH_PREV, ELUH_NEXT}
+                                      : Quantity<1>{m.ELDH, &ELDH_PREV, ELDH_NEXT};
+    const Quantity<2> temp =
+        upstream ? Quantity<2>{m.UP_HEAD_TEMP_PROFILE, &UP_TEMP_PROFILE_PREV, UP_TEMP_PROFILE_NEXT}
+                 : Quantity<2>{m.DN_HEAD_TEMP_PROFILE, &DN_TEMP_PROFILE_PREV, DN_TEMP_PROFILE_NEXT};
+    const Quantity<3> conc =
+        upstream ? Quantity<3>{m.UP_HEAD_CONC_PROFILE, &UP_CONC_PROFILE_PREV, UP_CONC_PROFILE_NEXT}
+                 : Quantity<3>{m.DN_HEAD_CONC_PROFILE, &DN_CONC_PROFILE_PREV, DN_CONC_PROFILE_NEXT};
+    const SeriesInterpolation how = interpolation(m.HEAD_INTERP(jb));
+    const int read_layers = m.SEGMENT_BOTTOM_LAYER(seg) - 1;  // layers 2..KB
+    const int current_layers = m.LAYER_COUNT - 2;             // layers 2..LAYER_COUNT - 1
+
+    one_value_record(
+        open_next(elev_file, units, upstream ? m.UP_HEAD_ELEV_FILE(jb) : m.DN_HEAD_ELEV_FILE(jb)),
+        elev.current(jb), &(*elev.prev)(jb), elev.next(jb), how)
+        .read_first(rd);
+
+    open_next(temp_file, units, upstream ? m.UP_HEAD_TEMP_FILE(jb) : m.DN_HEAD_TEMP_FILE(jb));
+    temp_file.begin_record(kWrap);
+    if (read_layers > 0) temp_file.read_values(&temp.next(2, jb), read_layers);
+    if (current_layers > 0)
+        temp_file.fill(&temp.current(2, jb), &(*temp.prev)(2, jb), &temp.next(2, jb),
+                       current_layers, how);
+    temp_file.read_first(rd);
+
+    if (!m.CONSTITUENTS_ON) return;
+    open_next(conc_file, units, upstream ? m.UP_HEAD_CONC_FILE(jb) : m.DN_HEAD_CONC_FILE(jb));
+    for (int i = 1; i <= m.ACTIVE_CONSTITUENT_COUNT; ++i) {
+        const int c = m.ACTIVE_CONST_LIST(i);
+        if (!age_constituent_(c)) {
+            conc_file.begin_record(kWrap);
+            if (read_layers > 0) conc_file.read_values(&conc.next(2, c, jb), read_layers);
+        }
+        if (current_layers > 0)
+            conc_file.fill(&conc.current(2, c, jb), &(*conc.prev)(2, c, jb), &conc.next(2, c, jb),
+                           current_layers, how);
+    }
+    conc_file.read_first(rd);
 }
 
 // The shade file: three header lines, then one line per segment whose columns 1-8 are ignored
@@ -396,12 +396,6 @@ void InputSeriesReader::read_shade_file(Model& m, UnitTable& units, int unit) {
         rd.execute(unit, line, items.data(), items.size(), true);
         m.SHADE(i) = m.SHADE_FILE_VALUE(i);
     }
-}
-
-// Meteorology: one record, with the measured short-wave radiation kept at 0.94 of its value.
-void InputSeriesReader::read_met(Model& m, int jw) {
-    met_files_(jw).read(*reader_);
-    if (m.SOLAR_FROM_MET_FILE(jw)) SRON_NEXT(jw) *= kMeasuredSolarFactor;
 }
 
 // The gate record in effect: a "     ZGT" gate takes its value as the crest elevation with an
@@ -454,7 +448,7 @@ void InputSeriesReader::copy_first_records(Model& m) {
                     m.CIN(c, jb) = m.BRANCH_IN_CONC_SERIES(c, jb) = CIN_PREV(c, jb) =
                         CIN_NEXT(c, jb);
             }
-            if (outflow_files_.open(jb)) {
+            if (outflow_files(jb).is_open()) {
                 for (int s = 1; s <= m.MAX_STRUCT_PER_BRANCH; ++s)
                     QSTR(s, jb) = QSTR_PREV(s, jb) = QSTR_NEXT(s, jb);
             }
@@ -503,26 +497,17 @@ void InputSeriesReader::copy_first_records(Model& m) {
 // next copies.
 void InputSeriesReader::read_second_records(Model& m) {
     RecordReader& rd = *reader_;
-    auto second = [&](const InputSeriesFile& f) {
-        if (f.reads()) f.read(rd);
-    };
-    second(shelter_file_);
+    shelter_file.read_next(rd);
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
-        if (met_files_(jw).reads()) read_met(m, jw);
-        second(extinction_files_(jw));
+        met_files(jw).read_next(rd);
+        extinction_files(jw).read_next(rd);
     }
-    second(withdrawal_file_);
-    for (const Files* kind : {&trib_flow_files_, &trib_temp_files_, &trib_conc_files_})
-        for (const InputSeriesFile& f : kind->f) second(f);
-    for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
-        for (Files* kind :
-             {&inflow_files_, &inflow_temp_files_, &inflow_conc_files_, &outflow_files_,
-              &precip_files_, &precip_temp_files_, &precip_conc_files_, &dist_trib_files_,
-              &dist_trib_temp_files_, &dist_trib_conc_files_, &up_head_files_, &up_head_temp_files_,
-              &up_head_conc_files_, &dn_head_files_, &dn_head_temp_files_, &dn_head_conc_files_})
-            second((*kind)(jb));
-    }
-    second(gate_file_);
+    withdrawal_file.read_next(rd);
+    for (DatedSeriesList* kind : {&trib_flow_files, &trib_temp_files, &trib_conc_files})
+        for (int j = 1; j <= kind->size(); ++j) (*kind)(j).read_next(rd);
+    for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb)
+        for (BranchFiles kind : kBranchFilesInOpeningOrder) (this->*kind)(jb).read_next(rd);
+    gate_file.read_next(rd);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -531,208 +516,36 @@ void InputSeriesReader::read_second_records(Model& m) {
 void InputSeriesReader::advance_input_series(Model& m, double& next_input_day) {
     RecordReader& rd = *reader_;
     const double jday = m.JDAY;
-    Array<double, 2>& QSTR = m.QSTR;
     next_input_day = kNoNextInputDay;
+    // A file whose next-record day bounds the step.
+    auto advance_bounding = [&](DatedSeries& f) {
+        if (!f.reads()) return;
+        f.advance(rd, jday);
+        bound_next_day(next_input_day, f.next_day);
+    };
 
-    // Wind sheltering: a step function that does not bound the step.
-    if (shelter_file_.reads())
-        advance_file(
-            SHELTER_NEXT_DAY, nullptr, jday,
-            [&] {
-                for (int i = 1; i <= m.SEGMENT_COUNT; ++i)
-                    m.WIND_SHELTERING(i) = WIND_SHELTERING_NEXT(i);
-            },
-            [&] { shelter_file_.read(rd); });
-
+    shelter_file.advance(rd, jday);  // a step function that does not bound the step
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         m.CURRENT_WB = jw;
-        if (met_files_(jw).reads()) {
-            const bool solar = m.SOLAR_FROM_MET_FILE(jw);
-            advance_file(
-                MET_NEXT_DAY(jw), &MET_PREV_DAY(jw), jday,
-                [&] {
-                    m.TAIR(jw) = TAIR_PREV(jw) = TAIR_NEXT(jw);
-                    m.TDEW(jw) = TDEW_PREV(jw) = TDEW_NEXT(jw);
-                    m.WIND_SPEED(jw) = WIND_SPEED_PREV(jw) = WIND_SPEED_NEXT(jw);
-                    m.PHI(jw) = PHI_PREV(jw) = PHI_NEXT(jw);
-                    m.CLOUD(jw) = CLOUD_PREV(jw) = CLOUD_NEXT(jw);
-                    if (solar) m.SRON(jw) = SRON_PREV(jw) = SRON_NEXT(jw);
-                },
-                [&] { read_met(m, jw); });
-            bound_next_day(next_input_day, MET_NEXT_DAY(jw));
-        }
-        // Light extinction does not bound the step either.
-        if (extinction_files_(jw).reads())
-            advance_file(
-                EXTINCTION_NEXT_DAY(jw), &EXTINCTION_PREV_DAY(jw), jday,
-                [&] {
-                    m.WATER_EXTINCTION(jw) = WATER_EXTINCTION_PREV(jw) = WATER_EXTINCTION_NEXT(jw);
-                },
-                [&] { extinction_files_(jw).read(rd); });
+        advance_bounding(met_files(jw));
+        extinction_files(jw).advance(rd, jday);  // light extinction does not bound the step
     }
-
-    if (withdrawal_file_.reads()) {
-        advance_file(
-            WITHDRAWAL_NEXT_DAY, &WITHDRAWAL_PREV_DAY, jday,
-            [&] {
-                for (int j = 1; j <= m.WITHDRAWAL_COUNT; ++j) m.QWD(j) = QWD_PREV(j) = QWD_NEXT(j);
-            },
-            [&] { withdrawal_file_.read(rd); });
-        bound_next_day(next_input_day, WITHDRAWAL_NEXT_DAY);
-    }
-
+    advance_bounding(withdrawal_file);
     for (int j = 1; j <= m.TRIB_COUNT; ++j) {
-        if (trib_flow_files_(j).reads()) {
-            advance_file(
-                TRIB_FLOW_NEXT_DAY(j), &TRIB_FLOW_PREV_DAY(j), jday,
-                [&] { m.QTR(j) = QTR_PREV(j) = QTR_NEXT(j); },
-                [&] { trib_flow_files_(j).read(rd); });
-            bound_next_day(next_input_day, TRIB_FLOW_NEXT_DAY(j));
-        }
-        if (trib_temp_files_(j).reads()) {
-            advance_file(
-                TRIB_TEMP_NEXT_DAY(j), &TRIB_TEMP_PREV_DAY(j), jday,
-                [&] { m.TTR(j) = TTR_PREV(j) = TTR_NEXT(j); },
-                [&] { trib_temp_files_(j).read(rd); });
-            bound_next_day(next_input_day, TRIB_TEMP_NEXT_DAY(j));
-        }
-        if (trib_conc_files_(j).reads()) {
-            advance_file(
-                TRIB_CONC_NEXT_DAY(j), &TRIB_CONC_PREV_DAY(j), jday,
-                [&] {
-                    for (int k = 1; k <= m.TRIB_CONST_COUNT(j); ++k) {
-                        const int c = m.TRIB_CONST_LIST(k, j);
-                        m.CTR(c, j) = CTR_PREV(c, j) = CTR_NEXT(c, j);
-                    }
-                },
-                [&] { trib_conc_files_(j).read(rd); });
-            bound_next_day(next_input_day, TRIB_CONC_NEXT_DAY(j));
-        }
+        advance_bounding(trib_flow_files(j));
+        advance_bounding(trib_temp_files(j));
+        advance_bounding(trib_conc_files(j));
     }
-
-    // A one-value series of a branch: current (and, with `series`, a second current array) and
-    // the copy of the record in effect take the next copy.
-    auto advance_scalar = [&](const InputSeriesFile& f, double& next_day, double* prev_day,
-                              double& current, double* prev, const double& next) {
-        if (!f.reads()) return;
-        advance_file(
-            next_day, prev_day, jday,
-            [&] {
-                current = next;
-                if (prev) *prev = next;
-            },
-            [&] { f.read(rd); });
-        bound_next_day(next_input_day, next_day);
-    };
-    // The selected constituents of a branch's concentration file.
-    auto advance_selected = [&](const InputSeriesFile& f, double& next_day, double* prev_day,
-                                Array<double, 2>& current, Array<double, 2>* prev,
-                                const Array<double, 2>& next, const Array<int, 2>& list, int count,
-                                int jb) {
-        if (!f.reads()) return;
-        advance_file(
-            next_day, prev_day, jday,
-            [&] {
-                for (int k = 1; k <= count; ++k) {
-                    const int c = list(k, jb);
-                    current(c, jb) = next(c, jb);
-                    if (prev) (*prev)(c, jb) = next(c, jb);
-                }
-            },
-            [&] { f.read(rd); });
-        bound_next_day(next_input_day, next_day);
-    };
-    // A head profile: layers 2..LAYER_COUNT - 1 of one column.
-    auto copy_profile = [&](double* current, double* prev, const double* next) {
-        for (int k = 2; k <= m.LAYER_COUNT - 1; ++k) current[k - 1] = prev[k - 1] = next[k - 1];
-    };
-    auto advance_head = [&](int jb, const InputSeriesFile& ef, const InputSeriesFile& tf,
-                            const InputSeriesFile& cf, double& e_next_day, double& e_prev_day,
-                            double& t_next_day, double& t_prev_day, double& c_next_day,
-                            double& c_prev_day, double& elev, double& elev_prev,
-                            const double& elev_next, Array<double, 2>& temp,
-                            Array<double, 2>& temp_prev, Array<double, 2>& temp_next,
-                            Array<double, 3>& conc, Array<double, 3>& conc_prev,
-                            Array<double, 3>& conc_next) {
-        advance_scalar(ef, e_next_day, &e_prev_day, elev, &elev_prev, elev_next);
-        if (tf.reads()) {
-            advance_file(
-                t_next_day, &t_prev_day, jday,
-                [&] { copy_profile(&temp(1, jb), &temp_prev(1, jb), &temp_next(1, jb)); },
-                [&] { tf.read(rd); });
-            bound_next_day(next_input_day, t_next_day);
-        }
-        if (cf.reads()) {
-            advance_file(
-                c_next_day, &c_prev_day, jday,
-                [&] {
-                    for (int i = 1; i <= m.ACTIVE_CONSTITUENT_COUNT; ++i) {
-                        const int c = m.ACTIVE_CONST_LIST(i);
-                        copy_profile(&conc(1, c, jb), &conc_prev(1, c, jb), &conc_next(1, c, jb));
-                    }
-                },
-                [&] { cf.read(rd); });
-            bound_next_day(next_input_day, c_next_day);
-        }
-    };
-
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         m.CURRENT_WB = jw;
         for (int jb = m.WB_FIRST_BRANCH(jw); jb <= m.WB_LAST_BRANCH(jw); ++jb) {
             m.CURRENT_BRANCH = jb;
-            advance_scalar(inflow_files_(jb), INFLOW_NEXT_DAY(jb), &INFLOW_PREV_DAY(jb),
-                           m.BRANCH_IN_FLOW_SERIES(jb), &QIN_PREV(jb), QIN_NEXT(jb));
-            advance_scalar(inflow_temp_files_(jb), INFLOW_TEMP_NEXT_DAY(jb),
-                           &INFLOW_TEMP_PREV_DAY(jb), m.BRANCH_IN_TEMP_SERIES(jb), &TIN_PREV(jb),
-                           TIN_NEXT(jb));
-            advance_selected(inflow_conc_files_(jb), INFLOW_CONC_NEXT_DAY(jb),
-                             &INFLOW_CONC_PREV_DAY(jb), m.BRANCH_IN_CONC_SERIES, &CIN_PREV,
-                             CIN_NEXT, m.BRANCH_IN_CONST_LIST, m.BRANCH_IN_CONST_COUNT(jb), jb);
-            if (outflow_files_(jb).reads()) {
-                advance_file(
-                    OUTFLOW_NEXT_DAY(jb), &OUTFLOW_PREV_DAY(jb), jday,
-                    [&] {
-                        for (int s = 1; s <= m.BRANCH_STRUCT_COUNT(jb); ++s)
-                            QSTR(s, jb) = QSTR_PREV(s, jb) = QSTR_NEXT(s, jb);
-                    },
-                    [&] { outflow_files_(jb).read(rd); });
-                bound_next_day(next_input_day, OUTFLOW_NEXT_DAY(jb));
-            }
-            advance_scalar(dist_trib_files_(jb), DIST_TRIB_NEXT_DAY(jb), &DIST_TRIB_PREV_DAY(jb),
-                           m.QDTR(jb), &QDTR_PREV(jb), QDTR_NEXT(jb));
-            advance_scalar(dist_trib_temp_files_(jb), DIST_TRIB_TEMP_NEXT_DAY(jb),
-                           &DIST_TRIB_TEMP_PREV_DAY(jb), m.TDTR(jb), &TDTR_PREV(jb), TDTR_NEXT(jb));
-            advance_selected(dist_trib_conc_files_(jb), DIST_TRIB_CONC_NEXT_DAY(jb),
-                             &DIST_TRIB_CONC_PREV_DAY(jb), m.CDT, &CDT_PREV, CDT_NEXT,
-                             m.DIST_TRIB_CONST_LIST, m.DIST_TRIB_CONST_COUNT(jb), jb);
-            advance_scalar(precip_files_(jb), PRECIP_NEXT_DAY(jb), &PRECIP_PREV_DAY(jb),
-                           m.PRECIP_RATE(jb), nullptr, PRECIP_RATE_NEXT(jb));
-            advance_scalar(precip_temp_files_(jb), PRECIP_TEMP_NEXT_DAY(jb),
-                           &PRECIP_TEMP_PREV_DAY(jb), m.PRECIP_TEMP(jb), nullptr,
-                           PRECIP_TEMP_NEXT(jb));
-            advance_selected(precip_conc_files_(jb), PRECIP_CONC_NEXT_DAY(jb),
-                             &PRECIP_CONC_PREV_DAY(jb), m.PRECIP_CONC, nullptr, PRECIP_CONC_NEXT,
-                             m.PRECIP_CONST_LIST, m.PRECIP_CONST_COUNT(jb), jb);
-            advance_head(jb, up_head_files_(jb), up_head_temp_files_(jb), up_head_conc_files_(jb),
-                         UP_HEAD_NEXT_DAY(jb), UP_HEAD_PREV_DAY(jb), UP_HEAD_TEMP_NEXT_DAY(jb),
-                         UP_HEAD_TEMP_PREV_DAY(jb), UP_HEAD_CONC_NEXT_DAY(jb),
-                         UP_HEAD_CONC_PREV_DAY(jb), m.ELUH(jb), ELUH_PREV(jb), ELUH_NEXT(jb),
-                         m.UP_HEAD_TEMP_PROFILE, UP_TEMP_PROFILE_PREV, UP_TEMP_PROFILE_NEXT,
-                         m.UP_HEAD_CONC_PROFILE, UP_CONC_PROFILE_PREV, UP_CONC_PROFILE_NEXT);
-            advance_head(jb, dn_head_files_(jb), dn_head_temp_files_(jb), dn_head_conc_files_(jb),
-                         DN_HEAD_NEXT_DAY(jb), DN_HEAD_PREV_DAY(jb), DN_HEAD_TEMP_NEXT_DAY(jb),
-                         DN_HEAD_TEMP_PREV_DAY(jb), DN_HEAD_CONC_NEXT_DAY(jb),
-                         DN_HEAD_CONC_PREV_DAY(jb), m.ELDH(jb), ELDH_PREV(jb), ELDH_NEXT(jb),
-                         m.DN_HEAD_TEMP_PROFILE, DN_TEMP_PROFILE_PREV, DN_TEMP_PROFILE_NEXT,
-                         m.DN_HEAD_CONC_PROFILE, DN_CONC_PROFILE_PREV, DN_CONC_PROFILE_NEXT);
+            for (BranchFiles kind : kBranchFilesInAdvanceOrder) advance_bounding((this->*kind)(jb));
         }
     }
-
-    if (gate_file_.reads()) {
-        advance_file(
-            GATE_NEXT_DAY, nullptr, jday, [&] { set_gates_current(m); },
-            [&] { gate_file_.read(rd); });
-        bound_next_day(next_input_day, GATE_NEXT_DAY);
+    if (gate_file.reads()) {
+        gate_file.advance(rd, jday, [&] { set_gates_current(m); });
+        bound_next_day(next_input_day, gate_file.next_day);
     }
 
     apply_switch_offs(m);
@@ -779,126 +592,20 @@ void InputSeriesReader::apply_switch_offs(Model& m) {
 
 void InputSeriesReader::interpolate_input_series(Model& m) {
     const double jday = m.JDAY;
-    Array<double, 2>& QSTR = m.QSTR;
-
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         m.CURRENT_WB = jw;
-        if (m.MET_INTERP(jw)) {
-            const double r = series_weight(MET_PREV_DAY(jw), MET_NEXT_DAY(jw), jday);
-            m.TDEW(jw) = series_value(r, TDEW_PREV(jw), TDEW_NEXT(jw));
-            m.WIND_SPEED(jw) = series_value(r, WIND_SPEED_PREV(jw), WIND_SPEED_NEXT(jw));
-            m.PHI(jw) = series_direction(r, PHI_PREV(jw), PHI_NEXT(jw), PI);
-            m.TAIR(jw) = series_value(r, TAIR_PREV(jw), TAIR_NEXT(jw));
-            m.CLOUD(jw) = series_value(r, CLOUD_PREV(jw), CLOUD_NEXT(jw));
-            if (m.SOLAR_FROM_MET_FILE(jw))
-                m.SRON(jw) = series_value(r, SRON_PREV(jw), SRON_NEXT(jw));
-        }
-        if (m.EXTINCTION_INTERP(jw) && m.EXTINCTION_FROM_FILE(jw)) {
-            const double r = series_weight(EXTINCTION_PREV_DAY(jw), EXTINCTION_NEXT_DAY(jw), jday);
-            m.WATER_EXTINCTION(jw) =
-                series_value(r, WATER_EXTINCTION_PREV(jw), WATER_EXTINCTION_NEXT(jw));
-        }
+        met_files(jw).interpolate(jday);
+        extinction_files(jw).interpolate(jday);
     }
-
-    if (m.WITHDRAWAL_COUNT > 0) {
-        const double r = series_weight(WITHDRAWAL_PREV_DAY, WITHDRAWAL_NEXT_DAY, jday);
-        for (int j = 1; j <= m.WITHDRAWAL_COUNT; ++j)
-            if (m.WITHDRAWAL_INTERP(j)) m.QWD(j) = series_value(r, QWD_PREV(j), QWD_NEXT(j));
-    }
-
+    withdrawal_file.interpolate(jday);
     for (int j = 1; j <= m.TRIB_COUNT; ++j) {
-        if (!m.TRIB_INTERP(j)) continue;
-        m.QTR(j) = series_value(series_weight(TRIB_FLOW_PREV_DAY(j), TRIB_FLOW_NEXT_DAY(j), jday),
-                                QTR_PREV(j), QTR_NEXT(j));
-        m.TTR(j) = series_value(series_weight(TRIB_TEMP_PREV_DAY(j), TRIB_TEMP_NEXT_DAY(j), jday),
-                                TTR_PREV(j), TTR_NEXT(j));
-        if (TRIB_CONC_ON(j)) {
-            const double r = series_weight(TRIB_CONC_PREV_DAY(j), TRIB_CONC_NEXT_DAY(j), jday);
-            for (int k = 1; k <= m.TRIB_CONST_COUNT(j); ++k) {
-                const int c = m.TRIB_CONST_LIST(k, j);
-                m.CTR(c, j) = series_value(r, CTR_PREV(c, j), CTR_NEXT(c, j));
-            }
-        }
+        trib_flow_files(j).interpolate(jday);
+        trib_temp_files(j).interpolate(jday);
+        trib_conc_files(j).interpolate(jday);
     }
-
-    auto interpolate_profile = [&](double r, double* current, const double* prev,
-                                   const double* next) {
-        for (int k = 2; k <= m.LAYER_COUNT - 1; ++k)
-            current[k - 1] = series_value(r, prev[k - 1], next[k - 1]);
-    };
-    auto interpolate_head =
-        [&](int jb, double e_prev_day, double e_next_day, double t_prev_day, double t_next_day,
-            double c_prev_day, double c_next_day, double& elev, double elev_prev, double elev_next,
-            Array<double, 2>& temp, Array<double, 2>& temp_prev, Array<double, 2>& temp_next,
-            Array<double, 3>& conc, Array<double, 3>& conc_prev, Array<double, 3>& conc_next) {
-            elev = series_value(series_weight(e_prev_day, e_next_day, jday), elev_prev, elev_next);
-            const double rt = series_weight(t_prev_day, t_next_day, jday);
-            interpolate_profile(rt, &temp(1, jb), &temp_prev(1, jb), &temp_next(1, jb));
-            if (m.CONSTITUENTS_ON) {
-                const double rc = series_weight(c_prev_day, c_next_day, jday);
-                for (int i = 1; i <= m.ACTIVE_CONSTITUENT_COUNT; ++i) {
-                    const int c = m.ACTIVE_CONST_LIST(i);
-                    interpolate_profile(rc, &conc(1, c, jb), &conc_prev(1, c, jb),
-                                        &conc_next(1, c, jb));
-                }
-            }
-        };
-
     for (int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
         m.CURRENT_BRANCH = jb;
-        if (m.BRANCH_UP_FLOW_BC(jb) && !m.BRANCH_UP_FROM_BRANCH(jb) && m.BRANCH_INFLOW_INTERP(jb)) {
-            m.BRANCH_IN_FLOW_SERIES(jb) =
-                series_value(series_weight(INFLOW_PREV_DAY(jb), INFLOW_NEXT_DAY(jb), jday),
-                             QIN_PREV(jb), QIN_NEXT(jb));
-            m.BRANCH_IN_TEMP_SERIES(jb) = series_value(
-                series_weight(INFLOW_TEMP_PREV_DAY(jb), INFLOW_TEMP_NEXT_DAY(jb), jday),
-                TIN_PREV(jb), TIN_NEXT(jb));
-            if (INFLOW_CONC_ON(jb)) {
-                const double r =
-                    series_weight(INFLOW_CONC_PREV_DAY(jb), INFLOW_CONC_NEXT_DAY(jb), jday);
-                for (int k = 1; k <= m.BRANCH_IN_CONST_COUNT(jb); ++k) {
-                    const int c = m.BRANCH_IN_CONST_LIST(k, jb);
-                    m.BRANCH_IN_CONC_SERIES(c, jb) =
-                        series_value(r, CIN_PREV(c, jb), CIN_NEXT(c, jb));
-                }
-            }
-        }
-        if (m.BRANCH_DN_FLOW_BC(jb) && m.BRANCH_STRUCT_COUNT(jb) > 0) {
-            const double r = series_weight(OUTFLOW_PREV_DAY(jb), OUTFLOW_NEXT_DAY(jb), jday);
-            for (int s = 1; s <= m.BRANCH_STRUCT_COUNT(jb); ++s)
-                if (m.STRUCT_INTERP(s, jb))
-                    QSTR(s, jb) = series_value(r, QSTR_PREV(s, jb), QSTR_NEXT(s, jb));
-        }
-        if (m.BRANCH_DIST_TRIB_ON(jb) && m.DIST_TRIB_INTERP(jb)) {
-            m.QDTR(jb) =
-                series_value(series_weight(DIST_TRIB_PREV_DAY(jb), DIST_TRIB_NEXT_DAY(jb), jday),
-                             QDTR_PREV(jb), QDTR_NEXT(jb));
-            m.TDTR(jb) = series_value(
-                series_weight(DIST_TRIB_TEMP_PREV_DAY(jb), DIST_TRIB_TEMP_NEXT_DAY(jb), jday),
-                TDTR_PREV(jb), TDTR_NEXT(jb));
-            if (DIST_TRIB_CONC_ON(jb)) {
-                const double r =
-                    series_weight(DIST_TRIB_CONC_PREV_DAY(jb), DIST_TRIB_CONC_NEXT_DAY(jb), jday);
-                for (int k = 1; k <= m.DIST_TRIB_CONST_COUNT(jb); ++k) {
-                    const int c = m.DIST_TRIB_CONST_LIST(k, jb);
-                    m.CDT(c, jb) = series_value(r, CDT_PREV(c, jb), CDT_NEXT(c, jb));
-                }
-            }
-        }
-        if (m.BRANCH_UP_EXTERNAL_HEAD(jb) && m.HEAD_INTERP(jb))
-            interpolate_head(jb, UP_HEAD_PREV_DAY(jb), UP_HEAD_NEXT_DAY(jb),
-                             UP_HEAD_TEMP_PREV_DAY(jb), UP_HEAD_TEMP_NEXT_DAY(jb),
-                             UP_HEAD_CONC_PREV_DAY(jb), UP_HEAD_CONC_NEXT_DAY(jb), m.ELUH(jb),
-                             ELUH_PREV(jb), ELUH_NEXT(jb), m.UP_HEAD_TEMP_PROFILE,
-                             UP_TEMP_PROFILE_PREV, UP_TEMP_PROFILE_NEXT, m.UP_HEAD_CONC_PROFILE,
-                             UP_CONC_PROFILE_PREV, UP_CONC_PROFILE_NEXT);
-        if (m.BRANCH_DN_EXTERNAL_HEAD(jb) && m.HEAD_INTERP(jb))
-            interpolate_head(jb, DN_HEAD_PREV_DAY(jb), DN_HEAD_NEXT_DAY(jb),
-                             DN_HEAD_TEMP_PREV_DAY(jb), DN_HEAD_TEMP_NEXT_DAY(jb),
-                             DN_HEAD_CONC_PREV_DAY(jb), DN_HEAD_CONC_NEXT_DAY(jb), m.ELDH(jb),
-                             ELDH_PREV(jb), ELDH_NEXT(jb), m.DN_HEAD_TEMP_PROFILE,
-                             DN_TEMP_PROFILE_PREV, DN_TEMP_PROFILE_NEXT, m.DN_HEAD_CONC_PROFILE,
-                             DN_CONC_PROFILE_PREV, DN_CONC_PROFILE_NEXT);
+        for (BranchFiles kind : kBranchFilesInOpeningOrder) (this->*kind)(jb).interpolate(jday);
     }
     m.CURRENT_WB = m.WB_COUNT + 1;
     m.CURRENT_BRANCH = m.BRANCH_COUNT + 1;

@@ -11,12 +11,12 @@
 // returns the earliest next-record day), then `interpolate_input_series` (linear in time between
 // the record in effect and the next one, where the interpolation switch is on).
 //
-// Every file kind keeps, per file, a next-record day (ending _NEXT_DAY), for most kinds the day of
-// the record in effect (ending _PREV_DAY), and per quantity a next copy (ending _NEXT) and, where
-// the quantity is interpolated, a copy of the record in effect (ending _PREV). The current values
-// are the model arrays that every other subsystem reads. File kinds, record layouts and the
-// places every value goes to are decided when the files are opened; the per-step entries
-// allocate nothing and compare no texts.
+// Every file is a DatedSeries: it keeps the day of the record in effect and of the next record,
+// and knows the values it fills. Per quantity the reader holds a next-record copy (ending _NEXT)
+// and, where the quantity is interpolated, a copy of the record in effect (ending _PREV). The
+// current values are the model arrays that every other subsystem reads. File kinds, record
+// layouts and the places every value goes to are decided when the files are opened; the
+// per-step entries allocate nothing and compare no texts.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,9 @@
 
 #include "common/array.hpp"
 #include "common/record_reader.hpp"
+#include "common/text.hpp"
 #include "common/unit_table.hpp"
+#include "forcing/dated_series.hpp"
 #include "forcing/input_series_file.hpp"
 #include "state/model.hpp"
 
@@ -59,44 +61,18 @@ class InputSeriesReader {
     Array<std::uint8_t, 1> DIST_TRIB_CONC_ON;  // the distributed tributary has one (BRANCH_COUNT)
     Array<std::uint8_t, 1> PRECIP_CONC_ON;     // the precipitation has one (BRANCH_COUNT)
 
-    // ---- Units of the files (0 where a file is not open) ----
-    int SHELTER_UNIT = 0;
-    Array<int, 1> MET_UNIT, EXTINCTION_UNIT;  // per water body
-    int WITHDRAWAL_UNIT = 0;
-    Array<int, 1> TRIB_FLOW_UNIT, TRIB_TEMP_UNIT, TRIB_CONC_UNIT;            // per tributary
-    Array<int, 1> INFLOW_UNIT, INFLOW_TEMP_UNIT, INFLOW_CONC_UNIT;           // per branch
-    Array<int, 1> OUTFLOW_UNIT;                                              // per branch
-    Array<int, 1> PRECIP_UNIT, PRECIP_TEMP_UNIT, PRECIP_CONC_UNIT;           // per branch
-    Array<int, 1> DIST_TRIB_UNIT, DIST_TRIB_TEMP_UNIT, DIST_TRIB_CONC_UNIT;  // per branch
-    Array<int, 1> UP_HEAD_UNIT, UP_HEAD_TEMP_UNIT, UP_HEAD_CONC_UNIT;        // per branch
-    Array<int, 1> DN_HEAD_UNIT, DN_HEAD_TEMP_UNIT, DN_HEAD_CONC_UNIT;        // per branch
-    int GATE_UNIT = 0;
-
-    // ---- Record days [day] ----
-    double SHELTER_NEXT_DAY = 0;
-    Array<double, 1> MET_PREV_DAY, MET_NEXT_DAY;                // per water body
-    Array<double, 1> EXTINCTION_PREV_DAY, EXTINCTION_NEXT_DAY;  // per water body
-    double WITHDRAWAL_PREV_DAY = 0, WITHDRAWAL_NEXT_DAY = 0;
-    Array<double, 1> TRIB_FLOW_PREV_DAY, TRIB_FLOW_NEXT_DAY;  // per tributary
-    Array<double, 1> TRIB_TEMP_PREV_DAY, TRIB_TEMP_NEXT_DAY;
-    Array<double, 1> TRIB_CONC_PREV_DAY, TRIB_CONC_NEXT_DAY;
-    Array<double, 1> INFLOW_PREV_DAY, INFLOW_NEXT_DAY;  // per branch from here on
-    Array<double, 1> INFLOW_TEMP_PREV_DAY, INFLOW_TEMP_NEXT_DAY;
-    Array<double, 1> INFLOW_CONC_PREV_DAY, INFLOW_CONC_NEXT_DAY;
-    Array<double, 1> OUTFLOW_PREV_DAY, OUTFLOW_NEXT_DAY;
-    Array<double, 1> PRECIP_PREV_DAY, PRECIP_NEXT_DAY;
-    Array<double, 1> PRECIP_TEMP_PREV_DAY, PRECIP_TEMP_NEXT_DAY;
-    Array<double, 1> PRECIP_CONC_PREV_DAY, PRECIP_CONC_NEXT_DAY;
-    Array<double, 1> DIST_TRIB_PREV_DAY, DIST_TRIB_NEXT_DAY;
-    Array<double, 1> DIST_TRIB_TEMP_PREV_DAY, DIST_TRIB_TEMP_NEXT_DAY;
-    Array<double, 1> DIST_TRIB_CONC_PREV_DAY, DIST_TRIB_CONC_NEXT_DAY;
-    Array<double, 1> UP_HEAD_PREV_DAY, UP_HEAD_NEXT_DAY;
-    Array<double, 1> UP_HEAD_TEMP_PREV_DAY, UP_HEAD_TEMP_NEXT_DAY;
-    Array<double, 1> UP_HEAD_CONC_PREV_DAY, UP_HEAD_CONC_NEXT_DAY;
-    Array<double, 1> DN_HEAD_PREV_DAY, DN_HEAD_NEXT_DAY;
-    Array<double, 1> DN_HEAD_TEMP_PREV_DAY, DN_HEAD_TEMP_NEXT_DAY;
-    Array<double, 1> DN_HEAD_CONC_PREV_DAY, DN_HEAD_CONC_NEXT_DAY;
-    double GATE_NEXT_DAY = 0;
+    // ---- The files, with their units and record days (a file not open has unit 0) ----
+    DatedSeries shelter_file;                                            // wind sheltering
+    DatedSeriesList met_files, extinction_files;                         // per water body
+    DatedSeries withdrawal_file;                                         // every withdrawal
+    DatedSeriesList trib_flow_files, trib_temp_files, trib_conc_files;   // per tributary
+    DatedSeriesList inflow_files, inflow_temp_files, inflow_conc_files;  // per branch from here on
+    DatedSeriesList outflow_files;
+    DatedSeriesList precip_files, precip_temp_files, precip_conc_files;
+    DatedSeriesList dist_trib_files, dist_trib_temp_files, dist_trib_conc_files;
+    DatedSeriesList up_head_files, up_head_temp_files, up_head_conc_files;
+    DatedSeriesList dn_head_files, dn_head_temp_files, dn_head_conc_files;
+    DatedSeries gate_file;  // every gate
 
     // ---- Next-record copies and copies of the record in effect ----
     Array<double, 1> WIND_SHELTERING_NEXT;                          // per segment [-]
@@ -131,36 +107,20 @@ class InputSeriesReader {
   private:
     void allocate(const Model& m);
     void open_files(Model& m, UnitTable& units);
+    DatedSeries& open_next(DatedSeries& s, UnitTable& units, const Text<72>& name);
+    void open_met_files(Model& m, UnitTable& units, int jw);
+    void open_tributary_files(Model& m, UnitTable& units, int j);
+    void open_branch_files(Model& m, UnitTable& units, int jw, int jb);
+    void open_head_files(Model& m, UnitTable& units, int jb, bool upstream);
     void read_shade_file(Model& m, UnitTable& units, int unit);
     void copy_first_records(Model& m);
     void read_second_records(Model& m);
     void apply_switch_offs(Model& m);
-
-    void read_met(Model& m, int wb);
     void set_gates_current(Model& m);
-
-    // One file per item of a kind; index 1..n as the items.
-    struct Files {
-        std::vector<InputSeriesFile> f;
-        void size(int n) { f.assign(static_cast<std::size_t>(n > 0 ? n : 0), InputSeriesFile{}); }
-        InputSeriesFile& operator()(int i) { return f[static_cast<std::size_t>(i - 1)]; }
-        const InputSeriesFile& operator()(int i) const {
-            return f[static_cast<std::size_t>(i - 1)];
-        }
-        bool open(int i) const { return f[static_cast<std::size_t>(i - 1)].is_open(); }
-    };
 
     bool opened_ = false;
     std::optional<RecordReader> reader_;
-
-    InputSeriesFile shelter_file_, withdrawal_file_, gate_file_;
-    Files met_files_, extinction_files_;
-    Files trib_flow_files_, trib_temp_files_, trib_conc_files_;
-    Files inflow_files_, inflow_temp_files_, inflow_conc_files_, outflow_files_;
-    Files precip_files_, precip_temp_files_, precip_conc_files_;
-    Files dist_trib_files_, dist_trib_temp_files_, dist_trib_conc_files_;
-    Files up_head_files_, up_head_temp_files_, up_head_conc_files_;
-    Files dn_head_files_, dn_head_temp_files_, dn_head_conc_files_;
+    int next_unit_ = 0;  // the unit the next input file opens on
 
     // Decided at opening so that the per-step entries compare no texts.
     Array<std::uint8_t, 1>

@@ -6,6 +6,7 @@
 
 #include "common/record_writer.hpp"
 #include "forcing/shading.hpp"
+#include "grid/head_segments.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "state/constants.hpp"
 #include "structures/water_density.hpp"
@@ -163,32 +164,6 @@ void set_new_layer_flow(Model& m, int JW, int JB, int KT, int FS, int LS) {
     }
 }
 
-// Bottom layer of the new upstream boundary segment C-1 of a branch whose upstream end is an
-// internal head joined to segment S of branch J.
-void internal_head_boundary_bottom(Model& m, int JW, int KT, int J, int S, int C) {
-    auto& KB = m.SEGMENT_BOTTOM_LAYER;
-    auto& EL = m.LAYER_TOP_ELEVATION;
-    const bool same_water_body = m.WB_FIRST_BRANCH(JW) <= J && J <= m.WB_LAST_BRANCH(JW);
-    // A dry column (bottom layer 0) has no layer elevation to compare: the smaller bottom holds.
-    if (same_water_body || KB(S) < 1 || KB(C) < 1) {
-        KB(C - 1) = std::min(KB(C), KB(S));
-        return;
-    }
-    // Another water body: the first layer of C from KT down whose top is not above the top of
-    // the joined segment's bottom layer, at most the bottom layer of C.
-    const double E = EL(KB(S), S);
-    if (EL(KB(C), C) >= E) {
-        KB(C - 1) = KB(C);
-        return;
-    }
-    for (int K = KT; K <= KB(C); ++K) {
-        if (EL(K, C) <= E) {
-            KB(C - 1) = K;
-            return;
-        }
-    }
-}
-
 // Makes segments C..FS-1 at the head of branch JB active again (C < FS), with the new upstream
 // boundary segment C-1.
 void add_head_segments(Model& m, UnitTable& units, int JW, int JB, int KT, int C, int FS) {
@@ -234,12 +209,15 @@ void add_head_segments(Model& m, UnitTable& units, int JW, int JB, int KT, int C
         const double DLX = m.SEGMENT_LENGTH(I);
         for (int K = KT; K <= KB(I); ++K) {
             const double A = K == KT ? m.SURFACE_CELL_AREA_NEW(I) : m.CELL_AREA(K, I);
+            // A face has no flow and no diffusion below the shallower of its two columns.
+            const bool open_face = K <= m.INTERFACE_BOTTOM_LAYER(I);
             m.HORIZ_DIFFUSIVITY(K, I) =
-                m.INTERNAL_WEIR_CELL(K, I) ? 0.0 : m.HORIZ_EDDY_DIFFUSIVITY(JW);
+                m.INTERNAL_WEIR_CELL(K, I) || !open_face ? 0.0 : m.HORIZ_EDDY_DIFFUSIVITY(JW);
             m.T2(K, I) = m.T2(K, FS);
             m.TEMPERATURE(K, I) = m.T2(K, FS);
-            m.HORIZONTAL_VELOCITY(K, I) = m.HORIZONTAL_VELOCITY(K, FS);
-            m.SAVED_HORIZ_VELOCITY(K, I) = m.HORIZONTAL_VELOCITY(K, FS);
+            const double u = open_face ? m.HORIZONTAL_VELOCITY(K, FS) : 0.0;
+            m.HORIZONTAL_VELOCITY(K, I) = u;
+            m.SAVED_HORIZ_VELOCITY(K, I) = u;
             for (int j = 1; j <= JC_COUNT; ++j) {
                 const int JC = m.ACTIVE_CONST_LIST(j);
                 const double conc = m.CONSTITUENT_CONC_NEW(K, FS, JC);
@@ -268,11 +246,7 @@ void add_head_segments(Model& m, UnitTable& units, int JW, int JB, int KT, int C
     m.BRANCH_UP_SEGMENT(JB) = C;
     m.CURRENT_FIRST_SEGMENT = C;
 
-    if (m.BRANCH_UP_EXTERNAL_HEAD(JB))
-        KB(C - 1) = KB(C);
-    else if (m.BRANCH_UP_INTERNAL_HEAD(JB))
-        internal_head_boundary_bottom(m, JW, KT, m.BRANCH_UP_HEAD_BRANCH(JB),
-                                      m.BRANCH_UP_JOIN_SEGMENT(JB), C);
+    set_upstream_boundary_bottom(m, JW, JB, C);
 
     if (m.BRANCH_UP_HEAD_BC(JB)) {
         for (int K = KT; K <= KB(C - 1) - 1; ++K) {
@@ -292,8 +266,21 @@ int raise_bottoms_and_find_first(Model& m, UnitTable& units, int JB, int KT, int
     if (m.BRANCH_SLOPE(JB) != 0.0) {
         for (int I = GS - 1; I <= LS + 1; ++I) {
             if (KB(I) > m.SEGMENT_START_BOTTOM(I)) {
-                m.HORIZ_DIFFUSIVITY(KB(I), I) = 0.0;
+                // The bottom cell leaves the column of an active segment with its heat and mass;
+                // the new bottom face carries no flow.
+                const int K = KB(I);
+                if (m.BRANCH_UP_SEGMENT(JB) <= I && I <= LS)
+                    take_cell_out_of_balances(m, JB, K, I, m.CELL_VOLUME(K, I));
+                m.HORIZ_DIFFUSIVITY(K, I) = 0.0;
                 KB(I) -= 1;
+                // No flow is left through the faces of the cell that left the column, nor
+                // through its new bottom face.
+                for (int F = std::max(I - 1, GS - 1); F <= std::min(I, LS); ++F) {
+                    m.HORIZONTAL_VELOCITY(K, F) = 0.0;
+                    m.SAVED_HORIZ_VELOCITY(K, F) = 0.0;
+                    m.HORIZ_TRANSPORT_FLUX(K, F) = 0.0;
+                }
+                m.VERTICAL_VELOCITY(KB(I), I) = 0.0;
                 if (I != LS + 1) m.INTERFACE_BOTTOM_LAYER(I) = std::min(KB(I), KB(I + 1));
                 if (I != GS - 1) m.INTERFACE_BOTTOM_LAYER(I - 1) = std::min(KB(I - 1), KB(I));
                 write(units, WARNING_FILE_UNIT,

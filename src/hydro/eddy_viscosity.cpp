@@ -76,8 +76,9 @@ void face_viscosities(Model& m) {
     };
 
     for (int I = IU - 1; I <= ID; ++I) {
-        if (m.SEGMENT_ONE_LAYER(I)) continue;
         const int kbmin = KBMIN(I);
+        // A face beside a column without cells (a layer-2 width of 0) has no water to shear.
+        if (m.SEGMENT_ONE_LAYER(I) || kbmin < KT) continue;
 
         // 1. Squared vertical shear at the interfaces of the face.
         {

@@ -64,9 +64,9 @@ void momentum_terms(Model& m) {
     const View<double, 2> AZ = m.VERTICAL_VISCOSITY;
     const View<double, 2> CTS = m.CELL_TOP_SHEAR;
     const View<double, 2> IS = m.INTERNAL_SHEAR;
-    const View<double, 2> MAX = m.MOMENTUM_ADVECTION_X;
-    const View<double, 2> MDX = m.MOMENTUM_DISPERSION_X;
-    const View<double, 2> MAZ = m.MOMENTUM_ADVECTION_Z;
+    const View<double, 2> ADV_X = m.MOMENTUM_ADVECTION_X;
+    const View<double, 2> DISP_X = m.MOMENTUM_DISPERSION_X;
+    const View<double, 2> ADV_Z = m.MOMENTUM_ADVECTION_Z;
     const View<double, 2> HPG = m.HORIZ_PRESSURE_GRADIENT;
     const View<double, 2> SGF = m.SLOPE_GRAVITY_FORCE;
     auto H = [&](int K) { return m.LAYER_THICKNESS(K, JW); };
@@ -83,6 +83,8 @@ void momentum_terms(Model& m) {
     for (int I = IU - 1; I <= ID; ++I) {
         const bool single = m.SEGMENT_ONE_LAYER(I) != 0;
         const int kbmin = KBMIN(I);
+        // A face beside a column without cells (a layer-2 width of 0) carries no shear.
+        if (kbmin < KT) continue;
         const int kti = KTI(I);
         const double n = NF(I);  // Manning's n or Chezy's C of the segment
 
@@ -148,8 +150,8 @@ void momentum_terms(Model& m) {
             const double SL = U(K, I) + U(K, I - 1);
             const double UR = not_negative(SR * 0.5) ? U(K, I) : U(K, I + 1);
             const double UL = not_negative(SL * 0.5) ? U(K, I - 1) : U(K, I);
-            MAX(K, I) = 0.5 * (AI1 * SR * UR - AI * SL * UL) / DLXR(I);
-            MDX(K, I) = AX *
+            ADV_X(K, I) = 0.5 * (AI1 * SR * UR - AI * SL * UL) / DLXR(I);
+            DISP_X(K, I) = AX *
                         ((U(K, I + 1) - U(K, I)) * AI1 / DLX(I + 1) -
                          (U(K, I) - U(K, I - 1)) * AI / DLX(I)) /
                         DLXR(I);
@@ -157,7 +159,7 @@ void momentum_terms(Model& m) {
         for (int K = KT; K <= KB(I) - 1; ++K) {
             const double SW = W(K, I) + W(K, I + 1);
             const double upwind = SW * 0.5 >= 0.0 ? U(K, I) : U(K + 1, I);
-            MAZ(K, I) = 0.25 * (B(K, I) + B(K + 1, I)) * SW * upwind;
+            ADV_Z(K, I) = 0.25 * (B(K, I) + B(K + 1, I)) * SW * upwind;
         }
     }
 
@@ -170,7 +172,7 @@ void momentum_terms(Model& m) {
     // 7. Water-surface terms.
     auto area = [&](int K, int I) { return K == KT ? SFAO(I) : IA(K, I); };
     auto balance = [&](int K, int I) {  // momentum balance of a cell
-        return CTS(K, I) - IS(K, I) - MAX(K, I) + MDX(K, I) - HPG(K, I) + SGF(K, I);
+        return CTS(K, I) - IS(K, I) - ADV_X(K, I) + DISP_X(K, I) - HPG(K, I) + SGF(K, I);
     };
     auto balance_at_head = [&](int K, int I) {  // the same without advection and dispersion
         return CTS(K, I) - IS(K, I) - HPG(K, I) + SGF(K, I);

@@ -5,6 +5,7 @@
 
 #include "state/constants.hpp"
 #include "structures/water_density.hpp"
+#include "timeloop/inflow_placement.hpp"
 
 namespace kx {
 
@@ -15,44 +16,6 @@ inline double not_below_zero(double x) {
 }  // NaN gives 0
 
 }  // namespace
-
-FillRange fill_by_half_volumes(const Model& m, int I, int start, int KT, double volume,
-                               Array<double, 2>& fraction, int item) {
-    const int KB = m.SEGMENT_BOTTOM_LAYER(I);
-    int K = start;
-    FillRange r{K, K};
-    double remaining = volume;  // volume still to place [m3]
-    double share = 1.0;         // share of the inflow still to place [-]
-    int direction = -1;         // upwards first
-    while (share > 0.0) {
-        if (K > KB) {
-            fraction(KT, item) += share;
-            break;
-        }
-        const double V = K == KT ? m.SURFACE_CELL_VOLUME(I) : m.CELL_VOLUME(K, I);
-        const double Vmax = 0.5 * V;
-        if (remaining > Vmax) {
-            const double f = Vmax / volume;
-            fraction(K, item) = f;
-            remaining -= f * volume;
-            share -= f;
-            if (K == KT) {  // the surface is full: continue below the range
-                r.top = KT;
-                K = r.bottom;
-                direction = +1;
-            }
-        } else {
-            fraction(K, item) = share;
-            share = 0.0;
-        }
-        if (direction < 0)
-            r.top = K;
-        else
-            r.bottom = std::min(K, KB);
-        K += direction;
-    }
-    return r;
-}
 
 void horizontal_vertical_velocities(Model& m, WaterBodyCoupling& coupling) {
     const int JW = m.CURRENT_WB;
@@ -88,9 +51,9 @@ void horizontal_vertical_velocities(Model& m, WaterBodyCoupling& coupling) {
     const View<double, 2> AZ = m.VERTICAL_VISCOSITY;
     const View<double, 2> CTS = m.CELL_TOP_SHEAR;
     const View<double, 2> IS = m.INTERNAL_SHEAR;
-    const View<double, 2> MAX = m.MOMENTUM_ADVECTION_X;
-    const View<double, 2> MDX = m.MOMENTUM_DISPERSION_X;
-    const View<double, 2> MAZ = m.MOMENTUM_ADVECTION_Z;
+    const View<double, 2> ADV_X = m.MOMENTUM_ADVECTION_X;
+    const View<double, 2> DISP_X = m.MOMENTUM_DISPERSION_X;
+    const View<double, 2> ADV_Z = m.MOMENTUM_ADVECTION_Z;
     const View<double, 2> HPGN = m.HORIZ_PRESSURE_GRAD_NEW;
     const View<double, 2> SGF = m.SLOPE_GRAVITY_FORCE;
     auto H = [&](int K) { return m.LAYER_THICKNESS(K, JW); };
@@ -189,14 +152,14 @@ void horizontal_vertical_velocities(Model& m, WaterBodyCoupling& coupling) {
     // 6. Interior faces, explicit.
     for (int I = IU; I <= ID - 1; ++I) {
         U(KT, I) = (A1(KT, I) * U(KT, I) +
-                    (JXM(KT, I) / m.SURFACE_THICKNESS_OLD(I) + CTS(KT, I) - IS(KT, I) - MAZ(KT, I) +
-                     MDX(KT, I) - MAX(KT, I) - HPGN(KT, I) + SGF(KT, I)) *
+                    (JXM(KT, I) / m.SURFACE_THICKNESS_OLD(I) + CTS(KT, I) - IS(KT, I) - ADV_Z(KT, I) +
+                     DISP_X(KT, I) - ADV_X(KT, I) - HPGN(KT, I) + SGF(KT, I)) *
                         DLT) /
                    A2(KT, I);
         for (int K = KT + 1; K <= KBMIN(I); ++K)
             U(K, I) = U(K, I) + DLT / IA(K, I) *
-                                    (CTS(K, I) - IS(K, I) - MAZ(K, I) + MAZ(K - 1, I) - MAX(K, I) +
-                                     MDX(K, I) - HPGN(K, I) + SGF(K, I) + JXM(K, I) / H(K));
+                                    (CTS(K, I) - IS(K, I) - ADV_Z(K, I) + ADV_Z(K - 1, I) - ADV_X(K, I) +
+                                     DISP_X(K, I) - HPGN(K, I) + SGF(K, I) + JXM(K, I) / H(K));
         for (int K = KT; K <= KBMIN(I); ++K)
             if (WEIR(K, I)) U(K, I) = 0.0;
     }

@@ -24,7 +24,8 @@ SegmentRange bathymetry_segment_range(const Model& m, int jw);
 // every block after two header records of its own, ten 8-column values per record from column 1.
 // Values outside the segment range are left as they are. CURRENT_WB and CURRENT_SEGMENT are the
 // loop indices. Throws IoError for a missing file, a value that does not convert or a file that
-// ends early; InputError when the water body's branches or segments lie outside the grid.
+// ends early; InputError when the water body's branches or segments lie outside the grid, or for
+// a segment length or layer thickness that is not above 0 or a width below 0.
 void read_bathymetry(Model& m, UnitTable& units, RecordReader& reader);
 
 }  // namespace kx

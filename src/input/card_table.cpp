@@ -84,6 +84,12 @@ ReadItem CardTarget::run(Model& m, int group, int n) const {
                       member_);
 }
 
+const Text<72>* CardTarget::name(const Model& m, int i) const {
+    if (const auto* p = std::get_if<Text<72> Model::*>(&member_)) return &(m.**p);
+    if (const auto* p = std::get_if<Array<Text<72>, 1> Model::*>(&member_)) return &(m.**p)(i);
+    return nullptr;
+}
+
 bool CardTarget::numeric() const {
     return !std::holds_alternative<Text<8> Model::*>(member_) &&
            !std::holds_alternative<Text<72> Model::*>(member_) &&
@@ -126,14 +132,28 @@ namespace {
 template <typename RecordOf>
 void check_values(const Model& m, const UnitTable& units, int unit, const CardSpec& card, const CardField& field,
                   int first, int last, int group, RecordOf record_of) {
-    if (!field.check) return;
+    if (!field.check && !field.group_check) return;
     for (int j = first; j <= last; ++j) {
         const double v = field.target.value(m, j, group);
-        const std::string reason = field.check(m, j, v);
+        const std::string reason = field.check ? field.check(m, j, v) : field.group_check(m, j, group, v);
         if (!reason.empty()) {
             throw InputError(units.file_name(unit), card.name, record_of(j),
                              std::string(field.name) + field.target.index_text(j, group), number_text(v), reason);
         }
+    }
+}
+
+// Tells the unit table where the file names of `field`, values first..last (0: the scalar), were
+// read, so that the message of a missing file can name its card and record.
+template <typename RecordOf>
+void note_file_names(const Model& m, UnitTable& units, int unit, const CardSpec& card, const CardField& field,
+                     int first, int last, RecordOf record_of) {
+    for (int j = first; j <= last; ++j) {
+        const Text<72>* name = field.target.name(m, j);
+        if (!name) return;
+        units.note_file_origin(name->trimmed(), "named in \"" + units.file_name(unit) + "\", card \"" + card.name +
+                                                    "\", record " + std::to_string(record_of(j)) + ", field \"" +
+                                                    field.name + field.target.index_text(j, 0) + "\"");
     }
 }
 
@@ -144,7 +164,10 @@ void read_card(Model& m, UnitTable& units, RecordReader& reader, int unit, const
         case CardShape::Single: {
             for (const auto& f : card.fields) items.push_back(f.target.scalar(m));
             reader.execute(unit, parse_layout(card.layout), items.data(), items.size(), true);
-            for (const auto& f : card.fields) check_values(m, units, unit, card, f, 0, 0, 0, [&](int) { return base + 3; });
+            for (const auto& f : card.fields) {
+                check_values(m, units, unit, card, f, 0, 0, 0, [&](int) { return base + 3; });
+                note_file_names(m, units, unit, card, f, 0, 0, [&](int) { return base + 3; });
+            }
             break;
         }
         case CardShape::PerRecord: {
@@ -152,8 +175,10 @@ void read_card(Model& m, UnitTable& units, RecordReader& reader, int unit, const
             for (int i = 1; i <= n; ++i)
                 for (const auto& f : card.fields) items.push_back(f.target.element(m, i));
             reader.execute(unit, parse_layout(card.layout), items.data(), items.size(), true);
-            for (const auto& f : card.fields)
+            for (const auto& f : card.fields) {
                 check_values(m, units, unit, card, f, 1, n, 0, [&](int i) { return base + 2 + i; });
+                note_file_names(m, units, unit, card, f, 1, n, [&](int i) { return base + 2 + i; });
+            }
             break;
         }
         case CardShape::List: {

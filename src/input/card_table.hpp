@@ -58,6 +58,10 @@ private:
 // the entry of a list; 0 in a Single card), so that a check may look at the item's other fields.
 using CardCheck = std::string (*)(const Model& m, int item, double value);
 
+// A check that also needs the group of a GroupLists card (the water body of a per-water-body
+// list); `group` is 0 in the other shapes.
+using CardGroupCheck = std::string (*)(const Model& m, int item, int group, double value);
+
 // Where a field's values go: a scalar (Single), a 1-D array (PerRecord: element i; List:
 // elements 1..n) or a 2-D array (GroupLists: column g, or row g when the group is the first index).
 class CardTarget {
@@ -76,6 +80,7 @@ public:
     ReadItem run(Model& m, int group, int n) const;     // List (group 0) and GroupLists
     bool numeric() const;                               // not a word
     double value(const Model& m, int i, int group) const;  // a numeric value read (i = 0: scalar)
+    const Text<72>* name(const Model& m, int i) const;  // a file name read (i = 0: scalar), else null
     std::string index_text(int i, int group) const;     // "(3)", "(3,2)" or ""
 
 private:
@@ -88,6 +93,7 @@ struct CardField {
     CardTarget target;
     CardCheck check = nullptr;
     bool per_group = false;  // GroupLists: element g of a 1-D array, not a list of the group
+    CardGroupCheck group_check = nullptr;
 };
 
 struct CardSpec {

@@ -2,6 +2,7 @@
 // segment, branch and layer number inside the arrays it indexes.
 #include "input/control_cards.hpp"
 
+#include <cmath>
 #include <string>
 
 namespace kx {
@@ -74,8 +75,39 @@ std::string window_count(const Model& m, int, double v) {
     return {};
 }
 
-std::string nonzero_fraction(const Model&, int, double v) {
-    return v == 0 ? "a fraction of 0 gives a time step of 0" : std::string();
+// The step is the stable limit times the fraction: a fraction of 0 gives a step of 0, and one
+// above 1 a step beyond the stable limit that the time-step control rejects for ever.
+std::string step_fraction(const Model&, int, double v) {
+    if (v > 0 && v <= 1) return {};
+    return "a time-step fraction must be above 0 and at most 1";
+}
+
+std::string positive_max_step(const Model&, int, double v) {
+    return v > 0 ? std::string() : "a maximum time step must be above 0";
+}
+
+// An output interval is added to the next output day each time the output is written. An
+// interval of 0 or below, or one too small to change a day of the run in double precision, leaves
+// the next output day where it is (and the count of the profile times would never end). Checked
+// for an output that is on, for its first entry and for every entry whose date comes before the
+// end day (a later entry never applies).
+template <auto Word, auto Dates>
+std::string advancing_interval(const Model& m, int j, int g, double v) {
+    bool on = false;
+    double date = 0;
+    if constexpr (requires { (m.*Word)(g); }) {
+        on = (m.*Word)(g) == "      ON";
+        date = (m.*Dates)(j, g);
+    } else {
+        on = m.*Word == "      ON";
+        date = (m.*Dates)(j);
+    }
+    if (!on || (j > 1 && !(date <= m.END_DAY))) return {};
+    double day = std::fabs(m.START_DAY) > std::fabs(m.END_DAY) ? std::fabs(m.START_DAY) : std::fabs(m.END_DAY);
+    if (date <= m.END_DAY && std::fabs(date) > day) day = std::fabs(date);
+    if (day + v > day) return {};
+    return "an output interval must advance the next output day (it must be above 0 and not lost "
+           "in the day's precision)";
 }
 
 std::string struct_count(const Model& m, int, double v) {
@@ -114,23 +146,27 @@ std::string kinetics_interval(const Model& m, int, double v) {
 
 // ---- The cards ------------------------------------------------------------------------------
 
-// The per-water-body output blocks: a control card, then the dates, intervals and segments of
-// every water body, each list starting on a new record.
-template <typename W, typename DC, typename D, typename F>
-void output_block(std::vector<CardSpec>& cards, const char* control, const char* dates_card, const char* freq_card,
-                  const char* word_name, W word, const char* count_name, DC count, const char* dates_name, D dates,
-                  const char* freq_name, F freq) {
+// The per-water-body output blocks: a control card, then the dates and intervals of every water
+// body, each list starting on a new record. Returns the position of the control card in `cards`.
+template <auto Word, auto Dates, typename DC, typename F>
+std::size_t output_block(std::vector<CardSpec>& cards, const char* control, const char* dates_card,
+                         const char* freq_card, const char* word_name, const char* count_name, DC count,
+                         const char* dates_name, const char* freq_name, F freq) {
+    const std::size_t control_card = cards.size();
     cards.push_back({control, S::PerRecord, "(//(8X,A8,I8))", &Model::WB_COUNT, 0, nullptr,
-                     {{word_name, word}, {count_name, count, date_count}}});
-    cards.push_back({dates_card, S::GroupLists, "(:8X,9F8.0)", count, 0, &Model::WB_COUNT, {{dates_name, dates}}});
-    cards.push_back({freq_card, S::GroupLists, "(:8X,9F8.0)", count, 0, &Model::WB_COUNT, {{freq_name, freq}}});
+                     {{word_name, Word}, {count_name, count, date_count}}});
+    cards.push_back({dates_card, S::GroupLists, "(:8X,9F8.0)", count, 0, &Model::WB_COUNT, {{dates_name, Dates}}});
+    cards.push_back({freq_card, S::GroupLists, "(:8X,9F8.0)", count, 0, &Model::WB_COUNT,
+                     {{freq_name, freq, nullptr, false, advancing_interval<Word, Dates>}}});
+    return control_card;
 }
 
+// The segment lists of an output block whose control card is cards[control_card]: the control
+// card gains the segment count as its third field, and the lists follow the intervals.
 template <typename SC, typename SG>
-void output_segments(std::vector<CardSpec>& cards, const char* segments_card, const char* count_name, SC count,
-                     const char* segments_name, SG segments) {
-    // The control card of the block gains its segment count as third field.
-    CardSpec& control = cards[cards.size() - 3];
+void output_segments(std::vector<CardSpec>& cards, std::size_t control_card, const char* segments_card,
+                     const char* count_name, SC count, const char* segments_name, SG segments) {
+    CardSpec& control = cards[control_card];
     control.layout = "(//(8X,A8,2I8))";
     control.fields.push_back({count_name, count, segment_count});
     cards.push_back({segments_card, S::GroupLists, "(:8X,9I8)", count, 0, &Model::WB_COUNT,
@@ -148,9 +184,9 @@ std::vector<CardSpec> make_time_and_branch_cards() {
         {"time-step window start days", S::List, "(//(:8X,9F8.0))", &M::TIMESTEP_WINDOW_COUNT, 0, nullptr,
          {{"WINDOW_START_DAY", &M::WINDOW_START_DAY}}},
         {"time-step window maximum steps", S::List, "(//(:8X,9F8.0))", &M::TIMESTEP_WINDOW_COUNT, 0, nullptr,
-         {{"WINDOW_MAX_DLT", &M::WINDOW_MAX_DLT}}},
+         {{"WINDOW_MAX_DLT", &M::WINDOW_MAX_DLT, positive_max_step}}},
         {"time-step window fractions", S::List, "(//(:8X,9F8.0))", &M::TIMESTEP_WINDOW_COUNT, 0, nullptr,
-         {{"WINDOW_DLT_FRACTION", &M::WINDOW_DLT_FRACTION, nonzero_fraction}}},
+         {{"WINDOW_DLT_FRACTION", &M::WINDOW_DLT_FRACTION, step_fraction}}},
         {"time-step limit card", S::PerRecord, "(//(8X,2A8))", &M::WB_COUNT, 0, nullptr,
          {{"VISCOUS_LIMIT_WORD", &M::VISCOUS_LIMIT_WORD}, {"CELERITY_LIMIT_WORD", &M::CELERITY_LIMIT_WORD}}},
         {"branch card", S::PerRecord, "(//(8X,7I8,F8.3))", &M::BRANCH_COUNT, 0, nullptr,
@@ -405,33 +441,37 @@ std::vector<CardSpec> make_output_control_cards() {
     cards.push_back({"hydrodynamic print words", S::GroupLists, "(:8X,9A8)", &M::WB_COUNT, HYDRO_FIELD_COUNT, nullptr,
                      {{"HYDRO_PRINT_WORD", CardTarget(&M::HYDRO_PRINT_WORD, true)}}});
 
-    output_block(cards, "snapshot control", "snapshot dates", "snapshot intervals", "SNAPSHOT_WORD", &M::SNAPSHOT_WORD,
-                 "SNAPSHOT_DATE_COUNT", &M::SNAPSHOT_DATE_COUNT, "SNAPSHOT_DATES", &M::SNAPSHOT_DATES,
-                 "SNAPSHOT_FREQ", &M::SNAPSHOT_FREQ);
-    output_segments(cards, "snapshot segments", "SNAPSHOT_SEG_COUNT", &M::SNAPSHOT_SEG_COUNT, "SNAPSHOT_SEGMENTS",
+    const std::size_t snapshot_control = output_block<&M::SNAPSHOT_WORD, &M::SNAPSHOT_DATES>(
+        cards, "snapshot control", "snapshot dates", "snapshot intervals", "SNAPSHOT_WORD",
+        "SNAPSHOT_DATE_COUNT", &M::SNAPSHOT_DATE_COUNT, "SNAPSHOT_DATES", "SNAPSHOT_FREQ", &M::SNAPSHOT_FREQ);
+    output_segments(cards, snapshot_control, "snapshot segments", "SNAPSHOT_SEG_COUNT", &M::SNAPSHOT_SEG_COUNT, "SNAPSHOT_SEGMENTS",
                     &M::SNAPSHOT_SEGMENTS);
-    output_block(cards, "console-line control", "console-line dates", "console-line intervals", "SCREEN_WORD",
-                 &M::SCREEN_WORD, "SCREEN_DATE_COUNT", &M::SCREEN_DATE_COUNT, "SCREEN_DATES", &M::SCREEN_DATES,
-                 "SCREEN_FREQ", &M::SCREEN_FREQ);
-    output_block(cards, "profile control", "profile dates", "profile intervals", "PROFILE_WORD", &M::PROFILE_WORD,
-                 "PROFILE_DATE_COUNT", &M::PROFILE_DATE_COUNT, "PROFILE_DATES", &M::PROFILE_DATES, "PROFILE_FREQ",
-                 &M::PROFILE_FREQ);
-    output_segments(cards, "profile segments", "PROFILE_SEGMENT_COUNT", &M::PROFILE_SEGMENT_COUNT,
+    output_block<&M::SCREEN_WORD, &M::SCREEN_DATES>(
+        cards, "console-line control", "console-line dates", "console-line intervals", "SCREEN_WORD",
+        "SCREEN_DATE_COUNT", &M::SCREEN_DATE_COUNT, "SCREEN_DATES", "SCREEN_FREQ", &M::SCREEN_FREQ);
+    const std::size_t profile_control = output_block<&M::PROFILE_WORD, &M::PROFILE_DATES>(
+        cards, "profile control", "profile dates", "profile intervals", "PROFILE_WORD", "PROFILE_DATE_COUNT",
+        &M::PROFILE_DATE_COUNT, "PROFILE_DATES", "PROFILE_FREQ", &M::PROFILE_FREQ);
+    output_segments(cards, profile_control, "profile segments", "PROFILE_SEGMENT_COUNT", &M::PROFILE_SEGMENT_COUNT,
                     "PROFILE_SEGMENTS", &M::PROFILE_SEGMENTS);
-    output_block(cards, "spreadsheet control", "spreadsheet dates", "spreadsheet intervals", "SPREADSHEET_WORD",
-                 &M::SPREADSHEET_WORD, "SPREADSHEET_DATE_COUNT", &M::SPREADSHEET_DATE_COUNT, "SPREADSHEET_DATES",
-                 &M::SPREADSHEET_DATES, "SPREADSHEET_FREQ", &M::SPREADSHEET_FREQ);
-    output_segments(cards, "spreadsheet segments", "SPREADSHEET_SEG_COUNT", &M::SPREADSHEET_SEG_COUNT,
+    const std::size_t spreadsheet_control = output_block<&M::SPREADSHEET_WORD, &M::SPREADSHEET_DATES>(
+        cards, "spreadsheet control", "spreadsheet dates", "spreadsheet intervals", "SPREADSHEET_WORD",
+        "SPREADSHEET_DATE_COUNT", &M::SPREADSHEET_DATE_COUNT, "SPREADSHEET_DATES", "SPREADSHEET_FREQ",
+        &M::SPREADSHEET_FREQ);
+    output_segments(cards, spreadsheet_control, "spreadsheet segments", "SPREADSHEET_SEG_COUNT", &M::SPREADSHEET_SEG_COUNT,
                     "SPREADSHEET_SEGMENTS", &M::SPREADSHEET_SEGMENTS);
-    output_block(cards, "velocity-plot control", "velocity-plot dates", "velocity-plot intervals", "VECTOR_PLOT_WORD",
-                 &M::VECTOR_PLOT_WORD, "VECTOR_PLOT_DATE_COUNT", &M::VECTOR_PLOT_DATE_COUNT, "VECTOR_PLOT_DATES",
-                 &M::VECTOR_PLOT_DATES, "VECTOR_PLOT_FREQ", &M::VECTOR_PLOT_FREQ);
-    output_block(cards, "block-plot control", "block-plot dates", "block-plot intervals", "CONTOUR_PLOT_WORD",
-                 &M::CONTOUR_PLOT_WORD, "CONTOUR_PLOT_DATE_COUNT", &M::CONTOUR_PLOT_DATE_COUNT, "CONTOUR_PLOT_DATES",
-                 &M::CONTOUR_PLOT_DATES, "CONTOUR_PLOT_FREQ", &M::CONTOUR_PLOT_FREQ);
-    output_block(cards, "kinetic-flux control", "kinetic-flux dates", "kinetic-flux intervals", "FLUX_OUTPUT_WORD",
-                 &M::FLUX_OUTPUT_WORD, "FLUX_OUTPUT_DATE_COUNT", &M::FLUX_OUTPUT_DATE_COUNT, "FLUX_OUTPUT_DATES",
-                 &M::FLUX_OUTPUT_DATES, "FLUX_OUTPUT_FREQ", &M::FLUX_OUTPUT_FREQ);
+    output_block<&M::VECTOR_PLOT_WORD, &M::VECTOR_PLOT_DATES>(
+        cards, "velocity-plot control", "velocity-plot dates", "velocity-plot intervals", "VECTOR_PLOT_WORD",
+        "VECTOR_PLOT_DATE_COUNT", &M::VECTOR_PLOT_DATE_COUNT, "VECTOR_PLOT_DATES", "VECTOR_PLOT_FREQ",
+        &M::VECTOR_PLOT_FREQ);
+    output_block<&M::CONTOUR_PLOT_WORD, &M::CONTOUR_PLOT_DATES>(
+        cards, "block-plot control", "block-plot dates", "block-plot intervals", "CONTOUR_PLOT_WORD",
+        "CONTOUR_PLOT_DATE_COUNT", &M::CONTOUR_PLOT_DATE_COUNT, "CONTOUR_PLOT_DATES", "CONTOUR_PLOT_FREQ",
+        &M::CONTOUR_PLOT_FREQ);
+    output_block<&M::FLUX_OUTPUT_WORD, &M::FLUX_OUTPUT_DATES>(
+        cards, "kinetic-flux control", "kinetic-flux dates", "kinetic-flux intervals", "FLUX_OUTPUT_WORD",
+        "FLUX_OUTPUT_DATE_COUNT", &M::FLUX_OUTPUT_DATE_COUNT, "FLUX_OUTPUT_DATES", "FLUX_OUTPUT_FREQ",
+        &M::FLUX_OUTPUT_FREQ);
 
     auto list = [&](const char* card, const char* layout, CardCount count, const char* name, CardTarget target,
                     CardCheck check = nullptr) {
@@ -442,7 +482,9 @@ std::vector<CardSpec> make_output_control_cards() {
                       {"TIME_SERIES_DATE_COUNT", &M::TIME_SERIES_DATE_COUNT, date_count},
                       {"TIME_SERIES_POINT_COUNT", &M::TIME_SERIES_POINT_COUNT, point_count}}});
     list("time-series dates", "(//(:8X,9F8.0))", &M::TIME_SERIES_DATE_COUNT, "TIME_SERIES_DATES", &M::TIME_SERIES_DATES);
-    list("time-series intervals", "(//(:8X,9F8.0))", &M::TIME_SERIES_DATE_COUNT, "TIME_SERIES_FREQ", &M::TIME_SERIES_FREQ);
+    cards.push_back({"time-series intervals", S::List, "(//(:8X,9F8.0))", &M::TIME_SERIES_DATE_COUNT, 0, nullptr,
+                     {{"TIME_SERIES_FREQ", &M::TIME_SERIES_FREQ, nullptr, false,
+                       advancing_interval<&M::TIME_SERIES_WORD, &M::TIME_SERIES_DATES>}}});
     list("time-series segments", "(//(:8X,9I8))", &M::TIME_SERIES_POINT_COUNT, "TIME_SERIES_SEGMENT",
          &M::TIME_SERIES_SEGMENT, segment);
     list("time-series depths", "(//(:8X,9F8.0))", &M::TIME_SERIES_POINT_COUNT, "TIME_SERIES_DEPTH",
@@ -454,8 +496,9 @@ std::vector<CardSpec> make_output_control_cards() {
                       {"OUTFLOW_FILE_SEG_COUNT", &M::OUTFLOW_FILE_SEG_COUNT, outflow_segment_count}}});
     list("outflow-file dates", "(//(:8X,9F8.0))", &M::OUTFLOW_FILE_DATE_COUNT, "OUTFLOW_FILE_DATES",
          &M::OUTFLOW_FILE_DATES);
-    list("outflow-file intervals", "(//(:8X,9F8.0))", &M::OUTFLOW_FILE_DATE_COUNT, "OUTFLOW_FILE_FREQ",
-         &M::OUTFLOW_FILE_FREQ);
+    cards.push_back({"outflow-file intervals", S::List, "(//(:8X,9F8.0))", &M::OUTFLOW_FILE_DATE_COUNT, 0, nullptr,
+                     {{"OUTFLOW_FILE_FREQ", &M::OUTFLOW_FILE_FREQ, nullptr, false,
+                       advancing_interval<&M::OUTFLOW_FILE_WORD, &M::OUTFLOW_FILE_DATES>}}});
     list("outflow-file segments", "(//(8X,9I8))", &M::OUTFLOW_FILE_SEG_COUNT, "OUTFLOW_FILE_SEGMENT",
          &M::OUTFLOW_FILE_SEGMENT, segment);
 
@@ -464,7 +507,9 @@ std::vector<CardSpec> make_output_control_cards() {
                       {"RESTART_DATE_COUNT", &M::RESTART_DATE_COUNT, date_count},
                       {"RESTART_IN_WORD", &M::RESTART_IN_WORD}}});
     list("restart dates", "(//(:8X,9F8.0))", &M::RESTART_DATE_COUNT, "RESTART_DATES", &M::RESTART_DATES);
-    list("restart intervals", "(//(:8X,9F8.0))", &M::RESTART_DATE_COUNT, "RESTART_FREQ", &M::RESTART_FREQ);
+    cards.push_back({"restart intervals", S::List, "(//(:8X,9F8.0))", &M::RESTART_DATE_COUNT, 0, nullptr,
+                     {{"RESTART_FREQ", &M::RESTART_FREQ, nullptr, false,
+                       advancing_interval<&M::RESTART_OUT_WORD, &M::RESTART_DATES>}}});
 
     cards.push_back({"constituent control", S::Single, "(//8X,2A8,I8)", 0, 0, nullptr,
                      {{"CONSTITUENTS_WORD", &M::CONSTITUENTS_WORD},

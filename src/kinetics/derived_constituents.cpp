@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kinetics/rate_multipliers.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "state/constants.hpp"
 #include "state/model.hpp"
@@ -10,9 +11,6 @@ namespace kx {
 
 namespace {
 
-constexpr double PRESSURE_LAPSE = 2.257336343115124e-05;  // 1 / 44300 [m-1]
-constexpr double PRESSURE_EXPONENT = 5.25;                // [-]
-constexpr double KELVIN = 273.15;                         // [K]
 
 }  // namespace
 
@@ -72,10 +70,7 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
             m.CURRENT_FIRST_SEGMENT = IU;
             m.CURRENT_LAST_SEGMENT = ID;
 
-            // Air pressure at the water surface of the branch's middle segment.
-            const int mid = (IU + ID) / 2;
-            const double E = m.LAYER_TOP_ELEVATION(KT, mid) - m.Z(mid) * m.BRANCH_SLOPE_COSINE(JB);
-            m.ALTITUDE_PRESSURE_RATIO = std::pow(1.0 - PRESSURE_LAPSE * E, PRESSURE_EXPONENT);
+            m.ALTITUDE_PRESSURE_RATIO = branch_altitude_pressure_ratio(m, JW, JB);
             const double P = m.ALTITUDE_PRESSURE_RATIO;
 
             for (int I = IU; I <= ID; ++I) {
@@ -164,16 +159,9 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
                     }
                     if (cbod_total) plane(DERIVED_TOTAL_CBOD)[K] = (dom + pom + total_algae + zoo) * O2OM + cbod;
 
-                    // Oxygen saturation: the fresh-water fit times the pressure factor, with the
-                    // salinity correction in a salt-water body.
                     if (dosat) {
-                        const double T = m.T2(K, I);
-                        double o2sat = std::exp(7.7117 - 1.31403 * std::log(T + 45.93)) * P;
-                        if (salt) {
-                            const double Ta = T + KELVIN;
-                            const double S = m.DISSOLVED_SOLIDS_CONC(K, I);
-                            o2sat = std::exp(std::log(o2sat) - S * (0.017674 - 10.754 / Ta + 2140.7 / (Ta * Ta)));
-                        }
+                        const double o2sat =
+                            oxygen_saturation(m.T2(K, I), m.DISSOLVED_SOLIDS_CONC(K, I), P, salt);
                         plane(DERIVED_DO_SATURATION)[K] = 100.0 * m.DO_CONC(K, I) / o2sat;
                     }
 

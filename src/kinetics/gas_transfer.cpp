@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kinetics/rate_multipliers.hpp"
 #include "state/model.hpp"
 
 namespace kx {
@@ -23,7 +24,7 @@ void structure_gas_transfer(const Model& m, int kind, int number, double tempera
     const double Q = spillway ? m.SPILLWAY_FLOW(number) : m.GATE_FLOW(number);
 
     const double T = temperature;
-    const double Cs = std::exp(7.7117 - 1.31403 * std::log(T + 45.93)) * m.ALTITUDE_PRESSURE_RATIO;
+    const double Cs = oxygen_saturation(T, 0.0, m.ALTITUDE_PRESSURE_RATIO, false);  // fresh water
 
     if (equation == 1 || equation == 2) {
         const double Qk = KCFS_PER_M3_S * Q;

@@ -37,7 +37,7 @@ inline double at_least(double x, double bound) { return x > bound ? x : bound; }
 
 }  // namespace
 
-double net_settling(const Model& m, const View<double, 2>& c, double w, int K, int I, int KT, int KTI, int JW) {
+double net_settling_or_rising(const Model& m, const View<double, 2>& c, double w, int K, int I, int KT, int KTI, int JW) {
     if (w >= 0.0) {
         if (K == KT) return -w * c(KT, I) * m.CELL_WIDTH(KTI, I) / m.SURFACE_CELL_AREA_OLD(I);
         return w * (c(K - 1, I) - c(K, I)) / m.LAYER_THICKNESS(K, JW);
@@ -205,7 +205,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 }
                 m.ZOO_MORTALITY_TERM(K, I) =
                     p * at_least(1.0 - ZOO_FALL_FACTOR(K, I), ZOO_MIN_MORTALITY_SHARE) * m.ZOO_MORTALITY_RATE;
-                m.ZOO_SETTLING_TERM(K, I) = net_settling(m, Zc, m.ZOO_SETTLING_VELOCITY, K, I, KT, KTI, JW);
+                m.ZOO_SETTLING_TERM(K, I) = net_settling_or_rising(m, Zc, m.ZOO_SETTLING_VELOCITY, K, I, KT, KTI, JW);
             }
         }
     }
@@ -271,7 +271,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 m.ALGAL_MORTALITY_TERM(K, I, J) =
                     (ALGAL_RISE_FACTOR(K, I, J) - ALGAL_FALL_FACTOR(K, I, J) + 1.0) * m.ALGAL_MORTALITY_RATE(J);
                 m.ALGAL_EXCRETION_TERM(K, I, J) = std::min(growth, (1.0 - fL) * m.ALGAL_EXCRETION_RATE(J) * TM);
-                algal_net_settling(K, I, J) = net_settling(m, A, m.ALGAL_SETTLING(J), K, I, KT, KTI, JW);
+                algal_net_settling(K, I, J) = net_settling_or_rising(m, A, m.ALGAL_SETTLING(J), K, I, KT, KTI, JW);
             }
         }
     }

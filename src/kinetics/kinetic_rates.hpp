@@ -18,6 +18,6 @@ inline double on_off_switch(double x) { return x < 0.0 ? 0.0 : 1.0; }
 // Sinking: the surface cell only loses, a deeper cell gains from the cell above and loses to the
 // one below; what leaves the bottom layer leaves the water column. Rising: the surface cell only
 // gains from the cell below; a deeper cell gains from below and loses upwards.
-double net_settling(const Model& m, const View<double, 2>& c, double w, int K, int I, int KT, int KTI, int JW);
+double net_settling_or_rising(const Model& m, const View<double, 2>& c, double w, int K, int I, int KT, int KTI, int JW);
 
 }  // namespace kx

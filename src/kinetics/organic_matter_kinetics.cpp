@@ -31,9 +31,10 @@ void clear_flux(Model& m, int flux) {
         for (int K = 1; K <= m.LAYER_COUNT; ++K) f(K, I) = 0.0;
 }
 
-// Settling with velocity w [m s-1]: out of the surface cell through its width, and from the cell
-// above into each deeper cell; what leaves the bottom layer leaves the water column.
-double net_settling(const Model& m, const View<double, 2>& c, double w, int K, int I, int KT, int KTI, int JW) {
+// Net sinking gain [g m-3 s-1] with velocity w [m s-1], taken as sinking whatever its sign (unlike
+// net_settling_or_rising): out of the surface cell through its width, and from the cell above
+// into each deeper cell; what leaves the bottom layer leaves the water column.
+double net_sinking(const Model& m, const View<double, 2>& c, double w, int K, int I, int KT, int KTI, int JW) {
     if (K == KT) return -w * c(KT, I) * m.CELL_WIDTH(KTI, I) / m.SURFACE_CELL_AREA_OLD(I);
     return w * (c(K - 1, I) - c(K, I)) / m.LAYER_THICKNESS(K, JW);
 }
@@ -104,7 +105,7 @@ void WaterQualityKinetics::labile_pom_kinetics(Model& m) {
                 food > 0.0 ? 1.0 - (efficiency + pom_preference * m.LPOM_CONC(K, I) / food) : 1.0 - efficiency;
             F(LPOM_ZOO_GRAZING_MORTALITY)(K, I) =
                 m.ZOOPLANKTON_CONC(K, I) * (m.ZOO_MORTALITY_TERM(K, I) + m.ZOO_GRAZING_TERM(K, I) * unassimilated);
-            F(LPOM_NET_SETTLING)(K, I) = net_settling(m, m.LPOM_CONC, w, K, I, KT, KTI, JW);
+            F(LPOM_NET_SETTLING)(K, I) = net_sinking(m, m.LPOM_CONC, w, K, I, KT, KTI, JW);
             m.LPOM_KIN_RATE(K, I) = F(LPOM_NET_SETTLING)(K, I) + F(LPOM_ALGAL_PRODUCTION)(K, I) - F(LPOM_DECAY)(K, I) -
                                     F(LPOM_TO_RPOM)(K, I) + F(LPOM_ZOO_GRAZING_MORTALITY)(K, I);
         }
@@ -122,7 +123,7 @@ void WaterQualityKinetics::refractory_pom_kinetics(Model& m) {
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const int KTI = m.SEGMENT_SURFACE_LAYER(I);
         for (int K = KT; K <= KB; ++K) {
-            F(RPOM_NET_SETTLING)(K, I) = net_settling(m, m.RPOM_CONC, w, K, I, KT, KTI, JW);
+            F(RPOM_NET_SETTLING)(K, I) = net_sinking(m, m.RPOM_CONC, w, K, I, KT, KTI, JW);
             m.RPOM_KIN_RATE(K, I) = F(RPOM_NET_SETTLING)(K, I) + F(LPOM_TO_RPOM)(K, I) - F(RPOM_DECAY)(K, I);
         }
     }

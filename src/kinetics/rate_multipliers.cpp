@@ -40,6 +40,10 @@ constexpr double SALINITY_COEF_0 = 0.017674;     // [psu-1]
 constexpr double SALINITY_COEF_1 = 10.754;       // [K psu-1]
 constexpr double SALINITY_COEF_2 = 2140.7;       // [K2 psu-1]
 
+// The standard atmosphere's pressure with height.
+constexpr double PRESSURE_LAPSE = 2.257336343115124e-05;  // 1 / 44300 [m-1]
+constexpr double PRESSURE_EXPONENT = 5.25;                // [-]
+
 }  // namespace
 
 double rising_limb_factor(double T, double T1, double T2, double K1, double K2) {
@@ -57,6 +61,17 @@ double oxygen_saturation(double T, double S, double P, bool salt_water) {
         O = std::exp(std::log(O) - S * (SALINITY_COEF_0 - SALINITY_COEF_1 / Ta + SALINITY_COEF_2 / (Ta * Ta)));
     }
     return O;
+}
+
+double altitude_pressure_ratio(double E) {
+    return std::pow(1.0 - PRESSURE_LAPSE * E, PRESSURE_EXPONENT);
+}
+
+double branch_altitude_pressure_ratio(const Model& m, int JW, int JB) {
+    const int KT = m.KT(JW);
+    const int Im = (m.BRANCH_UP_SEGMENT(JB) + m.BRANCH_DOWN_SEGMENT(JB)) / 2;
+    return altitude_pressure_ratio(m.LAYER_TOP_ELEVATION(KT, Im) -
+                                   m.Z(Im) * m.BRANCH_SLOPE_COSINE(JB));
 }
 
 void WaterQualityKinetics::temperature_rate_multipliers(Model& m) {

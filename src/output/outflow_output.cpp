@@ -7,6 +7,7 @@
 #include "common/record_writer.hpp"
 #include "common/text.hpp"
 #include "kinetics/gas_transfer.hpp"
+#include "kinetics/rate_multipliers.hpp"
 #include "output/output_files.hpp"
 #include "output/output_schedule.hpp"
 
@@ -14,9 +15,6 @@ namespace kx {
 
 namespace {
 
-// Air pressure at elevation E over sea-level pressure: (1 - PRESSURE_LAPSE E)^PRESSURE_EXPONENT.
-constexpr double PRESSURE_LAPSE = 2.257336343115124e-5;  // [m-1]
-constexpr double PRESSURE_EXPONENT = 5.25;               // [-]
 // The derived constituent that a structure's gas transfer replaces: oxygen in percent saturation.
 constexpr int DO_SATURATION_DERIVED = 17;
 
@@ -76,7 +74,7 @@ void add_withdrawals(Model& m, int n, int s) {
         const int w = water_body_of_branch(m, jb);
         const double E =
             m.LAYER_TOP_ELEVATION(m.KT(w), s) - m.Z(s) * m.BRANCH_SLOPE_COSINE(jb);  // [m]
-        m.ALTITUDE_PRESSURE_RATIO = std::pow(1.0 - PRESSURE_LAPSE * E, PRESSURE_EXPONENT);
+        m.ALTITUDE_PRESSURE_RATIO = altitude_pressure_ratio(E);
         int kind = 0;
         const int structure = gas_structure(m, j, kind);
         // The oxygen passes the structure when it is one of the active constituents.
@@ -93,7 +91,7 @@ void add_withdrawals(Model& m, int n, int s) {
                     const double O =
                         oxygen_below_structure(m, kind, structure, T, m.CONSTITUENT_CONC(k, s, DO));
                     m.OUTFLOW_FILE_CONC(DO, n) += q * O;
-                    const double S = std::exp(7.7117 - 1.31403 * std::log(T + 45.93));  // [g m-3]
+                    const double S = oxygen_saturation(T, 0.0, 1.0, false);  // at sea level [g m-3]
                     m.OUTFLOW_FILE_DERIVED(DO_SATURATION_DERIVED, n) +=
                         q * 100.0 * (O / S) * m.ALTITUDE_PRESSURE_RATIO;
                 } else {

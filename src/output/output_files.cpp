@@ -1,5 +1,6 @@
 #include "output/output_files.hpp"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,12 @@ void count_profile_times(Model& m, int jw) {
     const int last_slot = m.PROFILE_DATES.extent(1);
     double X = m.START_DAY;
     while (X <= m.END_DAY) {
+        // The count is written as an integer: an interval so short that it does not fit is refused.
+        if (m.PROFILE_TOTAL_COUNT == std::numeric_limits<int>::max())
+            throw InputError("kx_con.npt", "profile output", 0, "PROFILE_FREQ",
+                             std::to_string(m.PROFILE_FREQ(m.PROFILE_DATE_INDEX(jw), jw)),
+                             "the profile interval of water body " + std::to_string(jw) +
+                                 " gives more profile times than can be counted");
         ++m.PROFILE_TOTAL_COUNT;
         const int i = m.PROFILE_DATE_INDEX(jw);
         const double freq = m.PROFILE_FREQ(i, jw);

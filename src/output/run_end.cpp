@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/io_error.hpp"
 #include "common/platform.hpp"
 #include "common/record_writer.hpp"
 #include "state/constants.hpp"
@@ -58,6 +59,11 @@ void write_run_statistics(Model& m, UnitTable& units, int u, const std::string& 
 }  // namespace
 
 void normal_end(Model& m, UnitTable& units) {
+    // Output files written into a working directory that was removed during the run are lost:
+    // that is no normal end.
+    if (const std::string problem = working_directory_problem(); !problem.empty())
+        throw IoError(IoErrorKind::WriteFailure, 0, ".", 0, 0, 0, {},
+                      problem + ": the output files written there are lost");
     const std::string when = termination_time();
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         m.CURRENT_WB = jw;
@@ -107,6 +113,15 @@ void fatal_end_too_few_segments(Model& m, UnitTable& units) {
     write(units, u, "(2(A,I0))", "Minimum water surface located at segment ", s,
           " with a bottom layer at ", m.SEGMENT_BOTTOM_LAYER(s));
     abnormal_termination(units, "insufficient segments in a branch");
+}
+
+void fatal_end_bad_state(Model& m, UnitTable& units, const char* quantity, int segment, int layer,
+                         double value) {
+    const int u = ERROR_FILE_UNIT;
+    write(units, u, "(3A,G13.6,A,F0.3,A,I0)", "Fatal error - ", quantity, " = ", value,
+          " on Julian day = ", m.JDAY, " at iteration ", m.NIT);
+    if (segment > 0) write(units, u, "(2(A,I0))", "Segment ", segment, ", layer ", layer);
+    abnormal_termination(units, "the state is not finite or the time step no longer moves the clock");
 }
 
 }  // namespace kx

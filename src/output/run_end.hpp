@@ -1,6 +1,6 @@
 // Run end: the normal end, entered from the top of the time loop when the end-of-run flag is set,
 // and the two fatal ends of the model checks (an unstable water surface at the minimum step, a
-// branch left with too few segments).
+// branch left with too few segments) and the end of a state that is not finite.
 //
 // The normal end writes the termination time and the run statistics to every snapshot file,
 // closes the output files, deletes "kx.err", deletes "kx.wrn" unless a warning asked to keep it,
@@ -42,5 +42,11 @@ void normal_end(Model& m, UnitTable& units);
 // The fatal end of a branch left with too few segments, with CURRENT_WB, CURRENT_BRANCH and
 // CURRENT_SURFACE_LAYER set.
 [[noreturn]] void fatal_end_too_few_segments(Model& m, UnitTable& units);
+
+// The fatal end of a state that is not finite after an accepted step, or of a next step that no
+// longer moves the clock: `quantity` ("temperature", "concentration of TDS", "time step") with
+// its value, the day and iteration, and the segment and layer (0 for a value of the run).
+[[noreturn]] void fatal_end_bad_state(Model& m, UnitTable& units, const char* quantity, int segment,
+                                      int layer, double value);
 
 }  // namespace kx

@@ -55,8 +55,8 @@ class ItemList {
 // with the number n, then the label (18 characters), concentration and unit of every listed
 // constituent.
 template <typename List, typename Conc>
-void write_inflow_concentrations(Model& m, UnitTable& units, int u, std::string_view layout, int n,
-                                 int count, List list, Conc conc) {
+void write_constituent_lines(const Model& m, UnitTable& units, int u, std::string_view layout,
+                             int n, int count, List list, Conc conc) {
     ItemList items;
     items.add(n);
     for (int j = 1; j <= count; ++j) {
@@ -68,44 +68,10 @@ void write_inflow_concentrations(Model& m, UnitTable& units, int u, std::string_
     items.write(units, u, layout);
 }
 
-}  // namespace
-
-void snapshot_skip_list(Model& m, int w) {
-    m.SNAPSHOT_SKIP_COUNT(w) = 0;
-    m.SNAPSHOT_FIRST_SHOWN(w) = 1;
-    int b = m.WB_FIRST_BRANCH(w);
-    for (int i = 1; i <= m.SNAPSHOT_SEG_COUNT(w) - 1; ++i) {
-        if (m.BRANCH_UP_SEGMENT(b) > m.SNAPSHOT_SEGMENTS(i, w)) {
-            m.SNAPSHOT_SKIP_LIST(++m.SNAPSHOT_SKIP_COUNT(w), w) = i;
-            m.SNAPSHOT_FIRST_SHOWN(w) = i + 1;
-        }
-        // The listed segments run through the branches in order; the walk stays within the
-        // water body's branches.
-        if (m.SNAPSHOT_SEGMENTS(i + 1, w) > m.BRANCH_DOWN_SEGMENT(b) && b < m.WB_LAST_BRANCH(w))
-            ++b;
-    }
-}
-
-bool snapshot_due(Model& m, int w) {
-    return output_due(m, WaterBodyOutput::Snapshot, w);
-}
-
-void SnapshotReport::write_snapshot(Model& m, UnitTable& units) {
-    const int w = m.CURRENT_WB;
-    snapshot_skip_list(m, w);
-    if (!m.SNAPSHOT_ON(w) || !snapshot_due(m, w)) return;
-    write_report(m, units);
-}
-
-void SnapshotReport::write_report(Model& m, UnitTable& units) {
+// The title, the time and the time-step figures.
+void write_time_parameters(const Model& m, UnitTable& units) {
     const int w = m.CURRENT_WB;
     const int u = m.SNAPSHOT_UNIT(w);
-    const int b1 = m.WB_FIRST_BRANCH(w);
-    const int b2 = m.WB_LAST_BRANCH(w);
-    const int KT = m.KT(w);
-    const Text<2>& DEG = m.DEGREES_C_TEXT;
-
-    // 1-4. Title, time and time-step figures.
     write(units, u, "('ORVELDA V3.1',/,(1X,A72))", m.TITLE);
     write(units, u,
           "(/,1X,A,/,3X,'Gregorian date      [GDAY] =',A19,1X,I0,', ',I0,/,"
@@ -129,9 +95,15 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
           "3X,'Number of iterations [NIT] =',I10,/,"
           "3X,'Number of violations  [NV] =',I10,/)",
           truncated(m.DLTAV), m.NIT, m.NV);
+}
 
-    // 5-6. Meteorology. The equilibrium temperature and heat-exchange coefficient are those of
-    // the downstream segment of the water body's first branch.
+// Meteorology. The equilibrium temperature and heat-exchange coefficient are those of the
+// downstream segment of the water body's first branch.
+void write_meteorology(const Model& m, UnitTable& units) {
+    const int w = m.CURRENT_WB;
+    const int u = m.SNAPSHOT_UNIT(w);
+    const int b1 = m.WB_FIRST_BRANCH(w);
+    const Text<2>& DEG = m.DEGREES_C_TEXT;
     write(units, u, "(1X,A)", "Meteorological Parameters");
     const int met_segment = m.BRANCH_DOWN_SEGMENT(b1);
     write(units, u,
@@ -146,8 +118,15 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
           "5X,'  Net short wave radiation [SRON] =',E9.2,' W/m^2',/)",
           m.TAIR(w), DEG, m.TDEW(w), DEG, m.PHI(w), m.CLOUD(w), m.ET(met_segment), DEG,
           m.CSHE(met_segment), m.SRON(w));
+}
 
-    // 7-10. Inflows.
+// The upstream inflows, distributed tributaries and inflow items of every branch.
+void write_inflows(const Model& m, UnitTable& units) {
+    const int w = m.CURRENT_WB;
+    const int u = m.SNAPSHOT_UNIT(w);
+    const int b1 = m.WB_FIRST_BRANCH(w);
+    const int b2 = m.WB_LAST_BRANCH(w);
+    const Text<2>& DEG = m.DEGREES_C_TEXT;
     write(units, u, "(1X,A,/,3X,A)", "Inflows", "Upstream inflows");
     for (int b = b1; b <= b2; ++b) {
         if (!m.BRANCH_UP_FLOW_BC(b)) continue;
@@ -180,8 +159,15 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
         write(units, u, "(:,5X,'Temperature [TTR] =',11F8.2,:,/,(T25,11F8.1))",
               section(m.TTR, 1, n));
     }
+}
 
-    // 11-13. Outflows.
+// The structure outflows and outlets of every branch and the withdrawals.
+void write_outflows(const Model& m, UnitTable& units) {
+    const int w = m.CURRENT_WB;
+    const int u = m.SNAPSHOT_UNIT(w);
+    const int b1 = m.WB_FIRST_BRANCH(w);
+    const int b2 = m.WB_LAST_BRANCH(w);
+    const int KT = m.KT(w);
     write(units, u, "(/,1X,'Outflows')");
     for (int b = b1; b <= b2; ++b) {
         if (!m.BRANCH_DN_FLOW_BC(b)) continue;
@@ -222,34 +208,46 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
             }
         }
     }
+}
 
-    // 14. Inflow concentrations.
+// The constituent concentrations of the branch inflows, tributaries and distributed tributaries.
+void write_inflow_concentrations(const Model& m, UnitTable& units) {
+    const int w = m.CURRENT_WB;
+    const int u = m.SNAPSHOT_UNIT(w);
+    const int b1 = m.WB_FIRST_BRANCH(w);
+    const int b2 = m.WB_LAST_BRANCH(w);
     if (m.CONSTITUENTS_ON) {
         write(units, u, "(/,'1',A)", "Constituent Inflow Concentrations");
         for (int b = b1; b <= b2; ++b) {
             if (!m.BRANCH_UP_FLOW_BC(b) || m.BRANCH_IN_CONST_COUNT(b) <= 0) continue;
-            write_inflow_concentrations(
+            write_constituent_lines(
                 m, units, u, "(3X,'Branch ',I0,' [CIN]',/,(5X,A,T25,'=',F9.3,1X,A))", b,
                 m.BRANCH_IN_CONST_COUNT(b), [&](int k) { return m.BRANCH_IN_CONST_LIST(k, b); },
                 [&](int c) { return m.CIN(c, b); });
         }
         for (int t = 1; t <= m.TRIB_COUNT; ++t) {
             if (m.TRIB_CONST_COUNT(t) <= 0) continue;
-            write_inflow_concentrations(
+            write_constituent_lines(
                 m, units, u, "(3X,'Tributary ',I0,' [CTR]',/,(5X,A,T25,'=',F9.3,1X,A))", t,
                 m.TRIB_CONST_COUNT(t), [&](int k) { return m.TRIB_CONST_LIST(k, t); },
                 [&](int c) { return m.CTR(c, t); });
         }
         for (int b = b1; b <= b2; ++b) {
             if (!m.BRANCH_DIST_TRIB_ON(b) || m.DIST_TRIB_CONST_COUNT(b) <= 0) continue;
-            write_inflow_concentrations(
+            write_constituent_lines(
                 m, units, u, "(3X,'Distributed tributary ',I0,' [CDT]',/,(5X,A,T25,'=',F9.3,1X,A))",
                 b, m.DIST_TRIB_CONST_COUNT(b), [&](int k) { return m.DIST_TRIB_CONST_LIST(k, b); },
                 [&](int c) { return m.CDT(c, b); });
         }
     }
+}
 
-    // 15. Surface fluxes: the evaporation and precipitation of each branch this step.
+// Surface fluxes: the evaporation and precipitation of each branch this step.
+void write_surface_fluxes(const Model& m, UnitTable& units) {
+    const int w = m.CURRENT_WB;
+    const int u = m.SNAPSHOT_UNIT(w);
+    const int b1 = m.WB_FIRST_BRANCH(w);
+    const int b2 = m.WB_LAST_BRANCH(w);
     if (m.EVAPORATION_ON(w) || m.PRECIPITATION_ON(w)) write(units, u, "(/,'Surface calculations')");
     if (m.EVAPORATION_ON(w)) {
         ItemList rates;
@@ -275,8 +273,14 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
         precipitation.write(units, u,
                             "(3X,'Precipitation [PR]',/,(3X,'  Branch ',I0,' =',F8.2,/))");
     }
+}
 
-    // 16. External heads.
+// The elevations of the external head boundaries.
+void write_external_heads(const Model& m, UnitTable& units) {
+    const int w = m.CURRENT_WB;
+    const int u = m.SNAPSHOT_UNIT(w);
+    const int b1 = m.WB_FIRST_BRANCH(w);
+    const int b2 = m.WB_LAST_BRANCH(w);
     if (m.WB_EXTERNAL_HEAD_ANY(w)) {
         write(units, u, "(/,1X,'External head boundary elevations',/)");
         for (int b = b1; b <= b2; ++b) {
@@ -288,8 +292,77 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
                       b, m.ELDH(b));
         }
     }
+}
 
-    // 17-19. Balances.
+// The surface layer, its elevation and the current upstream segment of every branch.
+void write_geometry(const Model& m, UnitTable& units) {
+    const int w = m.CURRENT_WB;
+    const int u = m.SNAPSHOT_UNIT(w);
+    const int b1 = m.WB_FIRST_BRANCH(w);
+    const int b2 = m.WB_LAST_BRANCH(w);
+    const int KT = m.KT(w);
+    write(units, u,
+          "(/,1X,A,/,3X,'Surface layer [KT] = ',I0,/,3X,'Elevation   [ELKT] =',F10.3,' m')",
+          "Geometry", KT, m.ELKT(w));
+    ItemList cus;
+    for (int b = b1; b <= b2; ++b) {
+        cus.add(b);
+        cus.add(m.BRANCH_UP_SEGMENT(b));
+    }
+    cus.write(units, u, "(/,3X,'Current upstream segment [CUS]',/,(3X,'  Branch ',I0,' = ',I0))");
+}
+
+}  // namespace
+
+void snapshot_skip_list(Model& m, int w) {
+    m.SNAPSHOT_SKIP_COUNT(w) = 0;
+    m.SNAPSHOT_FIRST_SHOWN(w) = 1;
+    int b = m.WB_FIRST_BRANCH(w);
+    for (int i = 1; i <= m.SNAPSHOT_SEG_COUNT(w) - 1; ++i) {
+        if (m.BRANCH_UP_SEGMENT(b) > m.SNAPSHOT_SEGMENTS(i, w)) {
+            m.SNAPSHOT_SKIP_LIST(++m.SNAPSHOT_SKIP_COUNT(w), w) = i;
+            m.SNAPSHOT_FIRST_SHOWN(w) = i + 1;
+        }
+        // The listed segments run through the branches in order; the walk stays within the
+        // water body's branches.
+        if (m.SNAPSHOT_SEGMENTS(i + 1, w) > m.BRANCH_DOWN_SEGMENT(b) && b < m.WB_LAST_BRANCH(w))
+            ++b;
+    }
+}
+
+bool snapshot_due(Model& m, int w) {
+    return output_due(m, WaterBodyOutput::Snapshot, w);
+}
+
+void SnapshotReport::write_snapshot(Model& m, UnitTable& units) {
+    const int w = m.CURRENT_WB;
+    snapshot_skip_list(m, w);
+    if (!m.SNAPSHOT_ON(w) || !snapshot_due(m, w)) return;
+    write_report(m, units);
+}
+
+void SnapshotReport::write_report(Model& m, UnitTable& units) {
+    write_time_parameters(m, units);
+    write_meteorology(m, units);
+    write_inflows(m, units);
+    write_outflows(m, units);
+    write_inflow_concentrations(m, units);
+    write_surface_fluxes(m, units);
+    write_external_heads(m, units);
+    write_volume_balance(m, units);
+    write_energy_balance(m, units);
+    write_mass_balance(m, units);
+    write_geometry(m, units);
+    m.CURRENT_BRANCH = m.WB_LAST_BRANCH(m.CURRENT_WB) + 1;
+    write_layer_tables(m, units);
+}
+
+// The volume balance of the water body and of each branch.
+void SnapshotReport::write_volume_balance(const Model& m, UnitTable& units) {
+    const int w = m.CURRENT_WB;
+    const int u = m.SNAPSHOT_UNIT(w);
+    const int b1 = m.WB_FIRST_BRANCH(w);
+    const int b2 = m.WB_LAST_BRANCH(w);
     if (m.VOLUME_BALANCE_ON(w)) {
         write(units, u, "(/,'Water Balance')");
         write(units, u,
@@ -309,6 +382,14 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
                   b, m.VOLSBR(b), m.VOLTBR(b), error, volume_percent_);
         }
     }
+}
+
+// The energy balance of the water body and of each branch.
+void SnapshotReport::write_energy_balance(const Model& m, UnitTable& units) {
+    const int w = m.CURRENT_WB;
+    const int u = m.SNAPSHOT_UNIT(w);
+    const int b1 = m.WB_FIRST_BRANCH(w);
+    const int b2 = m.WB_LAST_BRANCH(w);
     if (m.ENERGY_BALANCE_ON(w)) {
         constexpr double kJ = 4184.0;  // m^3 x degrees C to kJ
         write(units, u, "(/,1X,'Energy Balance',/)");
@@ -330,6 +411,14 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
                   kJ * m.ESBR(b), kJ * m.ETBR(b), kJ * (m.ESBR(b) - m.ETBR(b)), energy_percent_);
         }
     }
+}
+
+// The mass balance of every active constituent in each branch.
+void SnapshotReport::write_mass_balance(const Model& m, UnitTable& units) {
+    const int w = m.CURRENT_WB;
+    const int u = m.SNAPSHOT_UNIT(w);
+    const int b1 = m.WB_FIRST_BRANCH(w);
+    const int b2 = m.WB_LAST_BRANCH(w);
     if (m.MASS_BALANCE_ON(w)) {
         write(units, u, "(/,1X,'Mass Balance',/)");
         for (int b = b1; b <= b2; ++b) {
@@ -349,23 +438,12 @@ void SnapshotReport::write_report(Model& m, UnitTable& units) {
             }
         }
     }
+}
 
-    // 20-21. Geometry.
-    write(units, u,
-          "(/,1X,A,/,3X,'Surface layer [KT] = ',I0,/,3X,'Elevation   [ELKT] =',F10.3,' m')",
-          "Geometry", KT, m.ELKT(w));
-    {
-        ItemList cus;
-        for (int b = b1; b <= b2; ++b) {
-            cus.add(b);
-            cus.add(m.BRANCH_UP_SEGMENT(b));
-        }
-        cus.write(units, u,
-                  "(/,3X,'Current upstream segment [CUS]',/,(3X,'  Branch ',I0,' = ',I0))");
-    }
-    m.CURRENT_BRANCH = b2 + 1;
-
-    // 22-24. Landscape printer record, the layer tables, portrait printer records.
+// Landscape printer record, the layer tables, portrait printer records.
+void SnapshotReport::write_layer_tables(Model& m, UnitTable& units) {
+    const int w = m.CURRENT_WB;
+    const int u = m.SNAPSHOT_UNIT(w);
     const std::string esc(m.ESCAPE_CHAR.view());
     if (m.PRINTER_II)
         write(units, u, "(A)", esc + "&l1o4.8C" + esc + "&a8L");

@@ -33,6 +33,10 @@ class SnapshotReport {
     SnapshotTables& tables() { return tables_; }
 
   private:
+    void write_volume_balance(const Model& m, UnitTable& units);
+    void write_energy_balance(const Model& m, UnitTable& units);
+    void write_mass_balance(const Model& m, UnitTable& units);
+    void write_layer_tables(Model& m, UnitTable& units);
     SnapshotTables tables_;
     // Percent lines whose denominator is 0 repeat the last percent computed: one value for all
     // branch volume lines, one for all energy lines, one for all mass lines.

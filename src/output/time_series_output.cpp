@@ -44,7 +44,8 @@ int time_series_layer(const Model& m, int w, int s, double depth) {
     const int KB = m.SEGMENT_BOTTOM_LAYER(s);
     for (int k = m.KT(w); k <= KB; ++k)
         if (m.DEPTH_TO_LAYER_BOTTOM(k, s) > depth) return k;
-    return KB;
+    // A column without cells (a layer-2 width of 0) reports its empty surface cell.
+    return KB >= m.KT(w) ? KB : m.KT(w);
 }
 
 void write_time_series(Model& m, UnitTable& units) {
@@ -70,7 +71,8 @@ void write_time_series(Model& m, UnitTable& units) {
         auto epiphyton = elements(m.EPIPHYTON_GROUP_COUNT,
                                   [&](int g) { return exponent_text(m.EPI_BIOMASS(K, s, g)); });
 
-        const double depth = m.DEPTH_TO_LAYER_BOTTOM(m.SEGMENT_BOTTOM_LAYER(s), s);
+        const int KB = m.SEGMENT_BOTTOM_LAYER(s);
+        const double depth = KB >= 1 ? m.DEPTH_TO_LAYER_BOTTOM(KB, s) : 0.0;
         const double width = m.CELL_WIDTH(m.SEGMENT_SURFACE_LAYER(s), s);
         const int u = m.TIME_SERIES_UNIT(j);
         if (m.ICE_CALC_ANY)

@@ -1,18 +1,10 @@
 #include "scalar_step/kinetics_dispatch.hpp"
 
-#include <cmath>
-
+#include "kinetics/rate_multipliers.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "state/model.hpp"
 
 namespace kx {
-
-namespace {
-
-constexpr double PRESSURE_LAPSE = 2.257336343115124e-05;  // 1 / 44300 [m-1]
-constexpr double PRESSURE_EXPONENT = 5.25;                // [-]
-
-}  // namespace
 
 KineticsCall kinetics_member(const Model& m, int JC) {
     using M = KineticsMember;
@@ -36,13 +28,6 @@ KineticsCall kinetics_member(const Model& m, int JC) {
         return {M::Cbod, JC - m.BOD_FIRST_INDEX + 1};
     if (JC == m.ZOOPLANKTON_INDEX) return {M::Zooplankton, 0};
     return {};
-}
-
-double branch_altitude_pressure_ratio(const Model& m, int JW, int JB) {
-    const int KT = m.KT(JW);
-    const int Im = (m.BRANCH_UP_SEGMENT(JB) + m.BRANCH_DOWN_SEGMENT(JB)) / 2;
-    const double E = m.LAYER_TOP_ELEVATION(KT, Im) - m.Z(Im) * m.BRANCH_SLOPE_COSINE(JB);  // [m]
-    return std::pow(1.0 - PRESSURE_LAPSE * E, PRESSURE_EXPONENT);
 }
 
 void kinetics_dispatch(Model& m, WaterQualityKinetics& kinetics) {

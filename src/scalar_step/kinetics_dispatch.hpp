@@ -44,10 +44,6 @@ struct KineticsCall {
 // The member routine of constituent position JC, from the constituent layout.
 KineticsCall kinetics_member(const Model& m, int JC);
 
-// Air pressure at the water surface of branch JB of water body JW over sea-level pressure [-]:
-// (1 - E / 44300)^5.25, E the water-surface elevation of the branch's middle segment.
-double branch_altitude_pressure_ratio(const Model& m, int JW, int JB);
-
 // The dispatch for the current branch (CURRENT_WB, CURRENT_BRANCH with its first and last
 // segment and CURRENT_SURFACE_LAYER set). On kinetics-update steps sets ALTITUDE_PRESSURE_RATIO
 // for the branch and walks ACTIVE_CONST_LIST in order, setting CURRENT_CONSTITUENT before each

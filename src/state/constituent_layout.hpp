@@ -102,6 +102,8 @@ struct NamedViews {
     View<double, 3> ALGAL_RESP_TERM;       // 2: respiration rate [s-1]
     View<double, 3> ALGAL_EXCRETION_TERM;  // 3: excretion rate [s-1]
     View<double, 3> ALGAL_MORTALITY_TERM;  // 4: mortality rate [s-1]
+    // Slabs 5 and 6 keep the model state's names, though kinetic_rates fills them with the net
+    // settling (in minus out) and the zooplankton grazing loss.
     View<double, 3> ALGAL_SETTLING_IN;     // 5: net settling of the group into the cell [g m-3 s-1]
     View<double, 3> ALGAL_SETTLING_OUT;    // 6: loss of the group to zooplankton grazing [g m-3 s-1]
     // Components of EPI_PROCESS_TERMS (layer, segment, epiphyton group)

@@ -26,6 +26,12 @@ class PipeFlowError : public std::runtime_error {
     explicit PipeFlowError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// The pipe solver's state (PIPE_NODE_TABLE_1..4, PIPE_SOLVER_SAVE, PIPE_LAST_FLOW): saved into
+// the SAVED_ arrays before a step's pipe flows, restored from them when the step is rejected, so
+// that the step is taken again from the same state.
+void save_pipe_state(Model& m);
+void restore_pipe_state(Model& m);
+
 class PipeFlow {
   public:
     // Sizes the per-pipe arrays and sets every pipe to its first solution; also sets the last

@@ -44,6 +44,9 @@ WithdrawalProfile::Zone WithdrawalProfile::withdrawal_zone(Kind kind, const Colu
     const double Es = c.surface;
     const double E = s.elevation;
 
+    // A column without cells (a layer-2 width of 0) has no layer to draw from: an empty zone.
+    if (KB < KT) return Zone{KT, KT - 1, KT, 1.0};
+
     // Layer of the structure: the layer whose top lies at or above E and whose bottom below it.
     int Ks = KB;
     for (int K = KT; K <= KB; ++K) {

@@ -12,9 +12,7 @@ namespace kx {
 namespace {
 
 // Density placement: the item enters first at the uppermost layer at least as dense as itself
-// (or at the bottom layer), fills that layer and the layers above it, each up to half its volume,
-// up to the surface, then the layers below, again up to half their volume each; whatever remains
-// below the bottom joins the surface layer.
+// (or at the bottom layer) and fills the column from there by half volumes.
 void place_by_density(Model& m, int j, int IT, int KT, int KB, int& TOP, int& BOT) {
     double suspended = 0.0;  // total suspended solids of the item [g m-3]
     for (int JC = m.SOLIDS_FIRST_INDEX; JC < m.SOLIDS_FIRST_INDEX + m.SOLIDS_GROUP_COUNT; ++JC)
@@ -23,44 +21,51 @@ void place_by_density(Model& m, int j, int IT, int KT, int KB, int& TOP, int& BO
 
     int K = KT;
     while (K < KB && rho_in > m.CELL_DENSITY(K, IT)) ++K;
-    TOP = K;
-    BOT = K;
-
-    const double Vin = m.QTR(j) * m.DLT;  // volume of the pass [m3]
-    double R = Vin;                       // volume still to place [m3]
-    double F = 1.0;                       // share still to place [-]
-    int D = -1;                           // direction of the search: upwards first
-    while (F > 0.0) {
-        if (K > KB) {
-            m.INFLOW_LAYER_FRACTION(KT, j) += F;
-            break;
-        }
-        const double V = K == KT ? m.SURFACE_CELL_VOLUME(IT) : m.CELL_VOLUME(K, IT);
-        const double Vmax = 0.5 * V;
-        if (R > Vmax) {
-            const double f = Vmax / Vin;
-            m.INFLOW_LAYER_FRACTION(K, j) = f;
-            R -= f * Vin;
-            F -= f;
-            if (K == KT) {  // the surface is reached: continue below the first layer
-                TOP = KT;
-                K = BOT;
-                D = +1;
-            }
-        } else {
-            m.INFLOW_LAYER_FRACTION(K, j) = F;
-            F = 0.0;
-        }
-        if (D < 0) {
-            TOP = K;
-        } else {
-            BOT = std::min(K, KB);
-        }
-        K += D;
-    }
+    const FillRange r =
+        fill_by_half_volumes(m, IT, K, KT, m.QTR(j) * m.DLT, m.INFLOW_LAYER_FRACTION, j);
+    TOP = r.top;
+    BOT = r.bottom;
 }
 
 }  // namespace
+
+FillRange fill_by_half_volumes(const Model& m, int I, int start, int KT, double volume,
+                               Array<double, 2>& fraction, int item) {
+    const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+    int K = start;
+    FillRange r{K, K};
+    double remaining = volume;  // volume still to place [m3]
+    double share = 1.0;         // share of the inflow still to place [-]
+    int direction = -1;         // upwards first
+    while (share > 0.0) {
+        if (K > KB) {
+            fraction(KT, item) += share;
+            break;
+        }
+        const double V = K == KT ? m.SURFACE_CELL_VOLUME(I) : m.CELL_VOLUME(K, I);
+        const double Vmax = 0.5 * V;
+        if (remaining > Vmax) {
+            const double f = Vmax / volume;
+            fraction(K, item) = f;
+            remaining -= f * volume;
+            share -= f;
+            if (K == KT) {  // the surface is full: continue below the range
+                r.top = KT;
+                K = r.bottom;
+                direction = +1;
+            }
+        } else {
+            fraction(K, item) = share;
+            share = 0.0;
+        }
+        if (direction < 0)
+            r.top = K;
+        else
+            r.bottom = std::min(K, KB);
+        K += direction;
+    }
+    return r;
+}
 
 void place_inflow_item(Model& m, int j) {
     const int jb = m.INFLOW_ITEM_BRANCH(j);

@@ -6,9 +6,26 @@
 // and the layer range and shares are kept for the heat and constituent budgets.
 #pragma once
 
+
+#include "common/array.hpp"
+
 namespace kx {
 
 struct Model;
+
+// Layer range that a half-volume fill gave.
+struct FillRange {
+    int top = 0;
+    int bottom = 0;
+};
+
+// Places an inflow volume `volume` [m3] into column I from layer `start` (the uppermost layer at
+// least as dense as the inflow): the layer and those above it up to KT each take at most half
+// their volume, then the layers below the range down to KB, and whatever is still left is added
+// to KT. The shares go into fraction(K, item) (cleared by the caller); returns the range.
+FillRange fill_by_half_volumes(const Model& m, int I, int start, int KT, double volume,
+                               Array<double, 2>& fraction, int item);
+
 
 // Places inflow item j in its segment (the branch's first segment when the item's segment lies
 // above it): sets INFLOW_LAYER_FRACTION, INFLOW_ITEM_TOP_LAYER and INFLOW_ITEM_BOTTOM_LAYER and

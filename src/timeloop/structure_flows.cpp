@@ -8,17 +8,15 @@
 #include "app/components.hpp"
 #include "init/option_words.hpp"
 #include "kinetics/gas_transfer.hpp"
+#include "kinetics/rate_multipliers.hpp"
 #include "state/model.hpp"
 #include "structures/gate_spillway_flows.hpp"
+#include "structures/pipe_flow.hpp"
 #include "timeloop/outlet_flows.hpp"
 
 namespace kx {
 
 namespace {
-
-constexpr double PRESSURE_LAPSE =
-    2.257336343115124e-5;                   // of the standard atmosphere with height [m-1]
-constexpr double PRESSURE_EXPONENT = 5.25;  // of the same [-]
 
 // The arrays of one kind of structure, bound by reference for one pass. A pump has no reverse
 // end: its reverse entries repeat the forward ones and are never read.
@@ -145,7 +143,7 @@ class StructurePass {
     // transfer, which turns C into the oxygen below the structure.
     void oxygen_below_structure(int j, int jb, int jw, int I, double temperature, double& C) {
         const double E = surface_elevation(m_, jw, jb, I);
-        m_.ALTITUDE_PRESSURE_RATIO = std::pow(1.0 - PRESSURE_LAPSE * E, PRESSURE_EXPONENT);
+        m_.ALTITUDE_PRESSURE_RATIO = altitude_pressure_ratio(E);
         const int gas_kind = a_.kind == StructureFlows::SPILLWAY ? 0 : 1;
         structure_gas_transfer(m_, gas_kind, j, temperature, C);
     }
@@ -405,19 +403,7 @@ void StructureFlows::two_ended_structure_flows(Model& m, Components& c, UnitTabl
     }
 
     if (m.PIPES_PRESENT) {
-        // The pipe solver's state before this pass, so that a rejected step starts it again from
-        // the same state.
-        std::copy(m.PIPE_NODE_TABLE_4.begin(), m.PIPE_NODE_TABLE_4.end(),
-                  m.SAVED_PIPE_NODE_TABLE_4.begin());
-        std::copy(m.PIPE_NODE_TABLE_3.begin(), m.PIPE_NODE_TABLE_3.end(),
-                  m.SAVED_PIPE_NODE_TABLE_3.begin());
-        std::copy(m.PIPE_NODE_TABLE_1.begin(), m.PIPE_NODE_TABLE_1.end(),
-                  m.SAVED_PIPE_NODE_TABLE_1.begin());
-        std::copy(m.PIPE_NODE_TABLE_2.begin(), m.PIPE_NODE_TABLE_2.end(),
-                  m.SAVED_PIPE_NODE_TABLE_2.begin());
-        std::copy(m.PIPE_SOLVER_SAVE.begin(), m.PIPE_SOLVER_SAVE.end(),
-                  m.SAVED_PIPE_SOLVER_VALUE.begin());
-        std::copy(m.PIPE_LAST_FLOW.begin(), m.PIPE_LAST_FLOW.end(), m.SAVED_PIPE_LAST_FLOW.begin());
+        save_pipe_state(m);
         c.pipes.pipe_flows(m, c.culvert, units, m.NIT, m.JDAY);
         const KindArrays a = pipe_arrays(m);
         StructurePass pass(m, c, *this, a);

@@ -15,6 +15,7 @@
 #include "scalar_step/scalar_step.hpp"
 #include "timeloop/evaporation_withdrawals.hpp"
 #include "timeloop/outlet_flows.hpp"
+#include "timeloop/state_check.hpp"
 #include "timeloop/structure_flows.hpp"
 #include "timeloop/time_advance.hpp"
 #include "timeloop/timestep_control.hpp"
@@ -97,6 +98,8 @@ void time_loop(Model& m, Components& c, UnitTable& units) {
         c.layers.adjust_layers(m, units, &c.kinetics);
 
         time_advance(m);
+        // A state that is not finite stops the run before it reaches the outputs.
+        check_state(m, units);
 
         // Outputs that are due, per water body: snapshot, profile, spreadsheet and plot files,
         // kinetic fluxes and the console line; then the time-series files and the outflow files.

@@ -6,6 +6,7 @@
 
 #include "common/record_writer.hpp"
 #include "output/run_end.hpp"
+#include "structures/pipe_flow.hpp"
 
 namespace kx {
 
@@ -155,14 +156,7 @@ void restore_saved_step(Model& m) {
     copy_whole(m.SAVED_SURF_FACE_THICK, m.SURFACE_FACE_THICKNESS);
     const int window = m.TIMESTEP_WINDOW_INDEX;
     m.STABLE_DLT_LIMIT = m.WINDOW_MAX_DLT(window) / m.WINDOW_DLT_FRACTION(window);
-    if (m.PIPES_PRESENT) {
-        copy_whole(m.SAVED_PIPE_NODE_TABLE_4, m.PIPE_NODE_TABLE_4);
-        copy_whole(m.SAVED_PIPE_NODE_TABLE_3, m.PIPE_NODE_TABLE_3);
-        copy_whole(m.SAVED_PIPE_NODE_TABLE_1, m.PIPE_NODE_TABLE_1);
-        copy_whole(m.SAVED_PIPE_NODE_TABLE_2, m.PIPE_NODE_TABLE_2);
-        copy_whole(m.SAVED_PIPE_SOLVER_VALUE, m.PIPE_SOLVER_SAVE);
-        copy_whole(m.SAVED_PIPE_LAST_FLOW, m.PIPE_LAST_FLOW);
-    }
+    if (m.PIPES_PRESENT) restore_pipe_state(m);
 }
 
 StepVerdict time_step_control(Model& m, UnitTable& units) {

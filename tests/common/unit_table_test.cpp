@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -206,6 +207,54 @@ TEST(UnitTable, reading_a_record_just_written_sees_it_after_rewind) {
     t.write_record(60, "replaced");  // ends the file after the first record
     t.rewind(60);
     EXPECT_EQ(all_records(t, 60), (std::vector<std::string>{"first", "replaced"}));
+}
+
+// A full device, a removed working directory and a name noted with its origin: each failure keeps
+// its reason in the message.
+TEST(UnitTable, failures_of_the_environment_keep_their_reason) {
+    {
+        UnitTable t;
+        t.open(44, "/dev/full", FileStatus::Unknown);
+        t.write_record(44, "a record the device has no room for");
+        try {
+            t.flush(44);
+            ADD_FAILURE() << "the write to a full device was not reported";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.kind(), IoErrorKind::WriteFailure);
+            EXPECT_EQ(e.reason(), std::strerror(ENOSPC));
+        }
+    }
+    {
+        ScratchDir dir;
+        UnitTable t;
+        t.note_file_origin("met.npt", "named in \"kx_con.npt\", card \"meteorology file names\", record 7");
+        t.note_file_origin("met.npt", "a later origin of the same name is not kept");
+        try {
+            t.open(56, "met.npt", FileStatus::Old);
+            ADD_FAILURE() << "no error";
+        } catch (const IoError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "missing file: unit 56, file \"met.npt\": the file does not exist (named in \"kx_con.npt\", "
+                      "card \"meteorology file names\", record 7)");
+        }
+    }
+    {
+        const std::filesystem::path previous = std::filesystem::current_path();
+        ScratchDir dir;
+        const std::filesystem::path gone = dir.path() / "gone";
+        std::filesystem::create_directory(gone);
+        std::filesystem::current_path(gone);
+        std::filesystem::remove(gone);
+        UnitTable t;
+        try {
+            t.open(47, "rso2.opt", FileStatus::Unknown);
+            ADD_FAILURE() << "a file was opened in a removed directory";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.kind(), IoErrorKind::OpenFailure);
+            EXPECT_NE(e.reason().find("the working directory no longer exists"), std::string::npos) << e.what();
+        }
+        std::filesystem::current_path(previous);
+    }
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ TEST_F(Advancing, consumes_every_record_up_to_jday_in_one_call) {
     EXPECT_EQ(advance_to(4.5), 6.0);
     EXPECT_EQ(m.BRANCH_IN_FLOW_SERIES(1), 40.0);
     EXPECT_EQ(reader.QIN_PREV(1), 40.0);
-    EXPECT_EQ(reader.INFLOW_PREV_DAY(1), 4.0);
-    EXPECT_EQ(reader.INFLOW_NEXT_DAY(1), 6.0);
+    EXPECT_EQ(reader.inflow_files(1).prev_day, 4.0);
+    EXPECT_EQ(reader.inflow_files(1).next_day, 6.0);
     EXPECT_EQ(reader.QIN_NEXT(1), 60.0);
     EXPECT_EQ(m.QIN(1), 10.0);  // the state copy is set at opening only
 }
@@ -53,7 +53,7 @@ TEST_F(Advancing, a_record_dated_jday_and_equal_days_are_consumed) {
     EXPECT_EQ(m.BRANCH_IN_FLOW_SERIES(1), 20.0);
     EXPECT_EQ(advance_to(3.0), 5.0);
     EXPECT_EQ(m.BRANCH_IN_FLOW_SERIES(1), 31.0);
-    EXPECT_EQ(reader.INFLOW_PREV_DAY(1), 3.0);
+    EXPECT_EQ(reader.inflow_files(1).prev_day, 3.0);
 }
 
 // A file whose next record lies ahead is left as it is but still bounds the next input day;
@@ -93,7 +93,7 @@ TEST_F(Advancing, a_decreasing_day_is_consumed_at_once) {
     open();
     EXPECT_EQ(advance_to(5.0), 8.0);
     EXPECT_EQ(m.BRANCH_IN_FLOW_SERIES(1), 20.0);
-    EXPECT_EQ(reader.INFLOW_PREV_DAY(1), 2.0);
+    EXPECT_EQ(reader.inflow_files(1).prev_day, 2.0);
 }
 
 // A file that ends before the record the run needs stops the run with its unit and file named.
@@ -105,7 +105,7 @@ TEST_F(Advancing, a_file_that_ends_early_stops_the_run) {
         FAIL() << "the end of the inflow file must stop the run";
     } catch (const IoError& e) {
         EXPECT_EQ(e.kind(), IoErrorKind::EndOfFile);
-        EXPECT_EQ(e.unit(), reader.INFLOW_UNIT(1));
+        EXPECT_EQ(e.unit(), reader.inflow_files(1).file().unit());
         EXPECT_EQ(e.file(), "qin1.npt");
     }
 }
@@ -141,7 +141,7 @@ TEST_F(Advancing, an_age_only_head_concentration_file_is_treated_as_absent) {
               series_header() + test::wrapped(0, {1, 2, 3}) + test::wrapped(20, {1, 2, 3}));
     dir.write("cuh1.npt", series_header());
     open();
-    EXPECT_EQ(reader.UP_HEAD_CONC_UNIT(1), 55);
+    EXPECT_EQ(reader.up_head_conc_files(1).file().unit(), 55);
     EXPECT_EQ(units.record_number(55), 3);
     EXPECT_EQ(advance_to(5.0), 20.0);
     EXPECT_EQ(units.record_number(55), 3);
@@ -265,8 +265,16 @@ TEST_F(Interpolation, is_linear_in_time_between_the_two_records) {
     m.JDAY = 10.0;
     reader.interpolate_input_series(m);
     EXPECT_EQ(m.BRANCH_IN_FLOW_SERIES(1), 2.0);
-    // Switched off: the value of the record in effect holds.
+}
+
+// With the interpolation switch off, the value of the record in effect holds between records.
+TEST_F(Interpolation, switched_off_holds_the_record_in_effect) {
+    allocate();
+    m.BRANCH_UP_FLOW_BC(1) = 1;
     m.BRANCH_INFLOW_INTERP(1) = 0;
+    dir.write("qin1.npt", scalar_series({{10, 2}, {12, 4}, {20, 0}}));
+    dir.write("tin1.npt", scalar_series({{0, 15}, {1000, 15}}));
+    open();
     m.JDAY = 11.5;
     reader.interpolate_input_series(m);
     EXPECT_EQ(m.BRANCH_IN_FLOW_SERIES(1), 2.0);

@@ -41,10 +41,10 @@ TEST_F(OpeningUnits, a_simple_run_opens_six_files_in_order) {
     EXPECT_EQ(units.file_name(u + 5), "qot1.npt");
     EXPECT_FALSE(units.is_open(u + 6));
     EXPECT_EQ(m.NEXT_FILE_UNIT, u);  // the counter is not moved
-    EXPECT_EQ(reader.SHELTER_UNIT, u);
-    EXPECT_EQ(reader.MET_UNIT(1), u + 2);
-    EXPECT_EQ(reader.INFLOW_UNIT(1), u + 3);
-    EXPECT_EQ(reader.OUTFLOW_UNIT(1), u + 5);
+    EXPECT_EQ(reader.shelter_file.file().unit(), u);
+    EXPECT_EQ(reader.met_files(1).file().unit(), u + 2);
+    EXPECT_EQ(reader.inflow_files(1).file().unit(), u + 3);
+    EXPECT_EQ(reader.outflow_files(1).file().unit(), u + 5);
     EXPECT_EQ(m.QIN(1), 5.0);
     EXPECT_EQ(m.BRANCH_IN_FLOW_SERIES(1), 5.0);
     EXPECT_EQ(m.TIN(1), 15.0);
@@ -129,8 +129,8 @@ TEST_F(OpeningUnits, conditions_that_open_no_file) {
     EXPECT_EQ(units.file_name(55), "euh1.npt");
     EXPECT_EQ(units.file_name(56), "tuh1.npt");
     EXPECT_FALSE(units.is_open(57));
-    EXPECT_EQ(reader.INFLOW_UNIT(1), 0);
-    EXPECT_EQ(reader.OUTFLOW_UNIT(1), 0);
+    EXPECT_EQ(reader.inflow_files(1).file().unit(), 0);
+    EXPECT_EQ(reader.outflow_files(1).file().unit(), 0);
     EXPECT_EQ(m.QIN(1), 0.0);
     EXPECT_EQ(m.CIN(3, 1), 0.0);
     EXPECT_EQ(m.CTR(2, 1), 0.0);  // every row of a tributary without a concentration file
@@ -150,8 +150,8 @@ TEST_F(RecordLayouts, meteorology_line_with_and_without_measured_radiation) {
         write_met(jw, {{120, {12, 8, 3, 1, 5, 100}}, {130, {13, 9, 4, 2, 6, 200}}});
     m.SRON(2) = -7.0;  // computed elsewhere; the reader leaves it alone
     open();
-    EXPECT_EQ(reader.MET_PREV_DAY(1), 120.0);
-    EXPECT_EQ(reader.MET_NEXT_DAY(1), 130.0);
+    EXPECT_EQ(reader.met_files(1).prev_day, 120.0);
+    EXPECT_EQ(reader.met_files(1).next_day, 130.0);
     for (int jw = 1; jw <= 2; ++jw) {
         EXPECT_EQ(m.TAIR(jw), 12.0);
         EXPECT_EQ(m.TDEW(jw), 8.0);
@@ -219,7 +219,7 @@ TEST_P(HeadProfiles, temperature_record_covers_layers_two_to_the_bottom_layer) {
     dir.write("tuh1.npt", series_header() + wrapped(0, first) + wrapped(10, second));
     open();
     const int lines = kb == 2 ? 1 : 2;
-    EXPECT_EQ(units.record_number(reader.UP_HEAD_TEMP_UNIT(1)), 3 + 2 * lines);
+    EXPECT_EQ(units.record_number(reader.up_head_temp_files(1).file().unit()), 3 + 2 * lines);
     for (int k = 1; k <= m.LAYER_COUNT; ++k) {
         const bool filled = k >= 2 && k <= kb;
         EXPECT_EQ(m.UP_HEAD_TEMP_PROFILE(k, 1), filled ? k : 0.0) << "layer " << k;
@@ -250,14 +250,14 @@ TEST_F(RecordLayouts, head_concentration_group_skips_the_age_constituent) {
     dir.write("cdh1.npt", series_header() + wrapped(0, {11, 12}) + wrapped(0, {51, 52}) +
                               wrapped(9, {13, 14}) + wrapped(10, {53, 54}));
     open();
-    EXPECT_EQ(units.record_number(reader.DN_HEAD_CONC_UNIT(1)), 3 + 4);
+    EXPECT_EQ(units.record_number(reader.dn_head_conc_files(1).file().unit()), 3 + 4);
     EXPECT_EQ(m.DN_HEAD_CONC_PROFILE(2, 1, 1), 11.0);
     EXPECT_EQ(m.DN_HEAD_CONC_PROFILE(3, 1, 1), 12.0);
     EXPECT_EQ(m.DN_HEAD_CONC_PROFILE(2, 5, 1), 51.0);
     EXPECT_EQ(m.DN_HEAD_CONC_PROFILE(3, 5, 1), 52.0);
     EXPECT_EQ(m.DN_HEAD_CONC_PROFILE(2, 2, 1), 0.0);
     EXPECT_EQ(reader.DN_CONC_PROFILE_NEXT(2, 5, 1), 53.0);
-    EXPECT_EQ(reader.DN_HEAD_CONC_NEXT_DAY(1), 10.0);  // the last record of the group
+    EXPECT_EQ(reader.dn_head_conc_files(1).next_day, 10.0);  // the last record of the group
 }
 
 // The shade file: columns 1-8 are a label, 29 fields follow; a negative fixed value marks a
@@ -302,7 +302,7 @@ TEST_F(RecordLayouts, gate_values_are_openings_or_crest_elevations) {
     EXPECT_EQ(m.GATE_OPENING(2), 1.0);
     EXPECT_EQ(m.GATE_FREE_OPEN_EXP(2), 1.0);
     EXPECT_EQ(m.GATE_SUBM_OPEN_EXP(2), 1.0);
-    EXPECT_EQ(reader.GATE_NEXT_DAY, 5.0);
+    EXPECT_EQ(reader.gate_file.next_day, 5.0);
 }
 
 // Blank value fields and fields past the end of a short line read 0.
@@ -313,7 +313,7 @@ TEST_F(RecordLayouts, blank_and_missing_fields_read_zero) {
     EXPECT_EQ(m.TAIR(1), 12.0);
     EXPECT_EQ(m.TDEW(1), 0.0);
     EXPECT_EQ(m.CLOUD(1), 0.0);
-    EXPECT_EQ(reader.MET_NEXT_DAY(1), 2.0);
+    EXPECT_EQ(reader.met_files(1).next_day, 2.0);
     EXPECT_EQ(reader.TAIR_NEXT(1), 0.0);
 }
 

@@ -100,6 +100,30 @@ TEST(Balances, volume_drift_beyond_1000_m3_warns_once_per_run) {
               "volume error    = 0.10002500E+04 m^3\n");
 }
 
+// The branch sums are running totals; the water body's totals are summed from them afresh every
+// step, so a branch whose spatial change catches up with its temporal change shows no error.
+TEST(Balances, water_body_totals_are_summed_afresh_every_step) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    UnitTable units;
+    open_message_files(units);
+    auto p = make_lake();
+    Model& m = *p;
+    m.VOLUME_BALANCE_ON(1) = 1;
+    m.TRIB_VOLUME_SUM(1) = 600.0;
+    m.BRANCH_STEP_VOLUME(1) = 480.0;
+    compute_balances(m, units);
+    EXPECT_EQ(m.VOLSR(1), 480.0);
+    EXPECT_EQ(m.VOLTR(1), 600.0);
+    EXPECT_DOUBLE_EQ(m.WB_VOLUME_PCT_ERROR(1), 25.0);
+    m.BRANCH_STEP_VOLUME(1) = 120.0;
+    compute_balances(m, units);
+    EXPECT_EQ(m.VOLSBR(1), 600.0);
+    EXPECT_EQ(m.VOLSR(1), 600.0);
+    EXPECT_EQ(m.VOLTR(1), 600.0);
+    EXPECT_EQ(m.WB_VOLUME_PCT_ERROR(1), 0.0);
+    units.close_all();
+}
+
 TEST(Balances, switched_off_balances_leave_their_values) {
     ScratchDir dir(ScratchDir::ChangeInto);
     UnitTable units;

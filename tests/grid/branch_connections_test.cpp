@@ -36,5 +36,20 @@ TEST(BranchConnections, join_into_a_removed_head_segment_moves_to_the_new_first_
     EXPECT_EQ(m.BRANCH_DOWN_JOIN_WORK(2), 4);
 }
 
+// Every branch's join is followed, the first branch's too: branch 1 ends in branch 2 here.
+TEST(BranchConnections, the_first_branch_joining_a_later_one_is_followed_too) {
+    auto p = small_model({.branches = 2, .segments = 14});
+    Model& m = *p;
+    set_branch(m, 1, 2, 6);
+    set_branch(m, 2, 9, 12);
+    m.BRANCH_DOWN_JOIN_SEGMENT(1) = 10;
+    m.BRANCH_DOWN_JOIN_WORK(1) = 10;
+    m.BRANCH_DOWN_JOIN_SEGMENT(2) = 0;
+    m.BRANCH_UP_SEGMENT(2) = 11;  // segments 9 and 10 removed from branch 2's head
+    update_branch_connections(m);
+    EXPECT_EQ(m.BRANCH_DOWN_JOIN_WORK(1), 11);
+    EXPECT_EQ(m.OTHER_BRANCH, 2);
+}
+
 }  // namespace
 }  // namespace kx::test

@@ -160,6 +160,33 @@ struct RiseCase {
     double Z;
 };
 
+// The old surface cell's epiphyton is shared by the new surface cell and the cell below it in
+// proportion to their colonised perimeters, so both carry the same biomass per square metre of
+// colonised surface and the epiphyton of the column is kept; segment 4's new second layer is its
+// bottom layer, whose whole width is colonised.
+TEST(LayerAddition, split_epiphyton_keeps_the_biomass_per_colonised_area_and_the_mass) {
+    Files f;
+    auto p = make_channel({.bottom = {7, 7, 7, 4, 7, 6, 7, 7}, .min_layers = 1});
+    Model& m = *p;
+    ASSERT_EQ(m.KT(1), 4);
+    set_surface(m, 104.9);
+    f.open_snapshot(m);
+    std::vector<double> mass(9);
+    for (int I = 2; I <= 7; ++I)
+        mass[I] = m.EPI_CONCENTRATION(4, I, 1) * m.SURFACE_CELL_AREA_NEW(I);
+    int cells = m.MAX_ACTIVE_CELLS;
+    adjust(m, f.units, cells);
+    ASSERT_EQ(m.KT(1), 3);
+    ASSERT_EQ(m.SEGMENT_BOTTOM_LAYER(4), 4);
+    for (int I = 2; I <= 7; ++I) {
+        SCOPED_TRACE(testing::Message() << "segment " << I);
+        EXPECT_NEAR(m.EPI_BIOMASS(3, I, 1), m.EPI_BIOMASS(4, I, 1), 1e-12 * m.EPI_BIOMASS(4, I, 1));
+        const double after = m.EPI_CONCENTRATION(3, I, 1) * m.SURFACE_CELL_AREA_NEW(I) +
+                             m.EPI_CONCENTRATION(4, I, 1) * m.CELL_AREA(4, I);
+        EXPECT_NEAR(after, mass[I], 1e-12 * mass[I]);
+    }
+}
+
 TEST(LayerAddition, repeats_while_the_surface_stays_high_and_never_passes_layer_two) {
     const RiseCase cases[] = {
         {0.82, 5, -0.82},  // the repeat factor alone does not start an addition
@@ -324,6 +351,29 @@ TEST(LayerAddition, head_segments_with_enough_layers_become_active_with_the_firs
     }
 }
 
+// An added segment deeper than its downstream neighbour (segment 3, bottom 6, against 5): the
+// face between them has no flow and no diffusion below layer 5, whatever the first segment holds.
+TEST(LayerAddition, added_segments_leave_no_flow_below_the_bottom_of_a_face) {
+    Files f;
+    ChannelSpec s;
+    s.elws = 103.5;                       // KT = 5
+    s.bottom = {5, 5, 6, 5, 7, 7, 7, 7};  // segment 4 holds one layer: FS = 5
+    auto p = make_channel(s);
+    Model& m = *p;
+    ASSERT_EQ(m.BRANCH_UP_SEGMENT(1), 5);
+    ASSERT_EQ(m.INTERFACE_BOTTOM_LAYER(3), 5);
+    for (int K = 4; K <= 7; ++K) m.HORIZONTAL_VELOCITY(K, 5) = 0.03;
+    set_surface(m, 103.9);
+    int cells = 0;
+    adjust(m, f.units, cells);
+    ASSERT_EQ(m.BRANCH_UP_SEGMENT(1), 2);
+    EXPECT_EQ(m.HORIZONTAL_VELOCITY(5, 3), m.HORIZONTAL_VELOCITY(5, 5));
+    EXPECT_EQ(m.HORIZ_DIFFUSIVITY(5, 3), 1.5);
+    EXPECT_EQ(m.HORIZONTAL_VELOCITY(6, 3), 0.0);
+    EXPECT_EQ(m.SAVED_HORIZ_VELOCITY(6, 3), 0.0);
+    EXPECT_EQ(m.HORIZ_DIFFUSIVITY(6, 3), 0.0);
+}
+
 // The new upstream boundary of a branch whose head is an internal head joined to segment 8: its
 // bottom by the rule of the water body that holds the join (same water body: the smaller bottom;
 // another: the first layer from KT down whose top is not above the top of the joined bottom
@@ -373,6 +423,15 @@ TEST(LayerAddition, sloping_branch_raises_a_lowered_bottom_with_a_warning) {
         m.INTERFACE_BOTTOM_LAYER(2) = 7;
         m.INTERFACE_BOTTOM_LAYER(3) = 7;
         m.HORIZ_DIFFUSIVITY(7, 3) = 2.0;
+        // Flows of the deepened cell and through its faces, from the steps it was in the column.
+        for (int I = 2; I <= 3; ++I) {
+            m.HORIZONTAL_VELOCITY(7, I) = 0.02;
+            m.SAVED_HORIZ_VELOCITY(7, I) = 0.02;
+            m.HORIZ_TRANSPORT_FLUX(7, I) = 0.5;
+        }
+        m.VERTICAL_VELOCITY(6, 3) = 1e-4;
+        const double heat0 = m.BRANCH_HEAT_CONTENT(1) = 5.0e6;
+        const double cell_heat = m.T2(7, 3) * m.CELL_VOLUME(7, 3);
         m.NIT = 42;
         m.JDAY = 12.5;
         set_surface(m, 104.9);
@@ -389,6 +448,15 @@ TEST(LayerAddition, sloping_branch_raises_a_lowered_bottom_with_a_warning) {
             EXPECT_EQ(m.INTERFACE_BOTTOM_LAYER(2), 6);
             EXPECT_EQ(m.INTERFACE_BOTTOM_LAYER(3), 6);
             EXPECT_EQ(m.HORIZ_DIFFUSIVITY(7, 3), 0.0);
+            // The cell that left the column takes its heat out of the balance and leaves no flow
+            // through its faces, nor through the column's new bottom face.
+            EXPECT_NEAR(m.BRANCH_HEAT_CONTENT(1), heat0 - cell_heat, 1e-9 * heat0);
+            for (int I = 2; I <= 3; ++I) {
+                EXPECT_EQ(m.HORIZONTAL_VELOCITY(7, I), 0.0) << I;
+                EXPECT_EQ(m.SAVED_HORIZ_VELOCITY(7, I), 0.0) << I;
+                EXPECT_EQ(m.HORIZ_TRANSPORT_FLUX(7, I), 0.0) << I;
+            }
+            EXPECT_EQ(m.VERTICAL_VELOCITY(6, 3), 0.0);
             EXPECT_EQ(
                 f.read("kx.wrn"),
                 "Raising bottom layer at segment        3 on iteration       42 at Julian day "
@@ -468,6 +536,9 @@ TEST(LayerTest, removal_test_and_low_water_guard) {
         {7, 0.7, 0.001, false, true, false, ""},
         {6, 0.7, 0.001, true, true, false, ""},
         {7, 0.6, 0.001, true, false, false, ""},  // not more than 0.6 of H(KT): nothing to remove
+        {7, 0.99, 0.001, true, false, true, ""},  // exactly 0.99 of H(KT): still no line
+        {7, 0.992, 0.001, true, false, true,
+         "Low water in segment 5 water surface deviation = 0.992 at day 12.500\n"},
     };
     for (const GuardCase& c : cases) {
         SCOPED_TRACE(testing::Message()

@@ -74,6 +74,99 @@ TEST(LayerSubtraction, merged_surface_cells_conserve_volume_heat_and_mass_of_eve
     EXPECT_EQ(dir.read("kx.wrn"), "");
 }
 
+// A branch with a head at both ends: the flows, heat and mass that crossed the heads in the
+// removed layer join the new surface layer's; the removed cell's external sources join the merged
+// cell's and its kinetic rate, now outside the water, is cleared; the water body records the
+// largest surface deviation that is left.
+TEST(LayerSubtraction, removed_layer_hands_its_head_flows_sources_and_rates_to_the_new_surface_layer) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    UnitTable units;
+    open_message_files(units);
+    auto p = make_lake();
+    Model& m = *p;
+    const int JC = GENERIC_FIRST_INDEX;
+    m.BRANCH_UP_FLOW_BC(1) = 0;
+    m.BRANCH_DN_FLOW_BC(1) = 0;
+    m.BRANCH_UP_HEAD_BC(1) = 1;
+    m.BRANCH_DN_HEAD_BC(1) = 1;
+    for (int k = 1; k <= LAKE_LAYERS; ++k) {
+        m.UP_HEAD_FLUX_WORK(k, 1) = 1.0 + k;
+        m.UP_HEAD_HEAT_FLUX(k, 1) = 10.0 + k;
+        m.UP_HEAD_MASS_FLUX(k, JC, 1) = 100.0 + k;
+        m.DOWN_HEAD_FLUX_WORK(k, 1) = -2.0 - k;
+        m.DOWN_HEAD_HEAT_FLUX(k, 1) = -20.0 - k;
+        m.DOWN_HEAD_MASS_FLUX(k, JC, 1) = -200.0 - k;
+        for (int i = 1; i <= m.SEGMENT_COUNT; ++i) {
+            m.CONSTITUENT_EXT_SOURCE(k, i, JC) = 0.5 * k + i;
+            m.CONSTITUENT_KIN_RATE(k, i, JC) = 1e-3 * (k + i);
+        }
+    }
+    lower_surface(m, 1.0);
+    m.WB_MAX_DEVIATION(1) = 5.0;  // what an earlier step left
+    std::vector<double> area_below(m.SEGMENT_COUNT + 1), area_top(m.SEGMENT_COUNT + 1);
+    for (int i = 2; i <= 5; ++i) {
+        area_below[i] = m.CELL_AREA(5, i);
+        area_top[i] = m.SURFACE_CELL_AREA_NEW(i);
+    }
+    int active = 100;
+    m.CURRENT_WB = 1;
+    m.LAYER_REMOVE_DUE = true;
+    layer_subtraction(m, units, active);
+    ASSERT_EQ(m.KT(1), 5);
+
+    EXPECT_DOUBLE_EQ(m.UP_HEAD_FLUX_WORK(5, 1), 5.0 + 6.0);
+    EXPECT_DOUBLE_EQ(m.UP_HEAD_HEAT_FLUX(5, 1), 14.0 + 15.0);
+    EXPECT_DOUBLE_EQ(m.UP_HEAD_MASS_FLUX(5, JC, 1), 104.0 + 105.0);
+    EXPECT_DOUBLE_EQ(m.DOWN_HEAD_FLUX_WORK(5, 1), -6.0 - 7.0);
+    EXPECT_DOUBLE_EQ(m.DOWN_HEAD_HEAT_FLUX(5, 1), -24.0 - 25.0);
+    EXPECT_DOUBLE_EQ(m.DOWN_HEAD_MASS_FLUX(5, JC, 1), -204.0 - 205.0);
+    EXPECT_DOUBLE_EQ(m.UP_HEAD_FLUX_WORK(6, 1), 7.0);  // the layers below keep their own
+    for (int i = 2; i <= 5; ++i) {
+        SCOPED_TRACE(testing::Message() << "segment " << i);
+        EXPECT_DOUBLE_EQ(m.CONSTITUENT_EXT_SOURCE(5, i, JC), (2.0 + i) + (2.5 + i));
+        EXPECT_EQ(m.CONSTITUENT_EXT_SOURCE(4, i, JC), 0.0);
+        EXPECT_EQ(m.CONSTITUENT_KIN_RATE(4, i, JC), 0.0);
+        // The merged rate weights the two cells by their areas.
+        const double a = area_below[i] + area_top[i];
+        EXPECT_NEAR(m.CONSTITUENT_KIN_RATE(5, i, JC),
+                    (area_below[i] * 1e-3 * (5 + i) + area_top[i] * 1e-3 * (4 + i)) / a, 1e-18);
+        EXPECT_EQ(m.CONSTITUENT_KIN_RATE(6, i, JC), 1e-3 * (6 + i));
+    }
+    EXPECT_NEAR(m.WB_MAX_DEVIATION(1), -0.3, 1e-12);
+    units.close_all();
+}
+
+// The merged cell holds the epiphyton of both cells, spread over its colonised perimeter: its two
+// walls and the part of its width at the surface not covered by the layer below (the whole width
+// where the merged cell is the column's bottom cell).
+TEST(LayerSubtraction, merged_epiphyton_keeps_the_mass_over_the_colonised_perimeter) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    UnitTable units;
+    open_message_files(units);
+    auto p = make_lake({.segments = 4, .bottom = {7, 5, 7, 6}, .min_layers = 1});
+    Model& m = *p;
+    lower_surface(m, 1.0);
+    std::vector<double> mass(7);
+    for (int i = 2; i <= 5; ++i)
+        mass[i] = m.EPI_CONCENTRATION(4, i, 1) * m.SURFACE_CELL_AREA_NEW(i) +
+                  m.EPI_CONCENTRATION(5, i, 1) * m.CELL_AREA(5, i);
+    int active = 100;
+    m.CURRENT_WB = 1;
+    m.LAYER_REMOVE_DUE = true;
+    layer_subtraction(m, units, active);
+    ASSERT_EQ(m.KT(1), 5);
+    for (int i = 2; i <= 5; ++i) {
+        SCOPED_TRACE(testing::Message() << "segment " << i);
+        const double a = m.SURFACE_CELL_AREA_NEW(i), h = m.SURFACE_THICKNESS_NEW(i);
+        EXPECT_NEAR(m.EPI_CONCENTRATION(5, i, 1) * a, mass[i], 1e-12 * mass[i]);
+        const double below = m.SEGMENT_BOTTOM_LAYER(i) == 5 ? 0.0 : m.CELL_WIDTH(6, i);
+        const double top = m.CELL_WIDTH(m.SEGMENT_SURFACE_LAYER(i), i);  // width at the surface
+        const double perimeter = 2.0 * h + top - below;
+        EXPECT_NEAR(m.EPI_BIOMASS(5, i, 1) * perimeter, mass[i], 1e-12 * mass[i]);
+    }
+    units.close_all();
+}
+
 TEST(LayerSubtraction, head_segment_leaves_the_branch_with_its_heat_and_mass) {
     ScratchDir dir(ScratchDir::ChangeInto);
     UnitTable units;
@@ -137,6 +230,8 @@ TEST(LayerSubtraction, single_layer_head_segment_takes_its_own_heat_out_of_the_b
     Model& m = *p;
     ASSERT_EQ(m.BRANCH_UP_SEGMENT(1), 2);
     ASSERT_TRUE(m.SEGMENT_ONE_LAYER(2));
+    // A flag left on the boundary segment from when it was active counts for nothing.
+    m.SEGMENT_ONE_LAYER(1) = 1;
     lower_surface(m, 1.0);
     close_balances(m, units);
     int active = 100;
@@ -144,8 +239,14 @@ TEST(LayerSubtraction, single_layer_head_segment_takes_its_own_heat_out_of_the_b
     m.LAYER_REMOVE_DUE = true;
     layer_subtraction(m, units, active);
     EXPECT_EQ(m.BRANCH_UP_SEGMENT(1), 3);
+    // Its heat and its mass leave the balances once.
     compute_balances(m, units);
     EXPECT_NEAR(m.ETBR(1), m.ESBR(1), 1e-12 * m.ESBR(1));
+    EXPECT_NEAR(m.CMBRT(GENERIC_FIRST_INDEX, 1), m.CMBRS(GENERIC_FIRST_INDEX, 1),
+                1e-12 * m.CMBRS(GENERIC_FIRST_INDEX, 1));
+    // Its face fluxes are gone in every layer: a layer added later finds no flux through the new
+    // boundary face.
+    for (int K = 1; K <= LAKE_LAYERS; ++K) EXPECT_EQ(m.HORIZ_TRANSPORT_FLUX(K, 2), 0.0) << K;
 }
 
 TEST(LayerSubtraction, branch_left_with_too_few_segments_is_a_fatal_end) {
@@ -173,6 +274,41 @@ TEST(LayerSubtraction, branch_left_with_too_few_segments_is_a_fatal_end) {
     EXPECT_EQ(m.BRANCH_UP_SEGMENT(1), 2);  // nothing further is done
 }
 
+// The downstream boundary segment, just past the branch's end, is deepened with the branch's own
+// segments: it takes the removed layer's values, and the face into it reaches the new surface
+// layer; the face beyond the boundary is left alone.
+TEST(LayerSubtraction, sloping_branch_lowers_the_boundary_segment_past_its_end) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    UnitTable units;
+    open_message_files(units);
+    auto p = make_lake({.segments = 5, .bottom = {7, 7, 7, 7, 7}, .min_layers = 1});
+    Model& m = *p;
+    m.BRANCH_SLOPE(1) = 0.001;
+    m.SEGMENT_BOTTOM_LAYER(7) = 4;
+    m.INTERFACE_BOTTOM_LAYER(6) = 4;
+    m.INTERFACE_BOTTOM_LAYER(7) = 3;
+    m.WB_MAX_DEV_SEGMENT(1) = 3;
+    m.NIT = 12;
+    m.JDAY = 4.25;
+    lower_surface(m, 1.0);
+    int active = 100;
+    m.CURRENT_WB = 1;
+    m.LAYER_REMOVE_DUE = true;
+    layer_subtraction(m, units, active);
+    ASSERT_EQ(m.KT(1), 5);
+    EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(7), 5);
+    EXPECT_DOUBLE_EQ(m.T2(5, 7), m.T2(4, 7));
+    EXPECT_DOUBLE_EQ(m.CONSTITUENT_CONC_NEW(5, 7, GENERIC_FIRST_INDEX),
+                     m.CONSTITUENT_CONC_NEW(4, 7, GENERIC_FIRST_INDEX));
+    EXPECT_EQ(m.HORIZ_DIFFUSIVITY(5, 7), 1.0);
+    EXPECT_EQ(m.INTERFACE_BOTTOM_LAYER(6), 5);
+    EXPECT_EQ(m.INTERFACE_BOTTOM_LAYER(7), 3);
+    EXPECT_EQ(m.BRANCH_UP_SEGMENT(1), 2);
+    units.close_all();
+    EXPECT_EQ(dir.read("kx.wrn"),
+              "Lowering segment        7 on iteration       12 at Julian day 4.250\n");
+}
+
 TEST(LayerSubtraction, sloping_branch_lowers_shallow_bottoms_except_at_the_lowest_surface) {
     ScratchDir dir(ScratchDir::ChangeInto);
     UnitTable units;
@@ -183,14 +319,22 @@ TEST(LayerSubtraction, sloping_branch_lowers_shallow_bottoms_except_at_the_lowes
     m.BRANCH_SLOPE(1) = 0.001;
     m.SEGMENT_BOTTOM_LAYER(2) = 4;
     m.SEGMENT_BOTTOM_LAYER(4) = 4;
+    m.SEGMENT_ONE_LAYER(2) = 1;
+    m.SEGMENT_ONE_LAYER(4) = 1;
     m.WB_MAX_DEV_SEGMENT(1) = 2;
     m.NIT = 77;
     m.JDAY = 3.5;
     lower_surface(m, 1.0);
+    close_balances(m, units);
     int active = 100;
     m.CURRENT_WB = 1;
     m.LAYER_REMOVE_DUE = true;
     layer_subtraction(m, units, active);
+    // The lowered segment stays with its heat and mass, the removed one leaves with its own.
+    compute_balances(m, units);
+    EXPECT_NEAR(m.ETBR(1), m.ESBR(1), 1e-12 * m.ESBR(1));
+    EXPECT_NEAR(m.CMBRT(GENERIC_FIRST_INDEX, 1), m.CMBRS(GENERIC_FIRST_INDEX, 1),
+                1e-12 * m.CMBRS(GENERIC_FIRST_INDEX, 1));
     EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(2), 4);
     EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(4), 5);
     EXPECT_DOUBLE_EQ(m.T2(5, 4), m.T2(4, 4));

@@ -176,14 +176,17 @@ TEST(HeadBoundaries, outlet_fed_end_fills_the_column_to_the_last_segment_bottom)
     m.RECEIVED_INFLOW(1) = 3.0;
     m.RECEIVED_INFLOW_TEMP(1) = 14.0;
     m.RECEIVED_INFLOW_CONC(C1, 1) = 70.0;
+    m.RECEIVED_INFLOW_CONC(C2, 1) = 90.0;
     h.run();
     EXPECT_EQ(m.QIN(1), 3.0);
     EXPECT_EQ(m.TIN(1), 14.0);
     EXPECT_EQ(m.CIN(C1, 1), 70.0);
+    EXPECT_EQ(m.CIN(C2, 1), 90.0);  // every active constituent, the last one too
     for (int k = 3; k <= 6; ++k) {
         EXPECT_EQ(m.T2(k, 1), 14.0) << k;
         EXPECT_EQ(m.TEMPERATURE(k, 1), 14.0) << k;
         EXPECT_EQ(m.CONSTITUENT_CONC_OLD(k, 1, C1), 70.0) << k;
+        EXPECT_EQ(m.CONSTITUENT_CONC_OLD(k, 1, C2), 90.0) << k;
     }
     EXPECT_EQ(m.T2(7, 1), SENTINEL);
 }

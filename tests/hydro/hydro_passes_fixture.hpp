@@ -25,6 +25,10 @@ struct ChannelSpec {
     std::function<double(int i)> length = [](int) { return 500.0; };
     std::function<double(int i)> surface = [](int) { return 104.3; };  // ELWS [m]
     std::function<double(int k)> temperature = [](int) { return 10.0; };
+    // An external head in place of the flow boundary at the upstream or downstream end, with
+    // the head elevation given; its temperature profile is the channel's.
+    bool up_head = false, dn_head = false;
+    double head_elevation = 104.3;  // [m]
 };
 
 inline constexpr int CHANNEL_LAYERS = 8;
@@ -36,8 +40,11 @@ inline std::unique_ptr<Model> make_channel(const ChannelSpec& s) {
     const int IU = 2;
     const int ID = s.segments + 1;
     one_flat_branch(m, ID, 1);
-    m.BRANCH_UP_FLOW_BC(1) = 1;
-    m.BRANCH_DN_FLOW_BC(1) = 1;
+    m.BRANCH_UP_FLOW_BC(1) = !s.up_head;
+    m.BRANCH_DN_FLOW_BC(1) = !s.dn_head;
+    m.BRANCH_UP_HEAD_BC(1) = m.BRANCH_UP_EXTERNAL_HEAD(1) = s.up_head;
+    m.BRANCH_DN_HEAD_BC(1) = m.BRANCH_DN_EXTERNAL_HEAD(1) = s.dn_head;
+    m.ELUH(1) = m.ELDH(1) = s.head_elevation;
     for (int i = IU; i <= ID; ++i) {
         m.SEGMENT_LENGTH(i) = s.length(i);
         for (int k = 2; k <= CHANNEL_LAYERS - 1; ++k) m.CELL_WIDTH(k, i) = s.width(k, i);
@@ -55,6 +62,7 @@ inline std::unique_ptr<Model> make_channel(const ChannelSpec& s) {
         m.SEGMENT_FRICTION(i) = 40.0;  // Chezy
         for (int k = 1; k <= CHANNEL_LAYERS; ++k) {
             m.TEMPERATURE(k, i) = s.temperature(k);
+            m.UP_HEAD_TEMP_PROFILE(k, 1) = m.DN_HEAD_TEMP_PROFILE(k, 1) = s.temperature(k);
             m.T2(k, i) = s.temperature(k);
             m.CELL_DENSITY(k, i) = water_density(s.temperature(k), 0.0, 0.0, true, false, false);
             m.VERTICAL_VISCOSITY(k, i) = MIN_VERTICAL_VISCOSITY;

@@ -116,6 +116,170 @@ TEST(ClosedChannel, volume_is_conserved_and_the_tilt_decays) {
     EXPECT_LT(range(), 0.2 * tilt0);  // friction and the implicit surface damp the seiche
 }
 
+// A closed channel with an external head at one end, above the level lake of uniform
+// temperature: irregular widths and lengths, the last column deeper than the one before it.
+std::unique_ptr<Model> head_channel(bool upstream, double head) {
+    ChannelSpec s;
+    s.segments = 6;
+    s.dlt = 30.0;
+    s.up_head = upstream;
+    s.dn_head = !upstream;
+    s.head_elevation = head;
+    s.width = irregular_width;
+    s.length = [](int i) { return 400.0 + 60.0 * i; };
+    auto p = make_channel(s);
+    p->HORIZ_EDDY_VISCOSITY(1) = 1.0;
+    return p;
+}
+
+// From rest, the head pushes the water of every layer below the surface cell alike (the push is
+// barotropic: the same pressure difference over every face below the surface, and no friction at
+// rest), at the head face down to the bottom of the head column and at every interior face; the
+// flows through the head face are stored layer by layer.
+TEST(HeadChannel, first_step_from_rest_moves_every_layer_below_the_surface_alike) {
+    for (const bool upstream : {true, false}) {
+        SCOPED_TRACE(upstream ? "upstream head" : "downstream head");
+        auto p = head_channel(upstream, 104.34);
+        Model& m = *p;
+        UnitTable units;
+        WaterBodyCoupling coupling;
+        coupling.allocate(m);
+        hydro_step(m, units, coupling);
+        const int KT = m.KT(1);
+        const int head_face = upstream ? 1 : 7, head_column = upstream ? 1 : 8;
+        // The column before the last is shallower than the last and its head column.
+        ASSERT_LT(m.SEGMENT_BOTTOM_LAYER(6), m.SEGMENT_BOTTOM_LAYER(8));
+        for (int i = 1; i <= 7; ++i) {
+            const int kb = i == head_face ? m.SEGMENT_BOTTOM_LAYER(head_column) : m.INTERFACE_BOTTOM_LAYER(i);
+            const double u = m.HORIZONTAL_VELOCITY(KT + 1, i);
+            if (i == head_face) {
+                EXPECT_GT(std::fabs(u), 1e-4);
+            }
+            for (int k = KT + 2; k <= kb; ++k)
+                EXPECT_NEAR(m.HORIZONTAL_VELOCITY(k, i), u, 1e-12) << "face " << i << ", layer " << k;
+        }
+        // Water enters through the head face.
+        EXPECT_GT(upstream ? m.HORIZONTAL_VELOCITY(KT + 1, 1) : -m.HORIZONTAL_VELOCITY(KT + 1, 7), 0.0);
+        for (int k = KT; k <= m.SEGMENT_BOTTOM_LAYER(head_column); ++k) {
+            const double area = face_area_new(m, k, head_face);
+            const double flow = upstream ? m.UP_HEAD_FLUX_WORK(k, 1) : m.DOWN_HEAD_FLUX_WORK(k, 1);
+            EXPECT_DOUBLE_EQ(flow, m.HORIZONTAL_VELOCITY(k, head_face) * area) << "layer " << k;
+        }
+    }
+}
+
+// With a head at either end (the continuity correction then marches from the other end) and
+// unequal sources in the columns, every column's volume change is the flow through its two faces
+// plus its sources, step after step, and the branch gains what enters through the head face.
+TEST(HeadChannel, every_column_balances_with_a_head_at_either_end) {
+    for (const bool upstream : {true, false}) {
+        SCOPED_TRACE(upstream ? "upstream head" : "downstream head");
+        auto p = head_channel(upstream, 104.36);
+        Model& m = *p;
+        UnitTable units;
+        WaterBodyCoupling coupling;
+        coupling.allocate(m);
+        const int KT = m.KT(1);
+        m.CELL_VOLUME_SOURCE(KT + 1, 3) = 0.3;
+        m.CELL_VOLUME_SOURCE(KT + 2, 4) = -0.2;
+        m.CELL_VOLUME_SOURCE(KT, 6) = 0.5;
+        for (int n = 0; n < 10; ++n) {
+            hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
+            hydrodynamic_pass_two(m, units, coupling);
+            double gain = 0.0;
+            for (int i = 2; i <= 7; ++i) {
+                const int kb = m.SEGMENT_BOTTOM_LAYER(i);
+                const double dlx = m.SEGMENT_LENGTH(i);
+                double source = 0.0;
+                for (int k = KT; k <= kb; ++k) source += m.CELL_VOLUME_SOURCE(k, i);
+                const double dv = (m.SURFACE_CELL_AREA_NEW(i) - m.SURFACE_CELL_AREA_OLD(i)) * dlx / m.DLT;
+                const double in = face_flow(m, i - 1, std::max(kb, m.SEGMENT_BOTTOM_LAYER(i - 1)));
+                const double out = face_flow(m, i, std::max(kb, m.SEGMENT_BOTTOM_LAYER(i + 1)));
+                const double scale = 4e-13 * m.CELL_WIDTH(m.SEGMENT_SURFACE_LAYER(i), i) * dlx / m.DLT;
+                EXPECT_NEAR(dv, in - out + source, scale) << "step " << n << ", column " << i;
+                gain += dv - source;
+            }
+            double head = 0.0;
+            for (int k = KT; k <= CHANNEL_LAYERS; ++k)
+                head += upstream ? m.UP_HEAD_FLUX_WORK(k, 1) : -m.DOWN_HEAD_FLUX_WORK(k, 1);
+            EXPECT_NEAR(gain, head, 1e-11) << "step " << n;
+            advance_surface(m);
+        }
+    }
+}
+
+// The implicit vertical viscosity under shear: a tilted channel with a level bottom runs until
+// friction has sheared its velocity profiles; then one step is taken twice from the same state,
+// with the implicit viscosity and without. The difference of the two velocities of a face is
+// what the viscosity moved between its layers: each layer gains the viscous stress from the
+// interface above less that into the interface below, tau(K) = width x AZ(K) x (U(K) - U(K+1))
+// / spacing (the surface interface with the surface face's width plus the width below, over the
+// two columns' surface spacings; the others with the mean interface width over the layer
+// spacing). The face's flow is the same both ways: the viscosity only moves momentum.
+TEST(ImplicitViscosity, moves_momentum_between_the_layers_of_a_sheared_face_by_the_interface_stresses) {
+    auto make = [] {
+        ChannelSpec s;
+        s.segments = 6;
+        s.dlt = 30.0;
+        s.width = [](int k, int i) { return 12.0 + 1.5 * i - 0.7 * k; };
+        s.length = [](int i) { return 350.0 + 40.0 * i; };
+        s.surface = [](int i) { return 104.4 - 0.03 * i; };
+        auto p = make_channel(s);
+        p->IMPLICIT_VERT_VISCOSITY(1) = 1;
+        p->HORIZ_EDDY_VISCOSITY(1) = 1.0;
+        return p;
+    };
+    auto a = make(), b = make();
+    Model& A = *a;
+    Model& B = *b;
+    UnitTable units;
+    WaterBodyCoupling ca, cb;
+    ca.allocate(A);
+    cb.allocate(B);
+    for (int n = 0; n < 30; ++n) {
+        hydro_step(A, units, ca);
+        hydro_step(B, units, cb);
+    }
+    hydrodynamic_pass_one(A, ca, eddy_viscosity_formulations(A));
+    hydrodynamic_pass_one(B, cb, eddy_viscosity_formulations(B));
+    B.IMPLICIT_VERT_VISCOSITY(1) = 0;
+    hydrodynamic_pass_two(A, units, ca);
+    hydrodynamic_pass_two(B, units, cb);
+
+    const int KT = A.KT(1);
+    const double dlt = A.DLT;
+    double largest_shift = 0.0;
+    for (int i = 2; i <= 6; ++i) {
+        SCOPED_TRACE(testing::Message() << "face " << i);
+        const int kb = A.SEGMENT_BOTTOM_LAYER(i);
+        ASSERT_EQ(A.INTERFACE_BOTTOM_LAYER(i), kb);
+        ASSERT_GE(kb, KT + 2);
+        const auto& U = A.HORIZONTAL_VELOCITY;
+        auto tau = [&](int k) {  // viscous stress through the lower interface of layer k
+            if (k < KT || k >= kb) return 0.0;
+            const double shear = A.VERTICAL_VISCOSITY(k, i) * (U(k, i) - U(k + 1, i));
+            if (k == KT) {
+                const double top_width = A.SURFACE_FACE_AREA_NEW(i) / A.SURFACE_FACE_THICKNESS(i);
+                return (top_width + A.INTERFACE_WIDTH(KT + 1, i)) * shear /
+                       (A.SURFACE_LOWER_SPACING(i) + A.SURFACE_LOWER_SPACING(i + 1));
+            }
+            return (A.INTERFACE_WIDTH(k, i) + A.INTERFACE_WIDTH(k + 1, i)) * shear /
+                   (2.0 * A.LAYER_INTERFACE_SPACING(k, 1));
+        };
+        double flow_a = 0.0, flow_b = 0.0;
+        for (int k = KT; k <= kb; ++k) {
+            const double area = face_area_new(A, k, i);
+            const double shift = A.HORIZONTAL_VELOCITY(k, i) - B.HORIZONTAL_VELOCITY(k, i);
+            largest_shift = std::max(largest_shift, std::fabs(shift));
+            EXPECT_NEAR(area * shift / dlt, tau(k - 1) - tau(k), 1e-12 * area) << "layer " << k;
+            flow_a += area * A.HORIZONTAL_VELOCITY(k, i);
+            flow_b += area * B.HORIZONTAL_VELOCITY(k, i);
+        }
+        EXPECT_NEAR(flow_a, flow_b, 1e-12 * std::fabs(flow_a) + 1e-15);
+    }
+    EXPECT_GT(largest_shift, 1e-6);  // the profiles were sheared enough to show the viscosity
+}
+
 // Every column's volume change is the flow through its faces plus its sources, and the vertical
 // velocities carry exactly that: each cell below the surface balances, the bottom face carries
 // nothing.

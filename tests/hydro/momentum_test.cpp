@@ -82,5 +82,57 @@ TEST(MomentumTerms, a_level_branch_has_no_gravity_term_and_a_sloped_one_does) {
     EXPECT_DOUBLE_EQ(m.SLOPE_GRAVITY_FORCE(5, 3), GRAVITY * 8.0 * 1e-4);
 }
 
+
+// Momentum carried along the branch and across the layer interfaces at face 3, layer 5 (cell
+// areas 8 m2, face and segment spacing 500 m, widths 8 m above and 6 m below the layer's lower
+// interface), for flow in both directions. Advection takes, at each cell face of the momentum
+// cell, the velocity upstream of the mean velocity there; dispersion is AX times the difference
+// of the area-weighted velocity slopes; vertical advection takes the velocity of the layer the
+// mean vertical velocity of the two columns comes from. Worked by hand, AX = 2 m2 s-1:
+// advection 0.5 (8 SR UR - 8 SL UL) / 500 with SR = U3 + U4, SL = U2 + U3; dispersion
+// 2 (8 (U4 - U3) / 500 - 8 (U3 - U2) / 500) / 500; vertical 0.25 (8 + 6) (W3 + W4) x upwind.
+struct TransportCase {
+    const char* name;
+    double u2, u3, u4;  // U(5, 2), U(5, 3), U(5, 4) [m s-1]
+    double w3, w4;      // W(5, 3), W(5, 4) [m s-1]
+    double advection, dispersion, vertical;
+};
+
+class MomentumTransport : public ::testing::TestWithParam<TransportCase> {};
+
+TEST_P(MomentumTransport, upwind_advection_dispersion_and_vertical_advection_of_a_worked_face) {
+    const TransportCase c = GetParam();
+    auto p = tapered_channel();
+    Model& m = *p;
+    m.HORIZ_EDDY_VISCOSITY(1) = 2.0;
+    ASSERT_DOUBLE_EQ(m.CELL_AREA(5, 3), 8.0);
+    ASSERT_DOUBLE_EQ(m.SEGMENT_CENTRE_DISTANCE(3), 500.0);
+    m.HORIZONTAL_VELOCITY(5, 2) = c.u2;
+    m.HORIZONTAL_VELOCITY(5, 3) = c.u3;
+    m.HORIZONTAL_VELOCITY(5, 4) = c.u4;
+    m.HORIZONTAL_VELOCITY(6, 3) = -0.1;
+    m.VERTICAL_VELOCITY(5, 3) = c.w3;
+    m.VERTICAL_VELOCITY(5, 4) = c.w4;
+    momentum_terms(m);
+    EXPECT_NEAR(m.MOMENTUM_ADVECTION_X(5, 3), c.advection, 1e-17);
+    EXPECT_NEAR(m.MOMENTUM_DISPERSION_X(5, 3), c.dispersion, 1e-19);
+    EXPECT_NEAR(m.MOMENTUM_ADVECTION_Z(5, 3), c.vertical, 1e-17);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedFace, MomentumTransport,
+    ::testing::Values(
+        // Accelerating downstream flow sinking faster at the downstream column: the upper layer's
+        // momentum goes down.
+        TransportCase{"forward", 0.1, 0.2, 0.4, 1e-4, 3e-4, 7.2e-4, 6.4e-6, 3.5 * 4e-4 * 0.2},
+        // The mirror image: flow towards lower numbers, rising water carries the lower layer's
+        // momentum up.
+        TransportCase{"backward", -0.4, -0.2, -0.1, -1e-4, -3e-4, -7.2e-4, -6.4e-6, 3.5 * -4e-4 * -0.1},
+        // Converging flow: each cell face takes the velocity on its upstream side.
+        TransportCase{"converging", 0.3, -0.1, -0.4, 2e-4, -1e-4, 1.12e-3, 6.4e-6, 3.5 * 1e-4 * -0.1},
+        // Diverging flow.
+        TransportCase{"diverging", -0.2, 0.1, 0.3, -2e-4, 1e-4, 4e-4, -6.4e-6, 3.5 * -1e-4 * -0.1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kx::test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "hydro/hydro_passes_fixture.hpp"
+#include "timeloop/inflow_placement.hpp"
 
 namespace kx::test {
 namespace {

@@ -250,6 +250,57 @@ TEST(Bathymetry, a_segment_range_outside_the_grid_is_refused) {
     }
 }
 
+// Values no water body has end the run at input with the block, the record, the field and the
+// value: the areas and volumes of the grid divide by lengths and thicknesses, and a negative width
+// gives negative areas. A width of 0 (no water in that layer) reads as before.
+TEST(Bathymetry, lengths_and_thicknesses_not_above_zero_and_negative_widths_are_refused) {
+    struct Case {
+        const char* what;
+        int record;  // 1-based record of the file
+        int column;  // first column of the field
+        const char* text;
+        const char* block;
+        const char* field;
+        const char* value;
+    };
+    // Grid of 12 segments and 11 layers read whole: lengths at records 4-5, thicknesses at 20-21,
+    // the widths of segment i at records 24 + 4 (i - 1) and after.
+    const Case cases[] = {
+        {"a zero length of the downstream boundary segment", 5, 9, "      0.", "segment lengths",
+         "SEGMENT_LENGTH(12)", "0"},
+        {"a negative thickness of the last layer", 21, 1, "     -1.", "layer thicknesses",
+         "LAYER_THICKNESS(11,1)", "-1"},
+        {"a negative width inside the grid", 40, 17, "    -2.5", "layer widths of segment 5",
+         "CELL_WIDTH(3,5)", "-2.5"},
+    };
+    ScratchDir dir(ScratchDir::ChangeInto);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto m = grid(12, 11, {{{2, 11}}});
+        m->BATHYMETRY_FILE(1) = "bth.npt";
+        std::vector<std::string> records = bathymetry_records(1, 12, 11, 1);
+        records[static_cast<std::size_t>(c.record - 1)].replace(static_cast<std::size_t>(c.column - 1), 8, c.text);
+        dir.write("bth.npt", text_of(records));
+        try {
+            read(*m);
+            ADD_FAILURE() << "the value was accepted";
+        } catch (const InputError& e) {
+            EXPECT_EQ(e.file(), "bth.npt");
+            EXPECT_EQ(e.card(), c.block);
+            EXPECT_EQ(e.record(), c.record);
+            EXPECT_EQ(e.field(), c.field);
+            EXPECT_EQ(e.value(), c.value);
+        }
+    }
+    auto m = grid(12, 11, {{{2, 11}}});
+    m->BATHYMETRY_FILE(1) = "bth.npt";
+    std::vector<std::string> records = bathymetry_records(1, 12, 11, 1);
+    records[39].replace(16, 8, "      0.");
+    dir.write("bth.npt", text_of(records));
+    ASSERT_NO_THROW(read(*m));
+    EXPECT_EQ(m->CELL_WIDTH(3, 5), 0.0);
+}
+
 // Two water bodies, three time-series points and one outflow-file segment: the output units
 // start at 47 and the time-varying input files at 68.
 TEST(Bathymetry, output_units_follow_the_bathymetry_as_in_the_worked_example) {

@@ -103,6 +103,30 @@ TEST(ControlCardErrors, values_that_would_index_outside_their_arrays_are_refused
              d.windows[1].fraction = 0.0;
          },
          "time-step window fractions", 1, "WINDOW_DLT_FRACTION(2)", "0"},
+        // Values that would hang the run: a step that the control rejects for ever, a clock that
+        // does not move, a next output day that stays where it is.
+        {"a window fraction above 1", [](Deck& d) { d.windows[0].fraction = 1.5; },
+         "time-step window fractions", 1, "WINDOW_DLT_FRACTION(1)", "1.5"},
+        {"a negative window fraction", [](Deck& d) { d.windows[0].fraction = -0.5; },
+         "time-step window fractions", 1, "WINDOW_DLT_FRACTION(1)", "-0.5"},
+        {"a maximum step of 0", [](Deck& d) { d.windows[0].max_dlt = 0.0; },
+         "time-step window maximum steps", 1, "WINDOW_MAX_DLT(1)", "0"},
+        {"a profile interval lost in the precision of the day",
+         [](Deck& d) { d.water_bodies[0].profile = {ON, {100.0}, {1e-30}, {2}}; },
+         "profile intervals", 1, "PROFILE_FREQ(1,1)", "1e-30"},
+        {"a negative second snapshot interval",
+         [](Deck& d) { d.water_bodies[0].snapshot = {ON, {100.0, 100.5}, {0.1, -0.1}, {2}}; },
+         "snapshot intervals", 1, "SNAPSHOT_FREQ(2,1)", "-0.1"},
+        {"a console-line interval of 0",
+         [](Deck& d) { d.water_bodies[0].screen = {ON, {100.0}, {0.0}, {}}; },
+         "console-line intervals", 1, "SCREEN_FREQ(1,1)", "0"},
+        {"a restart interval of 0", [](Deck& d) { d.restart = {ON, {100.0}, {0.0}, OFF}; },
+         "restart intervals", 1, "RESTART_FREQ(1)", "0"},
+        {"a time-series interval lost in the precision of the day",
+         [](Deck& d) {
+             d.time_series = {ON, {100.0}, {1e-15}, {2}, {0.0}};
+         },
+         "time-series intervals", 1, "TIME_SERIES_FREQ(1)", "1e-15"},
         {"more outlet structures than MAX_STRUCT_PER_BRANCH",
          [](Deck& d) {
              d.dimensions.max_struct_per_branch = 1;
@@ -190,6 +214,10 @@ TEST(ControlCardErrors, values_at_their_limits_are_accepted) {
     deck.spillways[0].down.bottom_layer = 0;
     deck.link = {0, 0, 0, 0, 0, 0};
     deck.constituent_control = {OFF, OFF, 0};  // the interval is not used with constituents off
+    deck.windows[0].fraction = 1.0;            // a step at the stable limit itself
+    // An output that is off, and a later entry dated after the end day, do not use their interval.
+    deck.water_bodies[0].profile = {OFF, {100.0}, {0.0}, {2}};
+    deck.restart = {ON, {100.0, 500.0}, {0.5, 0.0}, OFF};
     const ControlFile file = deck.control_file();
     ControlDeckReader r(file);
     ASSERT_NO_THROW(r.read_cards());
@@ -201,6 +229,8 @@ TEST(ControlCardErrors, values_at_their_limits_are_accepted) {
     EXPECT_EQ(r.m.BRANCH_UP_JOIN_SEGMENT(1), -7);
     EXPECT_EQ(r.m.SPILLWAY_DOWNSTREAM_SEG(1), 0);
     EXPECT_EQ(r.m.KINETICS_UPDATE_INTERVAL, 0);
+    EXPECT_EQ(r.m.WINDOW_DLT_FRACTION(1), 1.0);
+    EXPECT_EQ(r.m.RESTART_FREQ(2), 0.0);
 }
 
 }  // namespace

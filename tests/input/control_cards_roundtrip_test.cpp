@@ -30,7 +30,8 @@ Deck distinct_deck() {
     d.end_day = v.real();
     d.year = 1999;
     d.min_dlt = v.real();
-    d.windows = {{v.real(), v.real(), v.real()}, {v.real(), v.real(), v.real()}};
+    // A step fraction lies in (0, 1]: tenths of the distinct values keep them apart.
+    d.windows = {{v.real(), v.real(), v.real() / 10}, {v.real(), v.real(), v.real() / 10}};
 
     WaterBody& w = d.water_bodies[0];
     w.viscous_limit = v.word();

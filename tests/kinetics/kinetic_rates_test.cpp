@@ -190,12 +190,12 @@ TEST_F(KineticRates, net_settling_sinks_and_rises) {
     const View<double, 2>& Z = m.ZOOPLANKTON_CONC;
     const int KT = 2, KTI = 2;
     const double w = 1e-5;
-    EXPECT_DOUBLE_EQ(net_settling(m, Z, w, 2, 2, KT, KTI, 1), -w * 2.0 * 10.0 / 8.0);
-    EXPECT_DOUBLE_EQ(net_settling(m, Z, w, 3, 2, KT, KTI, 1), w * (2.0 - 4.0));
-    EXPECT_DOUBLE_EQ(net_settling(m, Z, w, 4, 2, KT, KTI, 1), w * (4.0 - 6.0));
-    EXPECT_DOUBLE_EQ(net_settling(m, Z, -w, 2, 2, KT, KTI, 1), w * 4.0 * 8.0 * 100.0 / 800.0);
-    EXPECT_DOUBLE_EQ(net_settling(m, Z, -w, 3, 2, KT, KTI, 1), w * (6.0 * 6.0 / 8.0 - 4.0));
-    EXPECT_DOUBLE_EQ(net_settling(m, Z, -w, 4, 2, KT, KTI, 1), -w * 6.0);
+    EXPECT_DOUBLE_EQ(net_settling_or_rising(m, Z, w, 2, 2, KT, KTI, 1), -w * 2.0 * 10.0 / 8.0);
+    EXPECT_DOUBLE_EQ(net_settling_or_rising(m, Z, w, 3, 2, KT, KTI, 1), w * (2.0 - 4.0));
+    EXPECT_DOUBLE_EQ(net_settling_or_rising(m, Z, w, 4, 2, KT, KTI, 1), w * (4.0 - 6.0));
+    EXPECT_DOUBLE_EQ(net_settling_or_rising(m, Z, -w, 2, 2, KT, KTI, 1), w * 4.0 * 8.0 * 100.0 / 800.0);
+    EXPECT_DOUBLE_EQ(net_settling_or_rising(m, Z, -w, 3, 2, KT, KTI, 1), w * (6.0 * 6.0 / 8.0 - 4.0));
+    EXPECT_DOUBLE_EQ(net_settling_or_rising(m, Z, -w, 4, 2, KT, KTI, 1), -w * 6.0);
 }
 
 class ZooplanktonRates : public KineticRates {

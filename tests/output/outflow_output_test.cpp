@@ -158,5 +158,17 @@ TEST(OutflowFiles, nothing_is_written_before_the_outflow_day) {
     EXPECT_DOUBLE_EQ(m.NEXT_OUTFLOW_FILE_DAY, 120.0);
 }
 
+TEST(OutflowFiles, switched_off_files_are_not_written_and_their_schedule_stays) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    auto mp = outflow_model();
+    Model& m = *mp;
+    withdrawal(m, 1, 4, 1, {{3, 2.0}}, 12.0, 1.0, 8.0);
+    m.OUTFLOW_FILES_ON = false;  // day 120.5 is due
+    const Files f = write_and_read(m, dir, 1);
+    EXPECT_TRUE(f.q.empty());
+    EXPECT_TRUE(f.t.empty());
+    EXPECT_DOUBLE_EQ(m.NEXT_OUTFLOW_FILE_DAY, 120.0);
+}
+
 }  // namespace
 }  // namespace kx

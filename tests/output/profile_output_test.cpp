@@ -125,6 +125,30 @@ TEST(ProfileOutput, the_pass_writes_only_switched_on_outputs_that_are_due) {
     EXPECT_DOUBLE_EQ(m.NEXT_SPREADSHEET_DAY(1), 0.0);
 }
 
+// The velocity plot, when switched on and due, is written by the same pass and its schedule moves;
+// nothing else is switched on.
+TEST(ProfileOutput, the_pass_writes_a_due_velocity_plot) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    auto mp = output_model();
+    Model& m = *mp;
+    profile_state(m);
+    m.CURRENT_WB = 1;
+    m.PROFILE_ON(1) = 0;
+    m.SPREADSHEET_ON(1) = 0;
+    m.CONTOUR_PLOT_ON(1) = 0;
+    m.VECTOR_PLOT_ON(1) = 1;
+    m.NEXT_VECTOR_PLOT_DAY(1) = 45.0;
+    m.VECTOR_PLOT_FREQ(1, 1) = 2.0;
+    m.VECTOR_PLOT_DATE_INDEX(1) = 1;
+    for (int i = 1; i <= m.VECTOR_PLOT_DATES.extent(1); ++i) m.VECTOR_PLOT_DATES(i, 1) = 1000;
+    UnitTable units;
+    units.open(m.VECTOR_PLOT_UNIT(1), "vpl.opt", FileStatus::Unknown);
+    write_profile_outputs(m, units);
+    units.close_all();
+    EXPECT_FALSE(file_lines(dir, "vpl.opt").empty());
+    EXPECT_DOUBLE_EQ(m.NEXT_VECTOR_PLOT_DAY(1), 47.0);
+}
+
 TEST(ConsoleLine, written_when_due_with_the_water_body_surface_layer_set) {
     auto mp = output_model();
     Model& m = *mp;

@@ -80,6 +80,25 @@ TEST_F(RunEnd, normal_end_writes_the_statistics_and_removes_the_message_files) {
     }
 }
 
+// Every output file of a water body and every time-series file is closed at the normal end.
+TEST_F(RunEnd, normal_end_closes_the_spreadsheet_and_time_series_files) {
+    mp = test::output_model({.time_series_points = 2});
+    Model& m = *mp;
+    m.SNAPSHOT_ON(1) = 0;
+    m.SPREADSHEET_ON(1) = 1;
+    units.open(m.SPREADSHEET_UNIT(1), "spr.opt", FileStatus::Unknown);
+    m.TIME_SERIES_ON = true;
+    m.TIME_SERIES_POINT_COUNT = 2;
+    for (int j = 1; j <= 2; ++j)
+        units.open(m.TIME_SERIES_UNIT(j), "tsr_" + std::to_string(j) + ".opt", FileStatus::Unknown);
+    testing::internal::CaptureStdout();
+    normal_end(m, units);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(units.is_open(m.SPREADSHEET_UNIT(1)));
+    EXPECT_FALSE(units.is_open(m.TIME_SERIES_UNIT(1)));
+    EXPECT_FALSE(units.is_open(m.TIME_SERIES_UNIT(2)));
+}
+
 TEST_F(RunEnd, normal_end_without_snapshot_or_steps) {
     m.SNAPSHOT_ON(1) = 0;
     m.NIT = 0;

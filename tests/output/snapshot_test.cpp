@@ -261,6 +261,39 @@ TEST_F(SnapshotTest, inflow_and_outflow_blocks_record_by_record) {
                  });
 }
 
+// A water body with heat in it: the energy error in percent of the spatial integral; a branch
+// without a spatial integral repeats the last percentage computed.
+TEST_F(SnapshotTest, energy_balance_of_a_water_body_with_heat_in_it) {
+    Model& m = *mp;
+    m.ENERGY_BALANCE_ON(1) = 1;
+    m.ESR(1) = 2000.0;
+    m.ETR(1) = 1950.0;
+    m.ESBR(1) = 0.0;
+    m.ETBR(1) = 10.0;
+    m.ESBR(2) = 1600.0;
+    m.ETBR(2) = 1604.0;
+    const Lines lines = report_lines();
+    const std::size_t i = at(lines, " Energy Balance");
+    expect_block(lines, i + 2,
+                 {
+                     "   Waterbody 1",
+                     "     Spatially integrated energy   [ESR] =  0.83680000E+07 kJ",
+                     "     Temporally integrated energy  [ETR] =  0.81588000E+07 kJ",
+                     "     Energy error                        =  0.20920000E+06 kJ",
+                     "     Percent error                       =  0.25000000E+01 %",
+                     "   Branch 1",
+                     "     Spatially integrated energy  [ESBR] =  0.00000000E+00 kJ",
+                     "     Temporally integrated energy [ETBR] =  0.41840000E+05 kJ",
+                     "     Energy error                        = -0.41840000E+05 kJ",
+                     "     Percent error                       =  0.25000000E+01 %",
+                     "   Branch 2",
+                     "     Spatially integrated energy  [ESBR] =  0.66944000E+07 kJ",
+                     "     Temporally integrated energy [ETBR] =  0.67111360E+07 kJ",
+                     "     Energy error                        = -0.16736000E+05 kJ",
+                     "     Percent error                       = -0.25000000E+00 %",
+                 });
+}
+
 TEST_F(SnapshotTest, inflow_concentrations_surface_fluxes_heads_and_balances) {
     test::SmallCounts counts;
     counts.tribs = 1;

@@ -116,6 +116,22 @@ TEST(CalendarDate, LeapFlagIsTrustedOnEntryAndRecomputedAtRollOver) {
     EXPECT_EQ(d.DAY_OF_MONTH, 31);
 }
 
+TEST(CalendarDate, ModelCalendarKeepsTheLeapFlagOfItsYear) {
+    Model m;
+    m.YEAR = 2024;
+    m.LEAP_YEAR = true;
+    m.DAY_OF_YEAR = 60;
+    calendar_date(m);
+    EXPECT_TRUE(m.LEAP_YEAR);
+    EXPECT_EQ(m.MONTH_NAME, " February");
+    EXPECT_EQ(m.DAY_OF_MONTH, 29);
+    m.DAY_OF_YEAR = 366;  // the last day of the leap year, not the first of the next
+    calendar_date(m);
+    EXPECT_EQ(m.YEAR, 2024);
+    EXPECT_EQ(m.MONTH_NAME, " December");
+    EXPECT_EQ(m.DAY_OF_MONTH, 31);
+}
+
 TEST(CalendarDate, ModelCalendarIsRolledInPlace) {
     Model m;
     m.YEAR = 2001;

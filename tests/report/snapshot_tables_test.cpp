@@ -190,6 +190,34 @@ TEST_F(SnapshotTablesTest, break_positions_of_the_first_branch_are_left_out_and_
               "    2    0.75     12.03     12.04     12.05               12.08     12.09     12.10");
 }
 
+// The break count is an output: a second call with the same variable counts afresh.
+TEST_F(SnapshotTablesTest, break_count_is_counted_afresh_by_every_call) {
+    Model& m = *mp;
+    m.BRANCH_UP_SEGMENT(2) = 8;  // segment 7 removed from the head of branch 2
+    breaks = 5;
+    run();
+    EXPECT_EQ(breaks, 1);
+    EXPECT_EQ(m.SNAPSHOT_SKIP_LIST(1, 1), 5);
+}
+
+// A constituent whose print switch is off gets no table, while the next one does.
+TEST_F(SnapshotTablesTest, only_constituents_switched_on_for_printing_get_a_table) {
+    Model& m = *mp;
+    m.CONSTITUENTS_ON = true;
+    m.ACTIVE_CONSTITUENT_COUNT = 2;
+    m.ACTIVE_CONST_LIST(1) = 2;
+    m.ACTIVE_CONST_LIST(2) = 3;
+    m.CONSTITUENT_PRINT_ON(3, 1) = 1;
+    const Lines lines = run();
+    EXPECT_EQ(count_lines(lines, " Layer  Depth" + kNumbers), 1u);
+    EXPECT_EQ(find_line(lines, "     April 10, 2024    Julian Date  100 days 18.00 hours   " +
+                                   pad("Constituent number 2, g/m^3", 43)),
+              lines.size());
+    EXPECT_LT(find_line(lines, "     April 10, 2024    Julian Date  100 days 18.00 hours   " +
+                                   pad("Constituent number 3, g/m^3", 43)),
+              lines.size());
+}
+
 TEST_F(SnapshotTablesTest, single_entry_list_has_no_break_scan) {
     Model& m = *mp;
     m.SNAPSHOT_SEG_COUNT(1) = 1;
@@ -340,6 +368,8 @@ TEST_F(SnapshotTablesTest, a_table_starts_a_new_page_when_the_count_passes_72_li
         {30, 3, {true, true, true}},                                 // 42 + 34 = 76 after each
         {20, 4, {true, false, true, false}},                         // 56, then 80
         {8, 6, {true, false, false, false, false, true}},            // 32, 44, 56, 68, 80
+        {12, 5, {true, false, false, false, true}},                  // 40, 56, 72 stays, 88
+        {9, 6, {true, false, false, false, true, false}},            // 34, 47, 60, 73, 34
     };
     for (const PageCase& c : cases) {
         test::SmallCounts counts;
@@ -406,7 +436,31 @@ TEST_F(SnapshotTablesTest, a_field_edit_whose_output_grows_past_the_cell_is_a_wr
     m.HYDRO_PRINT_ON(4, 1) = 1;
     m.HYDRO_FIELD_FORMAT(4) = "(F0.2)";  // fits for the trial value, not for 12345678.5
     m.TEMPERATURE(3, 4) = 12345678.5;
-    EXPECT_THROW(run(), IoError);
+    try {
+        run();
+        ADD_FAILURE() << "the overlong cell was written";
+    } catch (const IoError& e) {
+        // The error names the snapshot file and the field's edit; a table cell has no columns of
+        // a record to name.
+        EXPECT_EQ(e.file(), "snap.opt");
+        EXPECT_EQ(e.first_column(), 0);
+        EXPECT_EQ(e.last_column(), 0);
+        EXPECT_NE(e.reason().find("the edit (F0.2) of hydrodynamic field 4"), std::string::npos) << e.reason();
+    }
+}
+
+// A field whose print switch is turned on after the tables were first written gets its own edit.
+TEST_F(SnapshotTablesTest, a_field_switched_on_later_is_written_with_its_own_edit) {
+    Model& m = *mp;
+    run();
+    ASSERT_TRUE(tables.prepared());
+    m.HYDRO_PRINT_ON(4, 1) = 1;
+    m.HYDRO_FIELD_FORMAT(4) = "(F10.4)";
+    units.open(m.SNAPSHOT_UNIT(1), "snap.opt", FileStatus::Unknown);
+    const Lines lines = run();
+    const std::size_t h = find_line(lines, " Layer  Depth" + kNumbers);
+    ASSERT_LT(h, lines.size());
+    EXPECT_EQ(lines[h + 1].substr(13, 10), "   12.0200");
 }
 
 }  // namespace

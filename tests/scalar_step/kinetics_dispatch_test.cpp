@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "init/init_model.hpp"
+#include "kinetics/rate_multipliers.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "scalar_step/temperature_step.hpp"
 

@@ -53,6 +53,70 @@ TEST(TransportVertical, still_column_without_diffusion_keeps_the_explicit_result
     for (int K = c.KT() + 1; K <= c.bottom(); ++K) EXPECT_NEAR(m.T2(K, 2), K * K, 1e-12);
 }
 
+// The implicit step on uneven layers, widths and areas, with a six-layer, a two-layer and a
+// one-layer column: the solution satisfies every cell's implicit balance
+// area (x(K) - rhs(K)) / DLT = G(K-1) B(K-1) - G(K) B(K), where G(K) = theta W(K) (x(K) + x(K+1))/2
+// + DV(K) (x(K) - x(K+1)) / spacing(K) is the transport down through the lower face of cell K
+// (spacing SURFACE_LOWER_SPACING below the surface cell, the layer spacing elsewhere), and the
+// constituent solve on the same right-hand side gives the same solution.
+TEST(TransportVertical, implicit_solution_balances_every_cell_of_uneven_columns) {
+    const double dlt = 400.0, theta = 0.6;
+    Channel c(3, 6, 100.0, 1.0, 4.0, Scheme::Quickest, 1);
+    Model& m = c.m();
+    std::mt19937 gen(99);
+    std::uniform_real_distribution<double> uni(0.0, 1.0);
+    const double H[] = {1.0, 0.7, 1.3, 0.9, 1.6, 0.5, 1.1, 0.8};
+    for (int K = 1; K <= m.LAYER_COUNT; ++K) m.LAYER_THICKNESS(K, 1) = H[K - 1];
+    for (int K = 1; K < m.LAYER_COUNT; ++K) m.LAYER_INTERFACE_SPACING(K, 1) = 0.5 * (H[K - 1] + H[K]);
+    c.set_bottom(3, 3);
+    c.set_bottom(4, 2);
+    m.SEGMENT_ONE_LAYER(4) = 1;
+    m.VERTICAL_IMPLICIT_WEIGHT(1) = theta;
+    for (int I = c.first(); I <= c.last(); ++I) {
+        m.SURFACE_CELL_AREA_NEW(I) = 2.0 + 3.0 * uni(gen);
+        m.SURFACE_LOWER_SPACING(I) = 0.4 + uni(gen);
+        for (int K = c.KT(); K <= m.SEGMENT_BOTTOM_LAYER(I); ++K) {
+            m.CELL_AREA(K, I) = 1.0 + 6.0 * uni(gen);
+            m.CELL_BOTTOM_WIDTH(K, I) = K < m.SEGMENT_BOTTOM_LAYER(I) ? 1.0 + 4.0 * uni(gen) : 0.0;
+            m.VERTICAL_VELOCITY(K, I) = K < m.SEGMENT_BOTTOM_LAYER(I) ? 4e-3 * (uni(gen) - 0.5) : 0.0;
+            m.VERT_DIFFUSIVITY(K, I) = K < m.SEGMENT_BOTTOM_LAYER(I) ? 2e-3 * uni(gen) : 0.0;
+            m.T2(K, I) = 5.0 + 10.0 * uni(gen);
+            m.CONSTITUENT_CONC_NEW(K, I, 2) = m.T2(K, I);
+        }
+    }
+    const Array<double, 2> rhs = m.T2;
+    c.select_branch(dlt);
+    c.solver.bind_temperature_fields(m);
+    c.solver.vertical_implicit_coefficients(m);
+    c.solver.vertical_tridiagonal_solve(m);
+    for (int I = c.first(); I <= c.last(); ++I) {
+        const int KT = c.KT(), kb = m.SEGMENT_BOTTOM_LAYER(I);
+        auto down = [&](int K) {  // G(K) B(K), zero at the surface and below the bottom cell
+            if (K < KT || K >= kb) return 0.0;
+            const double spacing = K == KT ? m.SURFACE_LOWER_SPACING(I) : m.LAYER_INTERFACE_SPACING(K, 1);
+            const double x = m.T2(K, I), below = m.T2(K + 1, I);
+            return (theta * m.VERTICAL_VELOCITY(K, I) * (x + below) / 2.0 +
+                    m.VERT_DIFFUSIVITY(K, I) * (x - below) / spacing) *
+                   m.CELL_BOTTOM_WIDTH(K, I);
+        };
+        for (int K = KT; K <= kb; ++K) {
+            SCOPED_TRACE(testing::Message() << "cell (" << K << ", " << I << ")");
+            const double area = K == KT ? m.SURFACE_CELL_AREA_NEW(I) : m.CELL_AREA(K, I);
+            if (kb == KT) {
+                EXPECT_EQ(m.T2(K, I), rhs(K, I));  // a one-layer column keeps the explicit value
+                continue;
+            }
+            const double change = area * (m.T2(K, I) - rhs(K, I)) / dlt;
+            EXPECT_NEAR(change, down(K - 1) - down(K), 1e-13 * area * rhs(K, I));
+        }
+    }
+    c.solver.bind_constituent_fields(m, 2);
+    c.solver.vertical_tridiagonal_solve(m);
+    for (int I = c.first(); I <= c.last(); ++I)
+        for (int K = c.KT(); K <= m.SEGMENT_BOTTOM_LAYER(I); ++K)
+            EXPECT_DOUBLE_EQ(m.CONSTITUENT_CONC_NEW(K, I, 2), m.T2(K, I)) << K << ", " << I;
+}
+
 // Random velocities, diffusivities, surface areas, stepped bottom and implicit weight: with no
 // sources and closed branch ends the content of the branch stays the same to round-off.
 struct ConservationCase {
@@ -78,6 +142,7 @@ TEST_P(TransportConservation, content_of_a_closed_branch_is_unchanged) {
     for (int I = 1; I <= m.SEGMENT_COUNT; ++I) {
         m.SURFACE_CELL_AREA_OLD(I) = 8.0 * (1.0 + 0.3 * uni(gen));
         m.SURFACE_CELL_AREA_NEW(I) = 8.0 * (1.0 + 0.3 * uni(gen));
+        m.SURFACE_FACE_AREA_NEW(I) = 8.0 * (1.0 + 0.3 * uni(gen));
         m.SURFACE_THICKNESS_NEW(I) = m.SURFACE_CELL_AREA_NEW(I) / 8.0;
         m.SURFACE_LOWER_SPACING(I) = 0.5 * (m.SURFACE_THICKNESS_NEW(I) + 1.0);
         const int face_bottom = I < m.SEGMENT_COUNT ? std::min(bottoms[I - 1], bottoms[I]) : 0;

@@ -1,0 +1,90 @@
+// The check of the state after every accepted step.
+#include "timeloop/state_check.hpp"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "output/run_end.hpp"
+
+namespace kx {
+
+namespace {
+
+constexpr double LARGEST = std::numeric_limits<double>::max();
+
+// True when the n values from x on are all finite. A branch-free reduction that the compiler can
+// vectorise: the check runs over every active cell of every step.
+inline bool all_finite(const double* x, int n) {
+    int ok = 1;
+    for (int k = 0; k < n; ++k) ok &= std::fabs(x[k]) <= LARGEST;
+    return ok != 0;
+}
+
+inline bool finite(double x) { return std::fabs(x) <= LARGEST; }
+
+// The first layer from KT of column I of `a` whose value is not finite, 0 when there is none.
+template <typename A>
+int first_bad_layer(const A& a, int KT, int KB, int I) {
+    for (int K = KT; K <= KB; ++K)
+        if (!finite(a(K, I))) return K;
+    return 0;
+}
+
+// Segment I of branch jb holds a value that is not finite: finds the first quantity and layer and
+// ends the run.
+[[noreturn]] void report_column(Model& m, UnitTable& units, int jb, int KT, int I) {
+    m.CURRENT_BRANCH = jb;
+    m.CURRENT_SEGMENT = I;
+    const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+    if (!finite(m.ELWS(I)))
+        fatal_end_bad_state(m, units, "water surface elevation", I, KT, m.ELWS(I));
+    if (const int K = first_bad_layer(m.HORIZONTAL_VELOCITY, KT, KB, I))
+        fatal_end_bad_state(m, units, "horizontal velocity", I, K, m.HORIZONTAL_VELOCITY(K, I));
+    if (const int K = first_bad_layer(m.VERTICAL_VELOCITY, KT, KB, I))
+        fatal_end_bad_state(m, units, "vertical velocity", I, K, m.VERTICAL_VELOCITY(K, I));
+    if (const int K = first_bad_layer(m.TEMPERATURE, KT, KB, I))
+        fatal_end_bad_state(m, units, "temperature", I, K, m.TEMPERATURE(K, I));
+    for (int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
+        const int JC = m.ACTIVE_CONST_LIST(j);
+        for (int K = KT; K <= KB; ++K) {
+            const double c = m.CONSTITUENT_CONC_NEW(K, I, JC);
+            if (finite(c)) continue;
+            const std::string name = "concentration of " + std::string(m.CONSTITUENT_SHORT_NAME(JC).trimmed());
+            fatal_end_bad_state(m, units, name.c_str(), I, K, c);
+        }
+    }
+    // Not reached: the caller found a value that is not finite in this column.
+    fatal_end_bad_state(m, units, "state", I, KT, std::numeric_limits<double>::quiet_NaN());
+}
+
+}  // namespace
+
+void check_state(Model& m, UnitTable& units) {
+    const int n_active = m.ACTIVE_CONSTITUENT_COUNT;
+    for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
+        const int KT = m.KT(jw);
+        for (int jb = m.WB_FIRST_BRANCH(jw); jb <= m.WB_LAST_BRANCH(jw); ++jb) {
+            for (int I = m.BRANCH_UP_SEGMENT(jb); I <= m.BRANCH_DOWN_SEGMENT(jb); ++I) {
+                const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+                bool ok = finite(m.ELWS(I));
+                if (KB >= KT) {
+                    const int n = KB - KT + 1;
+                    ok &= all_finite(&m.HORIZONTAL_VELOCITY(KT, I), n);
+                    ok &= all_finite(&m.VERTICAL_VELOCITY(KT, I), n);
+                    ok &= all_finite(&m.TEMPERATURE(KT, I), n);
+                    for (int j = 1; j <= n_active; ++j)
+                        ok &= all_finite(&m.CONSTITUENT_CONC_NEW(KT, I, m.ACTIVE_CONST_LIST(j)), n);
+                }
+                if (!ok) report_column(m, units, jb, KT, I);
+            }
+        }
+    }
+    // The clock: a step that is not finite and above 0, or too short to move the elapsed time,
+    // would step for ever without reaching the end day.
+    if (!finite(m.JDAY)) fatal_end_bad_state(m, units, "day", 0, 0, m.JDAY);
+    if (!(m.ELAPSED_SECONDS + m.DLT > m.ELAPSED_SECONDS))
+        fatal_end_bad_state(m, units, "time step", 0, 0, m.DLT);
+}
+
+}  // namespace kx
