@@ -128,11 +128,6 @@ void check_values(const std::string& file, int record, const T&... items) {
     (check(items), ...);
 }
 
-template <typename A, typename B>
-void copy_whole(const A& from, B& to) {
-    std::copy(from.begin(), from.end(), to.begin());
-}
-
 // Length of the file open on `unit`, its buffer written out first; -1 when none is open.
 double open_file_length(UnitTable& units, int unit) {
     if (unit <= 0 || !units.is_open(unit)) return -1.0;

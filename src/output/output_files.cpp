@@ -14,6 +14,7 @@
 #include "common/record_writer.hpp"
 #include "common/text.hpp"
 #include "input/restart_input.hpp"
+#include "output/time_series_output.hpp"
 
 namespace kx {
 
@@ -53,7 +54,8 @@ bool flux_file_on(const Model& m, int jw) {
 void write_time_series_header(Model& m, UnitTable& units, int j) {
     const int u = m.TIME_SERIES_UNIT(j);
     write(units, u, "(A)", m.TITLE);
-    const int jw = water_body_of_segment(m, m.TIME_SERIES_SEGMENT(j));
+    // The water body whose values the records report, a boundary segment's included.
+    const int jw = time_series_water_body(m, m.TIME_SERIES_SEGMENT(j));
     const int derived = jw > 0 ? m.DERIVED_SELECTED_COUNT(jw) : 0;
     std::vector<std::string_view> columns(std::begin(kTimeSeriesColumns),
                                           std::end(kTimeSeriesColumns));
