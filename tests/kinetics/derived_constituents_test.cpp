@@ -1,6 +1,8 @@
 // Tests of the derived constituents on a worked cell.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "init/init_model.hpp"
 #include "kinetics/derived_constituents.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
@@ -136,7 +138,7 @@ TEST(DerivedConstituents, SaturationAltitudeOfASlopingBranch) {
     WaterQualityKinetics kin;
     kin.allocate(m);
     kin.derived_constituents(m);
-    EXPECT_NEAR(m.ALTITUDE_PRESSURE_RATIO, 0.8870, 1e-4);
+    EXPECT_NEAR(m.ALTITUDE_PRESSURE_RATIO, std::pow(1.0 - 2.257336343115124e-5 * 1000.0, 5.25), 1e-13);
 }
 
 TEST(DerivedConstituents, NoAlgaeAndTheSaturationAtAltitudeAndInSaltWater) {
