@@ -309,7 +309,7 @@ TEST(TransportFaces, limiter_on_an_uneven_branch_keeps_smooth_faces_and_takes_th
     std::mt19937 gen(7);
     std::uniform_real_distribution<double> uni(0.0, 10.0);
     int smooth = 0, extreme = 0;
-    for (int draw = 0; draw < 40; ++draw) {
+    for (int draw = 0; draw < 400; ++draw) {
         UnevenBranch ub(Scheme::Ultimate);
         Channel& c = ub.c;
         Model& m = c.m();
@@ -438,7 +438,7 @@ TEST(TransportFaces, limiter_on_an_uneven_column_keeps_smooth_faces_and_takes_th
     std::mt19937 gen(2024);
     std::uniform_real_distribution<double> uni(0.0, 10.0);
     int smooth = 0, extreme = 0;
-    for (int draw = 0; draw < 40; ++draw) {
+    for (int draw = 0; draw < 400; ++draw) {
         UnevenColumn uc(Scheme::Ultimate);
         Model& m = uc.c.m();
         const int I = UnevenColumn::I, KT = uc.c.KT(), kb = uc.c.bottom();
