@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -71,9 +72,24 @@ public:
     void allocate(N... n) {
         static_assert(sizeof...(N) == R, "wrong number of extents");
         const long ns[R] = {static_cast<long>(n)...};
+        // The element count must fit the offsets an index computes, else it would wrap around
+        // to a small array that every index then leaves.
+        constexpr std::size_t most = static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(T);
+        bool empty = false;
         for (std::size_t r = 0; r < R; ++r) {
             if (ns[r] > 0x7fffffffL) throw std::length_error("array extent too large");
             ext_[r] = ns[r] > 0 ? static_cast<int>(ns[r]) : 0;
+            empty = empty || ext_[r] == 0;
+        }
+        std::size_t count = 1;
+        for (std::size_t r = 0; r < R && !empty; ++r) {
+            const auto e = static_cast<std::size_t>(ext_[r]);
+            if (count > most / e) {
+                ext_.fill(0);
+                data_.clear();
+                throw std::length_error("array extents too large: their product overflows");
+            }
+            count *= e;
         }
         data_.assign(detail::product(ext_), T{});
     }

@@ -20,6 +20,16 @@ inline bool not_negative(double mean) {
     return !(mean < 0.0);
 }
 
+// R to the power of the layers below the surface, taken again only when the cell's radius has
+// changed since it was last taken: the same radius gives the same power, bit for bit.
+inline double radius_power_below(double R, double& seen, double& power) {
+    if (!(R == seen)) {
+        seen = R;
+        power = std::pow(R, MANNING_EXPONENT_BELOW);
+    }
+    return power;
+}
+
 // The steps that find the momentum terms and the water-surface terms of the current branch, in
 // their order; the members are the branch's indices, switches and the arrays the steps share.
 class BranchMomentum : BranchStep {
@@ -107,14 +117,17 @@ class BranchMomentum : BranchStep {
             if (!single) {
                 for (int K = KT + 1; K <= kbmin - 1; ++K) {
                     const double P = 2.0 * H(K) + (B(K, I) - B(K + 1, I));
-                    if (manning) F = g * n * n / std::pow(IA(K, I) / P, MANNING_EXPONENT_BELOW);
+                    if (manning)
+                        F = g * n * n / radius_power_below(IA(K, I) / P, m.FRICTION_RADIUS_SEEN(K, I),
+                                                           m.FRICTION_RADIUS_POWER(K, I));
                     IS(K, I) = std::fabs(U(K, I)) * F * P * U(K, I);
                 }
                 if (kbmin != KT) {
                     const int K = kbmin;
                     if (manning)
-                        F = g * n * n /
-                            std::pow(IA(K, I) / (2.0 * H(K) + B(K, I)), MANNING_EXPONENT_BELOW);
+                        F = g * n * n / radius_power_below(IA(K, I) / (2.0 * H(K) + B(K, I)),
+                                                           m.FRICTION_RADIUS_SEEN(K, I),
+                                                           m.FRICTION_RADIUS_POWER(K, I));
                     // A column deeper than its neighbour counts only its width step at this layer.
                     const double P = kbmin != KB(I) ? 2.0 * H(K) + (B(K, I) - B(K + 1, I))
                                                     : 2.0 * H(K) + B(K, I);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kinetics/kinetic_fluxes.hpp"
+#include "kinetics/sediment_epiphyton.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "state/constants.hpp"
 #include "state/model.hpp"
@@ -15,7 +16,6 @@ namespace {
 constexpr double DO_PRESENT_LIMIT = 1.0e-10;    // oxygen below which no aerobic process runs [g m-3]
 constexpr double ZOO_GRAZING_DO_LIMIT = 2.0;    // oxygen below which zooplankton stop grazing [g m-3]
 constexpr double ZOO_MIN_MORTALITY_SHARE = 0.02;  // smallest share of the zooplankton mortality rate [-]
-constexpr double LIGHT_LIMIT_E = 2.718282;      // e to seven digits, as the light-limit integral has it [-]
 constexpr double CBOD_REFERENCE_TEMP = 20.0;    // temperature of the CBOD decay rate [deg C]
 
 // Floors at the given bound; a NaN gives the bound.
@@ -216,6 +216,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             const double KN = m.ALGAL_N_HALF_SAT(J);
             const double KSI = m.ALGAL_SI_HALF_SAT(J);
             double L_top = L0;  // light over saturation at the top of the cell [-]
+            double E_top = std::exp(-L_top);  // exp(-L_top), carried down from the cell above
             for (int K = KT; K <= KB; ++K) {
                 const double organic = m.LPOM_CONC(K, I) + m.RPOM_CONC(K, I) + m.ZOOPLANKTON_CONC(K, I);
                 double lambda;  // [m-1]
@@ -229,8 +230,10 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 const double thickness = K == KT ? m.SURFACE_THICKNESS_OLD(I) : m.LAYER_THICKNESS(K, JW);  // [m]
                 const double L_bottom =
                     K == KT ? L0 * std::exp(-lambda * m.DEPTH_TO_LAYER_BOTTOM(KT, I)) : L_top * std::exp(-lambda * thickness);
-                const double fL = LIGHT_LIMIT_E * (std::exp(-L_bottom) - std::exp(-L_top)) / (lambda * thickness);
+                const double E_bottom = std::exp(-L_bottom);
+                const double fL = layer_light_limit(L_top, E_top, E_bottom, lambda, thickness);
                 L_top = L_bottom;
+                E_top = E_bottom;
 
                 const double Pd =
                     m.PO4_CONC(K, I) / (partition * (m.FE_CONC(K, I) * m.OXIC_SWITCH(K, I) + m.TOTAL_SUSPENDED_SOLIDS(K, I)) + 1.0);
