@@ -127,6 +127,21 @@ TEST(DerivedConstituents, WorkedCellWithTwoAlgalAndTwoBodGroups) {
     EXPECT_EQ(m.CURRENT_SURFACE_LAYER, 2);
 }
 
+// On a sloping branch the middle segment's surface elevation takes the deviation along the
+// slope (times the slope's cosine): a deviation of 0.625 m at cosine 0.8 puts the surface at
+// 1000 m, as in the level case.
+TEST(DerivedConstituents, SaturationAltitudeOfASlopingBranch) {
+    auto mp = worked_model(0, 1);
+    Model& m = *mp;
+    for (int I = 1; I <= 7; ++I) m.LAYER_TOP_ELEVATION(2, I) = 1000.5;
+    m.Z(3) = 0.625;
+    m.BRANCH_SLOPE_COSINE(1) = 0.8;
+    WaterQualityKinetics kin;
+    kin.allocate(m);
+    kin.derived_constituents(m);
+    EXPECT_NEAR(m.ALTITUDE_PRESSURE_RATIO, 0.8870, 1e-4);
+}
+
 TEST(DerivedConstituents, NoAlgaeAndTheSaturationAtAltitudeAndInSaltWater) {
     auto mp = worked_model(0, 1);
     Model& m = *mp;
