@@ -49,7 +49,8 @@ void run_simulation() {
     // the run continues an earlier one.
     read_name_file(m, units, reader);
     derive_first_switches(m);
-    read_restart_file(m, units);
+    RestartContinuation continuation;
+    read_restart_file(m, units, &continuation);
     check_restored_indices(m);
     // The initial state: message files, reset, switches, rates, schedules, structure links,
     // selection lists and banner; then the grid geometry, the initial conditions and the second
@@ -60,8 +61,14 @@ void run_simulation() {
     set_second_level_and_open_inputs(
         m, [&](Model& mm) { components->inputs.open_input_series(mm, units); });
     components->prepare(m);
-    // Every output file with its headers, or reopened in append position after a restart.
-    open_output_files(m, units);
+    // A restarted run: what the set-up recomputed or zeroed and the earlier run had otherwise.
+    if (m.RESTART_IN_ON) {
+        components->layers.take_set_up_count(m);
+        continuation.apply(m, components->kinetics);
+    }
+    // Every output file with its headers, or reopened after a restart where the earlier run's
+    // files stood when it wrote the restart file.
+    open_output_files(m, units, &continuation);
     // The time loop, until the end-of-run flag is found at its top; then the normal end. The
     // model's fatal ends leave from inside the loop.
     time_loop(m, *components, units);

@@ -6,7 +6,9 @@
 // KX_BOUNDS_CHECK is defined (Debug and test builds) and cost nothing otherwise.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -70,9 +72,24 @@ public:
     void allocate(N... n) {
         static_assert(sizeof...(N) == R, "wrong number of extents");
         const long ns[R] = {static_cast<long>(n)...};
+        // The element count must fit the offsets an index computes, else it would wrap around
+        // to a small array that every index then leaves.
+        constexpr std::size_t most = static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(T);
+        bool empty = false;
         for (std::size_t r = 0; r < R; ++r) {
             if (ns[r] > 0x7fffffffL) throw std::length_error("array extent too large");
             ext_[r] = ns[r] > 0 ? static_cast<int>(ns[r]) : 0;
+            empty = empty || ext_[r] == 0;
+        }
+        std::size_t count = 1;
+        for (std::size_t r = 0; r < R && !empty; ++r) {
+            const auto e = static_cast<std::size_t>(ext_[r]);
+            if (count > most / e) {
+                ext_.fill(0);
+                data_.clear();
+                throw std::length_error("array extents too large: their product overflows");
+            }
+            count *= e;
         }
         data_.assign(detail::product(ext_), T{});
     }
@@ -170,6 +187,18 @@ private:
     T* p_ = nullptr;
     std::array<int, R> ext_;
 };
+
+// Copies every element of `from` into `to`, which holds as many (arrays or views of one shape).
+template <typename From, typename To>
+void copy_whole(const From& from, To& to) {
+    std::copy(from.begin(), from.end(), to.begin());
+}
+
+// Sets every element of an array or view to zero.
+template <typename A>
+void zero_whole(A& a) {
+    std::fill(a.begin(), a.end(), 0);
+}
 
 // Column j of a rank-2 array or view, or column (j, k) of a rank-3 one, as a pointer indexed by
 // the first index: column_ptr(a, j)[i] is a(i, j). The hot loops index the one pointer instead of

@@ -182,16 +182,28 @@ std::size_t format_fixed_min(char* out, int d, double x) {
     return fixed_text(out, fixed_min_capacity(d), d, x);
 }
 
-void format_exp(char* out, int w, int d, double x) {
-    if (w <= 0) return;
+namespace {
+
+// The cases that the exponent and general forms share before they format: an empty field (left
+// as it is), a value that is not finite (its text), and a digit count the scratch buffer cannot
+// hold (asterisks). False when one of them has decided the field.
+bool exponent_form_fits(char* out, int w, int d, double x) {
+    if (w <= 0) return false;
     if (!std::isfinite(x)) {
         format_non_finite(out, w, x);
-        return;
+        return false;
     }
     if (d < 1 || static_cast<std::size_t>(d) + 8 > kScratch) {
         fill_stars(out, w);
-        return;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+void format_exp(char* out, int w, int d, double x) {
+    if (!exponent_form_fits(out, w, d, x)) return;
     char buf[kScratch];
     std::size_t n = exp_text(buf, d, x);
     if (n > static_cast<std::size_t>(w)) n = drop_leading_zero(buf, n);
@@ -199,15 +211,7 @@ void format_exp(char* out, int w, int d, double x) {
 }
 
 void format_general(char* out, int w, int d, double x) {
-    if (w <= 0) return;
-    if (!std::isfinite(x)) {
-        format_non_finite(out, w, x);
-        return;
-    }
-    if (d < 1 || static_cast<std::size_t>(d) + 8 > kScratch) {
-        fill_stars(out, w);
-        return;
-    }
+    if (!exponent_form_fits(out, w, d, x)) return;
     const double ax = std::fabs(x);
     if (ax != 0.0) {
         char digits[kScratch];

@@ -110,8 +110,12 @@ const char* convert_real(std::string_view f, int d, std::string& digits, double&
         }
     }
     if (in_exponent && !exp_digit) return kNoExponentDigits;
-    if (!mantissa_digit || digits.empty()) {  // only blanks, a sign, a point, or zeros
+    if (!mantissa_digit) {  // only blanks, a sign or a point
         out = 0.0;
+        return nullptr;
+    }
+    if (digits.empty()) {  // zeros keep their sign: "-0.0" is -0
+        out = neg ? -0.0 : 0.0;
         return nullptr;
     }
     const long exponent = (exp_neg ? -exp_value : exp_value) - (point_seen ? fraction_digits : d);

@@ -30,6 +30,7 @@ struct UnitTable::Unit {
     std::string name;  // as given to open, for messages
     fs::path path;     // absolute, so truncation and deletion survive a change of directory
     FileForm form = FileForm::Formatted;
+    bool read_only = false;  // an input file: opened for reading only, never written or cut
     Mode mode = Idle;
     long record = 0;            // record last read or written
     long long pos = 0;          // byte offset of the next record
@@ -66,6 +67,7 @@ struct UnitTable::Unit {
     // Moves the FILE to `pos` for writing and ends the file there when it reaches further.
     void start_writing() {
         if (mode == Writing) return;
+        refuse_if_read_only();
         seek(pos);
         mode = Writing;
         std::error_code ec;
@@ -73,7 +75,12 @@ struct UnitTable::Unit {
         if (!ec && static_cast<long long>(size) > pos) cut_at_pos();
     }
 
+    void refuse_if_read_only() const {
+        if (read_only) fail(IoErrorKind::WriteFailure, "an input file is never written");
+    }
+
     void cut_at_pos() {
+        refuse_if_read_only();
         std::error_code ec;
         fs::resize_file(path, static_cast<std::uintmax_t>(pos), ec);
         if (ec) fail(IoErrorKind::WriteFailure, "cannot truncate the file: " + ec.message());
@@ -215,8 +222,8 @@ void UnitTable::open(int unit, std::string_view name, FileStatus status, FileFor
                     }
                 throw IoError(IoErrorKind::MissingFile, unit, u.name, 0, 0, 0, {}, why);
             }
-            fp = std::fopen(u.path.c_str(), "r+b");
-            if (!fp) fp = std::fopen(u.path.c_str(), "rb");  // a read-only input file
+            fp = std::fopen(u.path.c_str(), "rb");
+            u.read_only = true;
             break;
         case FileStatus::Unknown:
             fp = std::fopen(u.path.c_str(), "w+b");

@@ -7,10 +7,18 @@
 #include <string>
 
 #include "common/text.hpp"
+#include "state/constants.hpp"
 
 namespace kx {
 
 namespace {
+
+// The next unit of the counter. The units follow the output units in order and pass over the
+// fixed unit of "culvert.wrn", so that no warning is ever written into an input file.
+int take_unit(int& counter) {
+    if (counter == CULVERT_WARNING_UNIT) ++counter;
+    return counter++;
+}
 
 constexpr double kMeasuredSolarFactor = 0.94;  // share of measured short-wave radiation kept
 constexpr double kNoNextInputDay = 1.0e10;     // start of the search for the next input day
@@ -167,8 +175,9 @@ void InputSeriesReader::allocate(const Model& m) {
 // the values into the next copies.
 void InputSeriesReader::open_files(Model& m, UnitTable& units) {
     RecordReader& rd = *reader_;
-    const int u = m.NEXT_FILE_UNIT;
-    next_unit_ = u + 2;
+    next_unit_ = m.NEXT_FILE_UNIT;
+    const int u = take_unit(next_unit_);
+    const int shade_unit = take_unit(next_unit_);
 
     // 1. Wind sheltering and shade.
     shelter_file.open(units, rd, u, file_name(m.WIND_SHELTER_FILE));
@@ -177,7 +186,7 @@ void InputSeriesReader::open_files(Model& m, UnitTable& units) {
         shelter_file.read_and_fill(&m.WIND_SHELTERING(1), nullptr, &WIND_SHELTERING_NEXT(1),
                                    m.SEGMENT_COUNT, SeriesInterpolation::Step);
     shelter_file.read_first(rd);
-    read_shade_file(m, units, u + 1);
+    read_shade_file(m, units, shade_unit);
 
     // 2. Meteorology and light extinction of every water body.
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) open_met_files(m, units, jw);
@@ -211,7 +220,7 @@ void InputSeriesReader::open_files(Model& m, UnitTable& units) {
 }
 
 DatedSeries& InputSeriesReader::open_next(DatedSeries& s, UnitTable& units, const Text<72>& name) {
-    s.open(units, *reader_, next_unit_++, file_name(name));
+    s.open(units, *reader_, take_unit(next_unit_), file_name(name));
     return s;
 }
 

@@ -8,11 +8,14 @@
 
 namespace kx {
 
+void LayerAdjustment::take_set_up_count(const Model& m) {
+    if (counting_) return;
+    ACTIVE_CELL_COUNT = m.MAX_ACTIVE_CELLS;
+    counting_ = true;
+}
+
 void LayerAdjustment::adjust_layers(Model& m, UnitTable& units, WaterQualityKinetics* kinetics) {
-    if (!counting_) {
-        ACTIVE_CELL_COUNT = m.MAX_ACTIVE_CELLS;
-        counting_ = true;
-    }
+    take_set_up_count(m);
     for (int JW = 1; JW <= m.WB_COUNT; ++JW) {
         // The test sets LAYER_ADD_DUE and LAYER_REMOVE_DUE; the two exclude each other, and
         // each of the two changes repeats while its own repeat test holds.

@@ -19,6 +19,11 @@ class LayerAdjustment {
     // The kinetics, when given, refresh their rates after a layer is added.
     void adjust_layers(Model& m, UnitTable& units, WaterQualityKinetics* kinetics = nullptr);
 
+    // Takes the count of the geometry set-up (MAX_ACTIVE_CELLS) as ACTIVE_CELL_COUNT, once;
+    // the first adjustment does it when nothing has before. A restarted run takes it before it
+    // restores the run's statistics of the cells.
+    void take_set_up_count(const Model& m);
+
     // Active cells of the grid: starts at the count of the geometry set-up (MAX_ACTIVE_CELLS
     // before the first adjustment), raised by additions and lowered by subtractions.
     int ACTIVE_CELL_COUNT = 0;

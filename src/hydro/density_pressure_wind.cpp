@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "hydro/branch_step.hpp"
 #include "state/constants.hpp"
 #include "structures/water_density.hpp"
 
@@ -37,96 +38,113 @@ double wind_drag_coefficient(double wind_10m) {
     return cd;
 }
 
-void densities_pressure_wind(Model& m, WaterBodyCoupling& coupling) {
-    const int JW = m.CURRENT_WB;
-    const int JB = m.CURRENT_BRANCH;
-    const int KT = m.CURRENT_SURFACE_LAYER;
-    const int IU = m.CURRENT_FIRST_SEGMENT;
-    const int ID = m.CURRENT_LAST_SEGMENT;
-    const double g = GRAVITY;
-    const double COSA = m.BRANCH_SLOPE_COSINE(JB);
-    const double DLT = m.DLT;
+namespace {
 
-    const auto& KB = m.SEGMENT_BOTTOM_LAYER;
-    const auto& KBMIN = m.INTERFACE_BOTTOM_LAYER;
-    const auto& DLX = m.SEGMENT_LENGTH;
-    const auto& ORIENT = m.SEGMENT_ORIENTATION;
-    const View<double, 2> RHO = m.CELL_DENSITY;
-    const View<double, 2> T = m.TEMPERATURE;
-    const View<double, 2> DS = m.DISSOLVED_SOLIDS_CONC;
-    const View<double, 2> TSS = m.TOTAL_SUSPENDED_SOLIDS;
-    const View<double, 2> U = m.HORIZONTAL_VELOCITY;
-    const View<double, 2> HPG = m.HORIZ_PRESSURE_GRADIENT;
-    auto& P = m.HYDROSTATIC_PRESSURE;
-    auto& JXM = m.JUNCTION_X_MOMENTUM;
-    auto& JLF = m.JUNCTION_LATERAL_FLOW;
-    auto H = [&](int K) { return m.LAYER_THICKNESS(K, JW); };
+// The steps that find the densities, pressures and wind forcing of the current branch, in their
+// order; the members are the branch's indices, its slope and the arrays the steps share.
+class BranchDensityPressureWind : BranchStep {
+  public:
+    BranchDensityPressureWind(Model& m, WaterBodyCoupling& coupling)
+        : BranchStep(m),
+          coupling(coupling),
+          g(GRAVITY),
+          KB(m.SEGMENT_BOTTOM_LAYER),
+          KBMIN(m.INTERFACE_BOTTOM_LAYER),
+          DLX(m.SEGMENT_LENGTH),
+          ORIENT(m.SEGMENT_ORIENTATION),
+          RHO(m.CELL_DENSITY),
+          T(m.TEMPERATURE),
+          DS(m.DISSOLVED_SOLIDS_CONC),
+          TSS(m.TOTAL_SUSPENDED_SOLIDS),
+          U(m.HORIZONTAL_VELOCITY),
+          HPG(m.HORIZ_PRESSURE_GRADIENT),
+          P(m.HYDROSTATIC_PRESSURE),
+          JXM(m.JUNCTION_X_MOMENTUM),
+          JLF(m.JUNCTION_LATERAL_FLOW) {}
 
-    // 1. Densities of every column, the boundary columns included.
-    const bool fresh = m.FRESH_WATER(JW) != 0;
-    const bool salt = m.SALT_WATER(JW) != 0;
-    const bool suspended = m.SUSPENDED_SOLIDS_ON;
-    for (m.CURRENT_SEGMENT = IU - 1; m.CURRENT_SEGMENT <= ID + 1; ++m.CURRENT_SEGMENT) {
-        const int I = m.CURRENT_SEGMENT;
-        for (int K = KT; K <= KB(I); ++K)
-            RHO(K, I) = water_density(T(K, I), floor_zero(DS(K, I)), floor_zero(TSS(K, I)), fresh,
-                                      salt, suspended);
-    }
-
-    // 2. Hydrostatic pressure at the bottom of each cell; the surface layer counts with its
-    // nominal thickness.
-    for (int I = IU - 1; I <= ID + 1; ++I) {
-        P(KT, I) = g * RHO(KT, I) * H(KT) * COSA;
-        for (int K = KT + 1; K <= KB(I); ++K) P(K, I) = P(K - 1, I) + g * RHO(K, I) * H(K) * COSA;
-    }
-
-    // 3. Pressure-gradient force at every face.
-    for (int I = IU - 1; I <= ID; ++I) {
-        const double F = m.PRESSURE_GRADIENT_FACTOR(I);
-        HPG(KT, I) = F * 0.5 * (m.SURFACE_CELL_AUX(I) + m.SURFACE_CELL_AUX(I + 1)) *
-                     (P(KT, I + 1) - P(KT, I)) * H(KT);
-        for (int K = KT + 1; K <= KBMIN(I); ++K)
-            HPG(K, I) = F * m.INTERFACE_AREA(K, I) *
-                        ((P(K - 1, I + 1) - P(K - 1, I)) + (P(K, I + 1) - P(K, I)));
-    }
-
-    // 4. Wind at 10 m, fetch and drag coefficient of every column.
-    const double WIND = m.WIND_SPEED(JW);
-    const double PHI = m.PHI(JW);
-    const double LN_HEIGHT = std::log(100.0 * m.WIND_HEIGHT(JW));
-    const bool profile = m.WIND_PROFILE_ON(JW) != 0;
-    for (int I = IU - 1; I <= ID + 1; ++I) {
-        double W10 = WIND * m.WIND_SHELTERING(I) * LN_TEN_METRES_OVER_ROUGHNESS / LN_HEIGHT;
-        // Wind from the upstream half-plane (a cosine that is not a number counts so) has blown
-        // over the water from the branch's upstream end.
-        const bool from_upstream = !(std::cos(PHI - ORIENT(I)) < 0.0);
-        double fetch =
-            from_upstream ? m.FETCH_FROM_UPSTREAM(I, JB) : m.FETCH_FROM_DOWNSTREAM(I, JB);
-        if (!(fetch > 0.0)) fetch = DLX(I);
-        m.WIND_FETCH(I) = fetch;
-        if (profile) {
-            const double z = 0.8 * std::log(0.5 * fetch) - 1.0718;
-            W10 = W10 * (5.0 * z + 4.6052) / (3.0 * z + 9.2103);
+    // Densities of every column, the boundary columns included.
+    void densities() {
+        const bool fresh = m.FRESH_WATER(JW) != 0;
+        const bool salt = m.SALT_WATER(JW) != 0;
+        const bool suspended = m.SUSPENDED_SOLIDS_ON;
+        for (m.CURRENT_SEGMENT = IU - 1; m.CURRENT_SEGMENT <= ID + 1; ++m.CURRENT_SEGMENT) {
+            const int I = m.CURRENT_SEGMENT;
+            for (int K = KT; K <= KB(I); ++K)
+                RHO(K, I) = water_density(T(K, I), floor_zero(DS(K, I)), floor_zero(TSS(K, I)),
+                                          fresh, salt, suspended);
         }
-        m.WIND_SPEED_10M(I) = W10;
-        m.WIND_DRAG_COEFF(I) = wind_drag_coefficient(W10);
     }
 
-    // 5. Every face in turn: wind stress and its decay with depth, junctions, lateral shear.
-    const double INTERFACE_FRICTION = m.INTERFACE_FRICTION(JW);
-    const int WB_FIRST = m.WB_FIRST_BRANCH(JW);
-    const int WB_LAST = m.WB_LAST_BRANCH(JW);
-    for (m.CURRENT_SEGMENT = IU - 1; m.CURRENT_SEGMENT <= ID; ++m.CURRENT_SEGMENT) {
-        const int I = m.CURRENT_SEGMENT;
-        const double W10 = m.WIND_SPEED_10M(I);
+    // Hydrostatic pressure at the bottom of each cell; the surface layer counts with its nominal
+    // thickness.
+    void hydrostatic_pressure() {
+        for (int I = IU - 1; I <= ID + 1; ++I) {
+            P(KT, I) = g * RHO(KT, I) * H(KT) * COSA;
+            for (int K = KT + 1; K <= KB(I); ++K)
+                P(K, I) = P(K - 1, I) + g * RHO(K, I) * H(K) * COSA;
+        }
+    }
 
-        // 5.1 Kinematic wind stress along and across the segment.
+    // Pressure-gradient force at every face.
+    void pressure_gradient_force() {
+        for (int I = IU - 1; I <= ID; ++I) {
+            const double F = m.PRESSURE_GRADIENT_FACTOR(I);
+            HPG(KT, I) = F * 0.5 * (m.SURFACE_CELL_AUX(I) + m.SURFACE_CELL_AUX(I + 1)) *
+                         (P(KT, I + 1) - P(KT, I)) * H(KT);
+            for (int K = KT + 1; K <= KBMIN(I); ++K)
+                HPG(K, I) = F * m.INTERFACE_AREA(K, I) *
+                            ((P(K - 1, I + 1) - P(K - 1, I)) + (P(K, I + 1) - P(K, I)));
+        }
+    }
+
+    // Wind at 10 m, fetch and drag coefficient of every column.
+    void wind_over_columns() {
+        const double WIND = m.WIND_SPEED(JW);
+        const double PHI = m.PHI(JW);
+        const double LN_HEIGHT = std::log(100.0 * m.WIND_HEIGHT(JW));
+        const bool profile = m.WIND_PROFILE_ON(JW) != 0;
+        for (int I = IU - 1; I <= ID + 1; ++I) {
+            double W10 = WIND * m.WIND_SHELTERING(I) * LN_TEN_METRES_OVER_ROUGHNESS / LN_HEIGHT;
+            // Wind from the upstream half-plane (a cosine that is not a number counts so) has blown
+            // over the water from the branch's upstream end.
+            const bool from_upstream = !(std::cos(PHI - ORIENT(I)) < 0.0);
+            double fetch =
+                from_upstream ? m.FETCH_FROM_UPSTREAM(I, JB) : m.FETCH_FROM_DOWNSTREAM(I, JB);
+            if (!(fetch > 0.0)) fetch = DLX(I);
+            m.WIND_FETCH(I) = fetch;
+            if (profile) {
+                const double z = 0.8 * std::log(0.5 * fetch) - 1.0718;
+                W10 = W10 * (5.0 * z + 4.6052) / (3.0 * z + 9.2103);
+            }
+            m.WIND_SPEED_10M(I) = W10;
+            m.WIND_DRAG_COEFF(I) = wind_drag_coefficient(W10);
+        }
+    }
+
+    // Every face in turn: wind stress and its decay with depth, junctions, lateral shear.
+    void face_terms() {
+        for (m.CURRENT_SEGMENT = IU - 1; m.CURRENT_SEGMENT <= ID; ++m.CURRENT_SEGMENT) {
+            const int I = m.CURRENT_SEGMENT;
+            wind_stress(I);
+            wind_stress_decay(I);
+            junctions(I);
+            lateral_inflow_shear(I);
+        }
+    }
+
+  private:
+    // Kinematic wind stress along and across segment I.
+    void wind_stress(int I) {
+        const double W10 = m.WIND_SPEED_10M(I);
         const double S = AIR_WATER_DENSITY_RATIO * m.WIND_DRAG_COEFF(I) * (W10 * W10);
-        const double a = PHI - ORIENT(I);
+        const double a = m.PHI(JW) - ORIENT(I);
         m.WIND_STRESS_ALONG(I) = std::cos(a) * S * m.WIND_ICE_FACTOR(I);
         m.WIND_STRESS_ACROSS(I) = std::fabs(std::sin(a)) * S * m.WIND_ICE_FACTOR(I);
+    }
 
-        // 5.2-5.3 Wind waves carry the stress down; with no wind the factor is exp(-30).
+    // Wind waves carry the stress down; with no wind the factor is exp(-30).
+    void wind_stress_decay(int I) {
+        const double W10 = m.WIND_SPEED_10M(I);
         m.WAVE_PERIOD = W10 == 0.0
                             ? 0.0
                             : WAVE_PERIOD_COEFF * std::pow(m.WIND_FETCH(I), WAVE_PERIOD_FETCH_EXP) *
@@ -138,8 +156,12 @@ void densities_pressure_wind(Model& m, WaterBodyCoupling& coupling) {
             m.WIND_STRESS_DECAY(K, I) =
                 std::exp(x > LOWEST_DECAY_EXPONENT ? x : LOWEST_DECAY_EXPONENT);
         }
+    }
 
-        // 5.4 Momentum and lateral flow of the branch ends that join this segment.
+    // Momentum and lateral flow of the branch ends that join segment I.
+    void junctions(int I) {
+        const int WB_FIRST = m.WB_FIRST_BRANCH(JW);
+        const int WB_LAST = m.WB_LAST_BRANCH(JW);
         for (m.OTHER_BRANCH = 1; m.OTHER_BRANCH <= m.BRANCH_COUNT; ++m.OTHER_BRANCH) {
             const int JJB = m.OTHER_BRANCH;
             const bool same_water_body = WB_FIRST <= JJB && JJB <= WB_LAST;
@@ -153,7 +175,8 @@ void densities_pressure_wind(Model& m, WaterBodyCoupling& coupling) {
                     for (int K = KT; K <= KBMIN(I); ++K) {
                         const double UO = U(K, IUO);
                         const double V = m.UP_HEAD_FLOW(K, JJB);
-                        if (UO < 0.0) {  // water leaves the other branch through its upstream end
+                        // Water that leaves the other branch through its upstream end.
+                        if (UO < 0.0) {
                             JXM(K, I) += ca * std::fabs(UO) * V / (DLT * DLX(I));
                             JLF(K, I) += sa * std::fabs(V / DLT);
                         }
@@ -186,19 +209,47 @@ void densities_pressure_wind(Model& m, WaterBodyCoupling& coupling) {
                 }
             }
         }
+    }
 
-        // 5.5 Shear of the lateral inflow.
-        {
-            const double q = JLF(KT, I) / (DLX(I) * m.SURFACE_THICKNESS_OLD(I));
-            m.LATERAL_INFLOW_SHEAR(KT, I) =
-                INTERFACE_FRICTION * LATERAL_SHEAR_FACTOR * RHO(KT, I) * (q * q);
-        }
+    // Shear of the lateral inflow of segment I.
+    void lateral_inflow_shear(int I) {
+        const double INTERFACE_FRICTION = m.INTERFACE_FRICTION(JW);
+        const double q_surface = JLF(KT, I) / (DLX(I) * m.SURFACE_THICKNESS_OLD(I));
+        m.LATERAL_INFLOW_SHEAR(KT, I) =
+            INTERFACE_FRICTION * LATERAL_SHEAR_FACTOR * RHO(KT, I) * (q_surface * q_surface);
         for (int K = KT + 1; K <= KBMIN(I); ++K) {
             const double q = JLF(K, I) / (DLX(I) * H(K));
             m.LATERAL_INFLOW_SHEAR(K, I) =
                 INTERFACE_FRICTION * LATERAL_SHEAR_FACTOR * RHO(K, I) * (q * q);
         }
     }
+
+    WaterBodyCoupling& coupling;
+    const double g;
+    const decltype(Model::SEGMENT_BOTTOM_LAYER)& KB;
+    const decltype(Model::INTERFACE_BOTTOM_LAYER)& KBMIN;
+    const decltype(Model::SEGMENT_LENGTH)& DLX;
+    const decltype(Model::SEGMENT_ORIENTATION)& ORIENT;
+    const View<double, 2> RHO;
+    const View<double, 2> T;
+    const View<double, 2> DS;
+    const View<double, 2> TSS;
+    const View<double, 2> U;
+    const View<double, 2> HPG;
+    decltype(Model::HYDROSTATIC_PRESSURE)& P;
+    decltype(Model::JUNCTION_X_MOMENTUM)& JXM;
+    decltype(Model::JUNCTION_LATERAL_FLOW)& JLF;
+};
+
+}  // namespace
+
+void densities_pressure_wind(Model& m, WaterBodyCoupling& coupling) {
+    BranchDensityPressureWind steps(m, coupling);
+    steps.densities();
+    steps.hydrostatic_pressure();
+    steps.pressure_gradient_force();
+    steps.wind_over_columns();
+    steps.face_terms();
 }
 
 }  // namespace kx

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "hydro/branch_step.hpp"
 #include "state/constants.hpp"
 #include "structures/water_density.hpp"
 #include "timeloop/inflow_placement.hpp"
@@ -15,278 +16,348 @@ inline double not_below_zero(double x) {
     return x > 0.0 ? x : 0.0;
 }  // NaN gives 0
 
-}  // namespace
+// The steps that find the velocities of the current branch, in their order; the members are the
+// branch's indices, switches and the arrays the steps share.
+class BranchVelocities : BranchStep {
+  public:
+    BranchVelocities(Model& m, WaterBodyCoupling& coupling)
+        : BranchStep(m),
+          coupling(coupling),
+          KMX(m.LAYER_COUNT),
+          g(GRAVITY),
+          up_head(m.BRANCH_UP_HEAD_BC(JB) != 0),
+          dn_head(m.BRANCH_DN_HEAD_BC(JB) != 0),
+          IUT(up_head ? IU - 1 : IU),
+          IDT(dn_head ? ID + 1 : ID),
+          KB(m.SEGMENT_BOTTOM_LAYER),
+          KBMIN(m.INTERFACE_BOTTOM_LAYER),
+          IA(m.INTERFACE_AREA),
+          BR(m.INTERFACE_WIDTH),
+          DLX(m.SEGMENT_LENGTH),
+          THN(m.SURFACE_THICKNESS_NEW),
+          SFAO(m.SURFACE_FACE_AREA_OLD),
+          SFAN(m.SURFACE_FACE_AREA_NEW),
+          CVS(m.CELL_VOLUME_SOURCE),
+          JXM(m.JUNCTION_X_MOMENTUM),
+          WEIR(m.INTERNAL_WEIR_CELL),
+          P(m.HYDROSTATIC_PRESSURE),
+          Q(m.Q),
+          U(m.HORIZONTAL_VELOCITY),
+          W(m.VERTICAL_VELOCITY),
+          RHO(m.CELL_DENSITY),
+          AZ(m.VERTICAL_VISCOSITY),
+          CTS(m.CELL_TOP_SHEAR),
+          IS(m.INTERNAL_SHEAR),
+          ADV_X(m.MOMENTUM_ADVECTION_X),
+          DISP_X(m.MOMENTUM_DISPERSION_X),
+          ADV_Z(m.MOMENTUM_ADVECTION_Z),
+          HPGN(m.HORIZ_PRESSURE_GRAD_NEW),
+          SGF(m.SLOPE_GRAVITY_FORCE) {}
 
-void horizontal_vertical_velocities(Model& m, WaterBodyCoupling& coupling) {
-    const int JW = m.CURRENT_WB;
-    const int JB = m.CURRENT_BRANCH;
-    const int KT = m.CURRENT_SURFACE_LAYER;
-    const int IU = m.CURRENT_FIRST_SEGMENT;
-    const int ID = m.CURRENT_LAST_SEGMENT;
-    const int KMX = m.LAYER_COUNT;
-    const double DLT = m.DLT;
-    const double g = GRAVITY;
-    const double COSA = m.BRANCH_SLOPE_COSINE(JB);
-    const bool up_head = m.BRANCH_UP_HEAD_BC(JB) != 0;
-    const bool dn_head = m.BRANCH_DN_HEAD_BC(JB) != 0;
-    const int IUT = up_head ? IU - 1 : IU;
-    const int IDT = dn_head ? ID + 1 : ID;
-
-    const auto& KB = m.SEGMENT_BOTTOM_LAYER;
-    const auto& KBMIN = m.INTERFACE_BOTTOM_LAYER;
-    const auto& IA = m.INTERFACE_AREA;
-    const auto& BR = m.INTERFACE_WIDTH;
-    const auto& DLX = m.SEGMENT_LENGTH;
-    const auto& THN = m.SURFACE_THICKNESS_NEW;
-    const auto& SFAO = m.SURFACE_FACE_AREA_OLD;
-    const auto& SFAN = m.SURFACE_FACE_AREA_NEW;
-    const auto& CVS = m.CELL_VOLUME_SOURCE;
-    const auto& JXM = m.JUNCTION_X_MOMENTUM;
-    const auto& WEIR = m.INTERNAL_WEIR_CELL;
-    auto& P = m.HYDROSTATIC_PRESSURE;
-    auto& Q = m.Q;
-    const View<double, 2> U = m.HORIZONTAL_VELOCITY;
-    const View<double, 2> W = m.VERTICAL_VELOCITY;
-    const View<double, 2> RHO = m.CELL_DENSITY;
-    const View<double, 2> AZ = m.VERTICAL_VISCOSITY;
-    const View<double, 2> CTS = m.CELL_TOP_SHEAR;
-    const View<double, 2> IS = m.INTERNAL_SHEAR;
-    const View<double, 2> ADV_X = m.MOMENTUM_ADVECTION_X;
-    const View<double, 2> DISP_X = m.MOMENTUM_DISPERSION_X;
-    const View<double, 2> ADV_Z = m.MOMENTUM_ADVECTION_Z;
-    const View<double, 2> HPGN = m.HORIZ_PRESSURE_GRAD_NEW;
-    const View<double, 2> SGF = m.SLOPE_GRAVITY_FORCE;
-    auto H = [&](int K) { return m.LAYER_THICKNESS(K, JW); };
-    auto A1 = [&](int K, int I) {
-        return K == KT ? SFAO(I) : IA(K, I);
-    };  // face area, step start [m2]
-    auto A2 = [&](int K, int I) {
-        return K == KT ? SFAN(I) : IA(K, I);
-    };  // face area, step end [m2]
-
-    // 1. Hydrostatic pressure with the new surface.
-    for (int I = IUT; I <= IDT; ++I) {
-        P(KT, I) = g * RHO(KT, I) * THN(I) * COSA;
-        for (int K = KT + 1; K <= KB(I); ++K) P(K, I) = P(K - 1, I) + g * RHO(K, I) * H(K) * COSA;
+    // Hydrostatic pressure with the new surface.
+    void hydrostatic_pressure() {
+        for (int I = IUT; I <= IDT; ++I) {
+            P(KT, I) = g * RHO(KT, I) * THN(I) * COSA;
+            for (int K = KT + 1; K <= KB(I); ++K)
+                P(K, I) = P(K - 1, I) + g * RHO(K, I) * H(K) * COSA;
+        }
     }
 
-    // 2. Pressure-gradient force with the new surface.
-    for (int I = IUT; I <= IDT - 1; ++I) {
-        m.CURRENT_SEGMENT = I;
-        const double F = m.PRESSURE_GRADIENT_FACTOR(I);
-        HPGN(KT, I) = 0.5 * (m.SURFACE_CELL_AUX(I) + m.SURFACE_CELL_AUX(I + 1)) * F *
-                      (THN(I + 1) * P(KT, I + 1) - THN(I) * P(KT, I));
-        for (int K = KT + 1; K <= KBMIN(I); ++K)
-            HPGN(K, I) = F * IA(K, I) * ((P(K - 1, I + 1) - P(K - 1, I)) + (P(K, I + 1) - P(K, I)));
+    // Pressure-gradient force with the new surface.
+    void pressure_gradient_force() {
+        for (int I = IUT; I <= IDT - 1; ++I) {
+            m.CURRENT_SEGMENT = I;
+            const double F = m.PRESSURE_GRADIENT_FACTOR(I);
+            HPGN(KT, I) = 0.5 * (m.SURFACE_CELL_AUX(I) + m.SURFACE_CELL_AUX(I + 1)) * F *
+                          (THN(I + 1) * P(KT, I + 1) - THN(I) * P(KT, I));
+            for (int K = KT + 1; K <= KBMIN(I); ++K)
+                HPGN(K, I) =
+                    F * IA(K, I) * ((P(K - 1, I + 1) - P(K - 1, I)) + (P(K, I + 1) - P(K, I)));
+        }
     }
 
-    // 3. Upstream flow boundary.
-    if (m.BRANCH_UP_FLOW_BC(JB)) {
-        auto& top = m.BRANCH_UP_LINK_TOP_LAYER(JB);
-        auto& bottom = m.BRANCH_UP_LINK_BOT_LAYER(JB);
-        if (!m.BRANCH_UP_MUTUAL_JOIN(JB)) {
-            auto& frac = m.UP_INFLOW_FRACTION;
-            for (int K = 1; K <= KMX; ++K) frac(K, JB) = 0.0;
-            auto share_by_area = [&](int k1, int k2) {
-                auto cell_area = [&](int K) {
-                    return K == KT ? m.SURFACE_CELL_AREA_NEW(IU) : m.CELL_AREA(K, IU);
+    // Upstream flow boundary: the layer shares of the inflow (by density, over the linked layers
+    // or over the whole column) and the velocities of the boundary face; a mutual join takes the
+    // velocities of the branch it joins.
+    void upstream_flow_boundary() {
+        if (m.BRANCH_UP_FLOW_BC(JB)) {
+            auto& top = m.BRANCH_UP_LINK_TOP_LAYER(JB);
+            auto& bottom = m.BRANCH_UP_LINK_BOT_LAYER(JB);
+            if (!m.BRANCH_UP_MUTUAL_JOIN(JB)) {
+                auto& frac = m.UP_INFLOW_FRACTION;
+                for (int K = 1; K <= KMX; ++K) frac(K, JB) = 0.0;
+                auto share_by_area = [&](int k1, int k2) {
+                    auto cell_area = [&](int K) {
+                        return K == KT ? m.SURFACE_CELL_AREA_NEW(IU) : m.CELL_AREA(K, IU);
+                    };
+                    double sum = 0.0;
+                    for (int K = k1; K <= k2; ++K) sum += cell_area(K);
+                    for (int K = k1; K <= k2; ++K) frac(K, JB) = cell_area(K) / sum;
                 };
-                double sum = 0.0;
-                for (int K = k1; K <= k2; ++K) sum += cell_area(K);
-                for (int K = k1; K <= k2; ++K) frac(K, JB) = cell_area(K) / sum;
-            };
-            if (m.UP_INFLOW_BY_DENSITY(JW)) {
-                double solids = 0.0;  // suspended solids of the inflow [g m-3]
-                for (int c = m.SOLIDS_FIRST_INDEX; c <= m.SOLIDS_LAST_INDEX; ++c) {
-                    m.CURRENT_CONSTITUENT = c;
-                    solids += m.CIN(c, JB);
+                if (m.UP_INFLOW_BY_DENSITY(JW)) {
+                    double solids = 0.0;  // suspended solids of the inflow [g m-3]
+                    for (int c = m.SOLIDS_FIRST_INDEX; c <= m.SOLIDS_LAST_INDEX; ++c) {
+                        m.CURRENT_CONSTITUENT = c;
+                        solids += m.CIN(c, JB);
+                    }
+                    const double rho_in = water_density(m, m.TIN(JB), not_below_zero(m.CIN(1, JB)),
+                                                        not_below_zero(solids));
+                    int K = KT;
+                    while (K < KB(IU) && rho_in > RHO(K, IU)) ++K;
+                    const FillRange r =
+                        fill_by_half_volumes(m, IU, K, KT, DLT * m.QIN(JB), frac, JB);
+                    top = r.top;
+                    bottom = r.bottom;
+                } else if (m.BRANCH_UP_LINK_OUTFLOW(JB) || m.BRANCH_UP_LINK_INFLOW(JB)) {
+                    // The shares stop at the first segment's bottom, where the face velocities
+                    // stop, so that the whole linked flow enters the branch.
+                    top = std::max(m.LINK_TARGET_TOP_LAYER, KT);
+                    bottom = std::min(m.LINK_TARGET_BOT_LAYER, KB(IU));
+                    share_by_area(top, bottom);
+                } else {
+                    top = KT;
+                    bottom = KB(IU);
+                    share_by_area(top, bottom);
                 }
-                const double rho_in = water_density(m, m.TIN(JB), not_below_zero(m.CIN(1, JB)),
-                                                    not_below_zero(solids));
-                int K = KT;
-                while (K < KB(IU) && rho_in > RHO(K, IU)) ++K;
-                const FillRange r = fill_by_half_volumes(m, IU, K, KT, DLT * m.QIN(JB), frac, JB);
-                top = r.top;
-                bottom = r.bottom;
-            } else if (m.BRANCH_UP_LINK_OUTFLOW(JB) || m.BRANCH_UP_LINK_INFLOW(JB)) {
-                // The shares stop at the first segment's bottom, where the face velocities stop,
-                // so that the whole linked flow enters the branch.
-                top = std::max(m.LINK_TARGET_TOP_LAYER, KT);
-                bottom = std::min(m.LINK_TARGET_BOT_LAYER, KB(IU));
-                share_by_area(top, bottom);
+                for (int K = KT; K <= KB(IU); ++K)
+                    U(K, IU - 1) = frac(K, JB) * m.QIN(JB) / A2(K, IU - 1);
             } else {
                 top = KT;
                 bottom = KB(IU);
-                share_by_area(top, bottom);
+                const int JBU = m.BRANCH_UP_HEAD_BRANCH(JB);
+                if (m.WB_FIRST_BRANCH(JW) <= JBU && JBU <= m.WB_LAST_BRANCH(JW)) {
+                    const int UHS = m.BRANCH_UP_JOIN_SEGMENT(JB);
+                    for (int K = KT; K <= KB(IU); ++K)
+                        U(K, IU - 1) = U(K, UHS) * A2(K, UHS) / A2(K, IU - 1);
+                } else
+                    coupling.coupled_upstream_head_velocities(m);  // a branch of another water body
             }
-            for (int K = KT; K <= KB(IU); ++K)
-                U(K, IU - 1) = frac(K, JB) * m.QIN(JB) / A2(K, IU - 1);
+        }
+    }
+
+    // Outlet face of a downstream flow boundary.
+    void outlet_face() {
+        if (m.BRANCH_DN_FLOW_BC(JB))
+            for (int K = KT; K <= KB(ID); ++K) U(K, ID) = m.QOUT(K, JB) / A2(K, ID);
+    }
+
+    // Head faces: no advection, dispersion or junction terms.
+    void head_faces() {
+        auto head_face = [&](int I, int kbottom) {
+            for (int K = KT; K <= kbottom; ++K) {
+                const double M = CTS(K, I) - IS(K, I) - HPGN(K, I) + SGF(K, I);
+                U(K, I) = (A1(K, I) * U(K, I) + M * DLT) / A2(K, I);
+            }
+        };
+        if (up_head) head_face(IU - 1, KB(IU - 1));
+        if (dn_head) head_face(ID, KB(ID + 1));
+    }
+
+    // Interior faces, explicit: the momentum terms of the step and the junction momentum; a face
+    // closed by an internal weir has no velocity.
+    void interior_faces() {
+        for (int I = IU; I <= ID - 1; ++I) {
+            U(KT, I) = (A1(KT, I) * U(KT, I) +
+                        (JXM(KT, I) / m.SURFACE_THICKNESS_OLD(I) + CTS(KT, I) - IS(KT, I) -
+                         ADV_Z(KT, I) + DISP_X(KT, I) - ADV_X(KT, I) - HPGN(KT, I) + SGF(KT, I)) *
+                            DLT) /
+                       A2(KT, I);
+            for (int K = KT + 1; K <= KBMIN(I); ++K)
+                U(K, I) = U(K, I) +
+                          DLT / IA(K, I) *
+                              (CTS(K, I) - IS(K, I) - ADV_Z(K, I) + ADV_Z(K - 1, I) - ADV_X(K, I) +
+                               DISP_X(K, I) - HPGN(K, I) + SGF(K, I) + JXM(K, I) / H(K));
+            for (int K = KT; K <= KBMIN(I); ++K)
+                if (WEIR(K, I)) U(K, I) = 0.0;
+        }
+    }
+
+    // Implicit vertical viscosity, one tridiagonal system per face.
+    void implicit_vertical_viscosity() {
+        if (m.IMPLICIT_VERT_VISCOSITY(JW)) {
+            auto& UPPER = m.VISC_UPPER_LAYER_COEF;  // coefficient of U(K-1,I)
+            auto& LOWER = m.VISC_LOWER_LAYER_COEF;  // coefficient of U(K+1,I)
+            auto& VD = m.VISC_DIAGONAL;
+            auto& VR = m.VISC_RHS;
+            auto& VSD = m.VISC_SWEEP_DIAGONAL;
+            auto& VSR = m.VISC_SWEEP_RHS;
+            auto AVH = [&](int K) { return m.LAYER_INTERFACE_SPACING(K, JW); };
+            for (int I = IUT; I <= IDT - 1; ++I) {
+                // A face over a one-layer column has no interface; one over a dry neighbour no
+                // layer.
+                if (m.SEGMENT_ONE_LAYER(I) || KBMIN(I) < KT) continue;
+                const int Kb = KB(I);
+                const double T =
+                    SFAN(I) / m.SURFACE_FACE_THICKNESS(I);  // width of the surface face [m]
+                const double S = m.SURFACE_LOWER_SPACING(I) + m.SURFACE_LOWER_SPACING(I + 1);
+                for (int K = KT; K <= Kb; ++K) VR(K) = U(K, I);
+
+                UPPER(KT, I) = 0.0;
+                LOWER(KT, I) = -(DLT / A2(KT, I)) * (T + BR(KT + 1, I)) * AZ(KT, I) / S;
+                VD(KT) = 1.0 - LOWER(KT, I);
+                UPPER(KT + 1, I) = -(T + BR(KT + 1, I)) * (DLT / A2(KT + 1, I)) * AZ(KT, I) / S;
+                LOWER(KT + 1, I) = -(BR(KT + 1, I) + BR(KT + 2, I)) * (DLT / A2(KT + 1, I)) *
+                                   AZ(KT + 1, I) / (2.0 * AVH(KT + 1));
+                for (int K = KT + 2; K <= Kb - 1; ++K) {
+                    UPPER(K, I) = -(BR(K - 1, I) + BR(K, I)) * (DLT / A2(K, I)) * AZ(K - 1, I) /
+                                  (2.0 * AVH(K - 1));
+                    LOWER(K, I) =
+                        -(BR(K, I) + BR(K + 1, I)) * (DLT / A2(K, I)) * AZ(K, I) / (2.0 * AVH(K));
+                }
+                UPPER(Kb, I) = -(DLT / A2(Kb, I)) * (BR(Kb - 1, I) + BR(Kb, I)) * AZ(Kb - 1, I) /
+                               (Kb > KT + 1 ? 2.0 * AVH(Kb - 1) : S);
+                LOWER(Kb, I) = 0.0;
+                for (int K = KT + 1; K <= Kb; ++K) VD(K) = 1.0 - (UPPER(K, I) + LOWER(K, I));
+
+                // Solved down to the face's bottom only.
+                const int kbmin = KBMIN(I);
+                VSD(KT, I) = VD(KT);
+                VSR(KT) = VR(KT);
+                for (int K = KT + 1; K <= kbmin; ++K) {
+                    const double r = UPPER(K, I) / VSD(K - 1, I);
+                    VSD(K, I) = VD(K) - r * LOWER(K - 1, I);
+                    VSR(K) = VR(K) - r * VSR(K - 1);
+                }
+                U(kbmin, I) = VSR(kbmin) / VSD(kbmin, I);
+                for (int K = kbmin - 1; K >= KT; --K)
+                    U(K, I) = (VSR(K) - LOWER(K, I) * U(K + 1, I)) / VSD(K, I);
+            }
+        }
+    }
+
+    // Continuity correction: every face flow is rebuilt from the solved surface change and the
+    // sources, marching from one end of the branch.
+    void continuity_correction() {
+        auto& FVF = m.FACE_VELOCITY_FLOW;
+        auto& CSS = m.COLUMN_SOURCE_SUM;
+        const double RDLT = 1.0 / DLT;
+        int start;
+        int direction;
+        int last;
+        if (up_head) {
+            start = ID;
+            direction = -1;
+            last = IU - 1;
+            double f = 0.0;
+            double s = 0.0;
+            for (int K = KT; K <= KB(ID); ++K) {
+                f += U(K, ID) * A2(K, ID);
+                s += CVS(K, ID);
+            }
+            FVF(ID) = f;
+            CSS(ID) = s;
         } else {
-            top = KT;
-            bottom = KB(IU);
-            const int JBU = m.BRANCH_UP_HEAD_BRANCH(JB);
-            if (m.WB_FIRST_BRANCH(JW) <= JBU && JBU <= m.WB_LAST_BRANCH(JW)) {
-                const int UHS = m.BRANCH_UP_JOIN_SEGMENT(JB);
-                for (int K = KT; K <= KB(IU); ++K)
-                    U(K, IU - 1) = U(K, UHS) * A2(K, UHS) / A2(K, IU - 1);
+            start = IU - 1;
+            direction = +1;
+            last = m.BRANCH_DN_FLOW_BC(JB) ? ID - 1 : ID;
+            double f = 0.0;
+            for (int K = KT; K <= KB(IU); ++K) f += U(K, IU - 1) * A2(K, IU - 1);
+            FVF(IU - 1) = f;
+        }
+        Q(start) = FVF(start);
+        for (int I = start + direction; direction > 0 ? I <= last : I >= last; I += direction) {
+            double s = 0.0;
+            for (int K = KT; K <= KB(I); ++K) s += CVS(K, I);
+            CSS(I) = s;
+            double f = 0.0;
+            double area = 0.0;  // open face area [m2]
+            for (int K = KT; K <= KBMIN(I); ++K) {
+                if (WEIR(K, I)) continue;
+                f += U(K, I) * A2(K, I);
+                area += A2(K, I);
             }
+            FVF(I) = f;
+            if (direction > 0)
+                Q(I) = Q(I - 1) -
+                       (m.SURFACE_CELL_AREA_NEW(I) - m.SURFACE_CELL_AREA_OLD(I)) * DLX(I) * RDLT +
+                       CSS(I);
             else
-                coupling.coupled_upstream_head_velocities(m);  // a branch of another water body
+                Q(I) = Q(I + 1) +
+                       (m.SURFACE_CELL_AREA_NEW(I + 1) - m.SURFACE_CELL_AREA_OLD(I + 1)) *
+                           DLX(I + 1) * RDLT -
+                       CSS(I + 1);
+            // A face closed in every layer by internal weirs has no area to correct.
+            const double du = area != 0.0 ? (Q(I) - f) / area : 0.0;
+            for (int K = KT; K <= KBMIN(I); ++K) U(K, I) = WEIR(K, I) ? 0.0 : U(K, I) + du;
         }
     }
 
-    // 4. Outlet face of a downstream flow boundary.
-    if (m.BRANCH_DN_FLOW_BC(JB))
-        for (int K = KT; K <= KB(ID); ++K) U(K, ID) = m.QOUT(K, JB) / A2(K, ID);
-
-    // 5. Head faces: no advection, dispersion or junction terms.
-    auto head_face = [&](int I, int kbottom) {
-        for (int K = KT; K <= kbottom; ++K) {
-            const double M = CTS(K, I) - IS(K, I) - HPGN(K, I) + SGF(K, I);
-            U(K, I) = (A1(K, I) * U(K, I) + M * DLT) / A2(K, I);
-        }
-    };
-    if (up_head) head_face(IU - 1, KB(IU - 1));
-    if (dn_head) head_face(ID, KB(ID + 1));
-
-    // 6. Interior faces, explicit.
-    for (int I = IU; I <= ID - 1; ++I) {
-        U(KT, I) = (A1(KT, I) * U(KT, I) +
-                    (JXM(KT, I) / m.SURFACE_THICKNESS_OLD(I) + CTS(KT, I) - IS(KT, I) - ADV_Z(KT, I) +
-                     DISP_X(KT, I) - ADV_X(KT, I) - HPGN(KT, I) + SGF(KT, I)) *
-                        DLT) /
-                   A2(KT, I);
-        for (int K = KT + 1; K <= KBMIN(I); ++K)
-            U(K, I) = U(K, I) + DLT / IA(K, I) *
-                                    (CTS(K, I) - IS(K, I) - ADV_Z(K, I) + ADV_Z(K - 1, I) - ADV_X(K, I) +
-                                     DISP_X(K, I) - HPGN(K, I) + SGF(K, I) + JXM(K, I) / H(K));
-        for (int K = KT; K <= KBMIN(I); ++K)
-            if (WEIR(K, I)) U(K, I) = 0.0;
+    // Flows through the head faces.
+    void head_face_flows() {
+        if (up_head)
+            for (int K = KT; K <= KB(IU - 1); ++K)
+                m.UP_HEAD_FLUX_WORK(K, JB) = U(K, IU - 1) * A2(K, IU - 1);
+        if (dn_head)
+            for (int K = KT; K <= KB(ID + 1); ++K)
+                m.DOWN_HEAD_FLUX_WORK(K, JB) = U(K, ID) * A2(K, ID);
     }
 
-    // 7. Implicit vertical viscosity, one tridiagonal system per face.
-    if (m.IMPLICIT_VERT_VISCOSITY(JW)) {
-        auto& UPPER = m.VISC_UPPER_LAYER_COEF;  // coefficient of U(K-1,I)
-        auto& LOWER = m.VISC_LOWER_LAYER_COEF;  // coefficient of U(K+1,I)
-        auto& VD = m.VISC_DIAGONAL;
-        auto& VR = m.VISC_RHS;
-        auto& VSD = m.VISC_SWEEP_DIAGONAL;
-        auto& VSR = m.VISC_SWEEP_RHS;
-        auto AVH = [&](int K) { return m.LAYER_INTERFACE_SPACING(K, JW); };
-        for (int I = IUT; I <= IDT - 1; ++I) {
-            // A face over a one-layer column has no interface; one over a dry neighbour no layer.
-            if (m.SEGMENT_ONE_LAYER(I) || KBMIN(I) < KT) continue;
-            const int Kb = KB(I);
-            const double T =
-                SFAN(I) / m.SURFACE_FACE_THICKNESS(I);  // width of the surface face [m]
-            const double S = m.SURFACE_LOWER_SPACING(I) + m.SURFACE_LOWER_SPACING(I + 1);
-            for (int K = KT; K <= Kb; ++K) VR(K) = U(K, I);
-
-            UPPER(KT, I) = 0.0;
-            LOWER(KT, I) = -(DLT / A2(KT, I)) * (T + BR(KT + 1, I)) * AZ(KT, I) / S;
-            VD(KT) = 1.0 - LOWER(KT, I);
-            UPPER(KT + 1, I) = -(T + BR(KT + 1, I)) * (DLT / A2(KT + 1, I)) * AZ(KT, I) / S;
-            LOWER(KT + 1, I) = -(BR(KT + 1, I) + BR(KT + 2, I)) * (DLT / A2(KT + 1, I)) *
-                               AZ(KT + 1, I) / (2.0 * AVH(KT + 1));
-            for (int K = KT + 2; K <= Kb - 1; ++K) {
-                UPPER(K, I) = -(BR(K - 1, I) + BR(K, I)) * (DLT / A2(K, I)) * AZ(K - 1, I) /
-                              (2.0 * AVH(K - 1));
-                LOWER(K, I) =
-                    -(BR(K, I) + BR(K + 1, I)) * (DLT / A2(K, I)) * AZ(K, I) / (2.0 * AVH(K));
-            }
-            UPPER(Kb, I) = -(DLT / A2(Kb, I)) * (BR(Kb - 1, I) + BR(Kb, I)) * AZ(Kb - 1, I) /
-                           (Kb > KT + 1 ? 2.0 * AVH(Kb - 1) : S);
-            LOWER(Kb, I) = 0.0;
-            for (int K = KT + 1; K <= Kb; ++K) VD(K) = 1.0 - (UPPER(K, I) + LOWER(K, I));
-
-            // Solved down to the face's bottom only.
-            const int kbmin = KBMIN(I);
-            VSD(KT, I) = VD(KT);
-            VSR(KT) = VR(KT);
-            for (int K = KT + 1; K <= kbmin; ++K) {
-                const double r = UPPER(K, I) / VSD(K - 1, I);
-                VSD(K, I) = VD(K) - r * LOWER(K - 1, I);
-                VSR(K) = VR(K) - r * VSR(K - 1);
-            }
-            U(kbmin, I) = VSR(kbmin) / VSD(kbmin, I);
-            for (int K = kbmin - 1; K >= KT; --K)
-                U(K, I) = (VSR(K) - LOWER(K, I) * U(K + 1, I)) / VSD(K, I);
+    // Vertical velocities from the continuity of each cell, bottom up.
+    void vertical_velocities() {
+        const auto& CBW = m.CELL_BOTTOM_WIDTH;
+        for (int I = IU; I <= ID; ++I) {
+            m.CURRENT_SEGMENT = I;
+            for (int K = KB(I) - 1; K >= KT; --K)
+                W(K, I) = ((IA(K + 1, I) * U(K + 1, I) - IA(K + 1, I - 1) * U(K + 1, I - 1) -
+                            CVS(K + 1, I)) /
+                               DLX(I) +
+                           W(K + 1, I) * CBW(K + 1, I)) /
+                          CBW(K, I);
         }
     }
 
-    // 8. Continuity correction: every face flow is rebuilt from the solved surface change and
-    // the sources, marching from one end of the branch.
-    auto& FVF = m.FACE_VELOCITY_FLOW;
-    auto& CSS = m.COLUMN_SOURCE_SUM;
-    const double RDLT = 1.0 / DLT;
-    int start;
-    int direction;
-    int last;
-    if (up_head) {
-        start = ID;
-        direction = -1;
-        last = IU - 1;
-        double f = 0.0;
-        double s = 0.0;
-        for (int K = KT; K <= KB(ID); ++K) {
-            f += U(K, ID) * A2(K, ID);
-            s += CVS(K, ID);
-        }
-        FVF(ID) = f;
-        CSS(ID) = s;
-    } else {
-        start = IU - 1;
-        direction = +1;
-        last = m.BRANCH_DN_FLOW_BC(JB) ? ID - 1 : ID;
-        double f = 0.0;
-        for (int K = KT; K <= KB(IU); ++K) f += U(K, IU - 1) * A2(K, IU - 1);
-        FVF(IU - 1) = f;
-    }
-    Q(start) = FVF(start);
-    for (int I = start + direction; direction > 0 ? I <= last : I >= last; I += direction) {
-        double s = 0.0;
-        for (int K = KT; K <= KB(I); ++K) s += CVS(K, I);
-        CSS(I) = s;
-        double f = 0.0;
-        double area = 0.0;  // open face area [m2]
-        for (int K = KT; K <= KBMIN(I); ++K) {
-            if (WEIR(K, I)) continue;
-            f += U(K, I) * A2(K, I);
-            area += A2(K, I);
-        }
-        FVF(I) = f;
-        if (direction > 0)
-            Q(I) = Q(I - 1) -
-                   (m.SURFACE_CELL_AREA_NEW(I) - m.SURFACE_CELL_AREA_OLD(I)) * DLX(I) * RDLT +
-                   CSS(I);
-        else
-            Q(I) = Q(I + 1) +
-                   (m.SURFACE_CELL_AREA_NEW(I + 1) - m.SURFACE_CELL_AREA_OLD(I + 1)) * DLX(I + 1) *
-                       RDLT -
-                   CSS(I + 1);
-        // A face closed in every layer by internal weirs has no area to correct.
-        const double du = area != 0.0 ? (Q(I) - f) / area : 0.0;
-        for (int K = KT; K <= KBMIN(I); ++K) U(K, I) = WEIR(K, I) ? 0.0 : U(K, I) + du;
-    }
+  private:
+    // Area of face (K, I) at the start and at the end of the step [m2].
+    double A1(int K, int I) const { return K == KT ? SFAO(I) : IA(K, I); }
+    double A2(int K, int I) const { return K == KT ? SFAN(I) : IA(K, I); }
 
-    // 9. Flows through the head faces.
-    if (up_head)
-        for (int K = KT; K <= KB(IU - 1); ++K)
-            m.UP_HEAD_FLUX_WORK(K, JB) = U(K, IU - 1) * A2(K, IU - 1);
-    if (dn_head)
-        for (int K = KT; K <= KB(ID + 1); ++K) m.DOWN_HEAD_FLUX_WORK(K, JB) = U(K, ID) * A2(K, ID);
+    WaterBodyCoupling& coupling;
+    const int KMX;
+    const double g;
+    const bool up_head;
+    const bool dn_head;
+    const int IUT;
+    const int IDT;
+    const decltype(Model::SEGMENT_BOTTOM_LAYER)& KB;
+    const decltype(Model::INTERFACE_BOTTOM_LAYER)& KBMIN;
+    const decltype(Model::INTERFACE_AREA)& IA;
+    const decltype(Model::INTERFACE_WIDTH)& BR;
+    const decltype(Model::SEGMENT_LENGTH)& DLX;
+    const decltype(Model::SURFACE_THICKNESS_NEW)& THN;
+    const decltype(Model::SURFACE_FACE_AREA_OLD)& SFAO;
+    const decltype(Model::SURFACE_FACE_AREA_NEW)& SFAN;
+    const decltype(Model::CELL_VOLUME_SOURCE)& CVS;
+    const decltype(Model::JUNCTION_X_MOMENTUM)& JXM;
+    const decltype(Model::INTERNAL_WEIR_CELL)& WEIR;
+    decltype(Model::HYDROSTATIC_PRESSURE)& P;
+    decltype(Model::Q)& Q;
+    const View<double, 2> U;
+    const View<double, 2> W;
+    const View<double, 2> RHO;
+    const View<double, 2> AZ;
+    const View<double, 2> CTS;
+    const View<double, 2> IS;
+    const View<double, 2> ADV_X;
+    const View<double, 2> DISP_X;
+    const View<double, 2> ADV_Z;
+    const View<double, 2> HPGN;
+    const View<double, 2> SGF;
+};
 
-    // 10. Vertical velocities from the continuity of each cell, bottom up.
-    const auto& CBW = m.CELL_BOTTOM_WIDTH;
-    for (int I = IU; I <= ID; ++I) {
-        m.CURRENT_SEGMENT = I;
-        for (int K = KB(I) - 1; K >= KT; --K)
-            W(K, I) =
-                ((IA(K + 1, I) * U(K + 1, I) - IA(K + 1, I - 1) * U(K + 1, I - 1) - CVS(K + 1, I)) /
-                     DLX(I) +
-                 W(K + 1, I) * CBW(K + 1, I)) /
-                CBW(K, I);
-    }
+}  // namespace
+
+void horizontal_vertical_velocities(Model& m, WaterBodyCoupling& coupling) {
+    BranchVelocities steps(m, coupling);
+    steps.hydrostatic_pressure();
+    steps.pressure_gradient_force();
+    steps.upstream_flow_boundary();
+    steps.outlet_face();
+    steps.head_faces();
+    steps.interior_faces();
+    steps.implicit_vertical_viscosity();
+    steps.continuity_correction();
+    steps.head_face_flows();
+    steps.vertical_velocities();
 }
 
 }  // namespace kx

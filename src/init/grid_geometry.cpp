@@ -171,7 +171,7 @@ void internal_head_bottom(Model& m, int JW, int HB, int J, int N, int BC) {
 // offset of the branch's layer faces (+ upstream, - downstream) and `join` the offset of the
 // joined segment's layer faces (- upstream, + downstream). At the upstream end a top exactly on a
 // join-layer face belongs to the layer above it, at the downstream end to the layer below.
-void matched_width(Model& m, int JW, int K, int N, int BC, int J, double own, double join,
+void matched_width(Model& m, int K, int N, int BC, int J, double own, double join,
                    bool upstream) {
     auto& B = m.CELL_WIDTH;
     auto& EL = m.LAYER_TOP_ELEVATION;
@@ -195,21 +195,18 @@ void matched_width(Model& m, int JW, int K, int N, int BC, int J, double own, do
         if (BOT >= face(L + 1)) {
             B(K, BC) = B(L, J);
         } else {
-            // Overlap-weighted mean of the join widths over the span of the layer.
-            double S = 0.0;
+            // Overlap-weighted mean of the join widths over the part of the layer that the joined
+            // column's layers span, every one of them down to its bottom layer.
+            double S = 0.0;        // [m2]
+            double covered = 0.0;  // [m]
             double t = TOP;
-            double mm = face(L + 1);
-            int n = L;
-            for (;;) {
-                if (mm < BOT) break;
-                S += (t - mm) * B(n, J);
-                ++n;
-                t = mm;
-                if (mm == BOT || n + 1 >= KMX) break;
-                mm = face(n + 1);
-                if (mm <= BOT) mm = BOT;
+            for (int n = L; n <= std::min(m.SEGMENT_BOTTOM_LAYER(J), KMX - 1) && t > BOT; ++n) {
+                const double b = std::max(face(n + 1), BOT);
+                S += (t - b) * B(n, J);
+                covered += t - b;
+                t = b;
             }
-            B(K, BC) = S / m.LAYER_THICKNESS(K, JW);
+            if (covered > 0.0) B(K, BC) = S / covered;
         }
     }
     // Layer 1 has no layer above to fall back on; it keeps the width found.
@@ -448,7 +445,7 @@ void set_widths_areas_volumes(Model& m) {
                 } else {
                     const double a0 = 0.5 * SINA * DLX(US);
                     const double a1 = 0.5 * m.BRANCH_SLOPE_SINE(HB) * DLX(J);
-                    matched_width(m, JW, K, US, US - 1, J, a0, -a1, true);
+                    matched_width(m, K, US, US - 1, J, a0, -a1, true);
                 }
             }
             for (int K = 1; K <= KMX - 1; ++K) {
@@ -461,7 +458,7 @@ void set_widths_areas_volumes(Model& m) {
                 } else {
                     const double a0 = 0.5 * SINA * DLX(DS);
                     const double a1 = 0.5 * m.BRANCH_SLOPE_SINE(HB) * DLX(J);
-                    matched_width(m, JW, K, DS, DS + 1, J, -a0, a1, false);
+                    matched_width(m, K, DS, DS + 1, J, -a0, a1, false);
                 }
             }
 

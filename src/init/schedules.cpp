@@ -3,32 +3,19 @@
 
 #include <array>
 
+#include "output/output_schedule.hpp"
+
 namespace kx {
 
 namespace {
 
 // The seven schedules of a water body, in the order the lists are filled.
-struct WaterBodySchedule {
-    Array<double, 2>& dates;
-    Array<int, 1>& count;
-    Array<int, 1>& index;
-    Array<double, 1>& next_day;
-};
-
-std::array<WaterBodySchedule, 7> water_body_schedules(Model& m) {
-    return {{
-        {m.SNAPSHOT_DATES, m.SNAPSHOT_DATE_COUNT, m.SNAPSHOT_DATE_INDEX, m.NEXT_SNAPSHOT_DAY},
-        {m.PROFILE_DATES, m.PROFILE_DATE_COUNT, m.PROFILE_DATE_INDEX, m.NEXT_PROFILE_DAY},
-        {m.SPREADSHEET_DATES, m.SPREADSHEET_DATE_COUNT, m.SPREADSHEET_DATE_INDEX,
-         m.NEXT_SPREADSHEET_DAY},
-        {m.VECTOR_PLOT_DATES, m.VECTOR_PLOT_DATE_COUNT, m.VECTOR_PLOT_DATE_INDEX,
-         m.NEXT_VECTOR_PLOT_DAY},
-        {m.CONTOUR_PLOT_DATES, m.CONTOUR_PLOT_DATE_COUNT, m.CONTOUR_PLOT_DATE_INDEX,
-         m.NEXT_CONTOUR_PLOT_DAY},
-        {m.SCREEN_DATES, m.SCREEN_DATE_COUNT, m.SCREEN_DATE_INDEX, m.NEXT_SCREEN_DAY},
-        {m.FLUX_OUTPUT_DATES, m.FLUX_OUTPUT_DATE_COUNT, m.FLUX_OUTPUT_DATE_INDEX,
-         m.NEXT_FLUX_OUTPUT_DAY},
-    }};
+std::array<WaterBodySchedule, WATER_BODY_OUTPUT_COUNT> water_body_schedules(Model& m) {
+    using K = WaterBodyOutput;
+    return {{water_body_schedule(m, K::Snapshot), water_body_schedule(m, K::Profile),
+             water_body_schedule(m, K::Spreadsheet), water_body_schedule(m, K::VectorPlot),
+             water_body_schedule(m, K::ContourPlot), water_body_schedule(m, K::Screen),
+             water_body_schedule(m, K::Flux)}};
 }
 
 // A date before the start day becomes the start day; a later date, an equal one and one that is

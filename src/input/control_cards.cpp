@@ -43,6 +43,46 @@ std::string branch(const Model& m, int, double v) {
     return "not a branch (" + range_text(1, m.BRANCH_COUNT) + ")";
 }
 
+// A branch's last segment: not before its first.
+std::string branch_down_segment(const Model& m, int i, double v) {
+    std::string r = branch_segment(m, i, v);
+    if (!r.empty() || v >= m.BRANCH_INPUT_UP_SEGMENT(i)) return r;
+    return "comes before the branch's upstream segment " +
+           std::to_string(m.BRANCH_INPUT_UP_SEGMENT(i));
+}
+
+// An upstream end code: a negative join other than -1 feeds the branch with the outflow of the
+// branch that ends at that segment; into any other segment the end would be neither a flow
+// boundary nor a head.
+std::string up_join_code(const Model& m, int i, double v) {
+    std::string r = join_code(m, i, v);
+    if (!r.empty() || v >= -1) return r;
+    for (int b = 1; b <= m.BRANCH_COUNT; ++b)
+        if (m.BRANCH_DOWN_SEGMENT(b) == -v) return {};
+    return "a negative join must name the last segment of a branch";
+}
+
+// A downstream end code: 0, -1 or the segment it joins; a negative join has no meaning there.
+std::string down_join_code(const Model& m, int i, double v) {
+    std::string r = join_code(m, i, v);
+    if (!r.empty() || v >= -1) return r;
+    return "a downstream end is 0, -1 or the segment it joins";
+}
+
+// A water body's last branch: not before its first.
+std::string last_branch(const Model& m, int i, double v) {
+    std::string r = branch(m, i, v);
+    if (!r.empty() || v >= m.WB_FIRST_BRANCH(i)) return r;
+    return "comes before the water body's first branch " + std::to_string(m.WB_FIRST_BRANCH(i));
+}
+
+// The sediment's decay rate divides its settling sources: 0 is refused while it is computed.
+std::string sediment_decay(const Model& m, int i, double v) {
+    if (v != 0 || !(m.CONSTITUENTS_WORD == "      ON") || !(m.SEDIMENT_CALC_WORD(i) == "      ON"))
+        return {};
+    return "a decay rate of 0 while the sediment is computed (its settling source divides by it)";
+}
+
 std::string layer(const Model& m, int, double v) {
     if (v >= 1 && v <= m.LAYER_COUNT) return {};
     return "not a layer of the grid (" + range_text(1, m.LAYER_COUNT) + ")";
@@ -191,9 +231,9 @@ std::vector<CardSpec> make_time_and_branch_cards() {
          {{"VISCOUS_LIMIT_WORD", &M::VISCOUS_LIMIT_WORD}, {"CELERITY_LIMIT_WORD", &M::CELERITY_LIMIT_WORD}}},
         {"branch card", S::PerRecord, "(//(8X,7I8,F8.3))", &M::BRANCH_COUNT, 0, nullptr,
          {{"BRANCH_INPUT_UP_SEGMENT", &M::BRANCH_INPUT_UP_SEGMENT, branch_segment},
-          {"BRANCH_DOWN_SEGMENT", &M::BRANCH_DOWN_SEGMENT, branch_segment},
-          {"BRANCH_UP_JOIN_SEGMENT", &M::BRANCH_UP_JOIN_SEGMENT, join_code},
-          {"BRANCH_DOWN_JOIN_SEGMENT", &M::BRANCH_DOWN_JOIN_SEGMENT, join_code},
+          {"BRANCH_DOWN_SEGMENT", &M::BRANCH_DOWN_SEGMENT, branch_down_segment},
+          {"BRANCH_UP_JOIN_SEGMENT", &M::BRANCH_UP_JOIN_SEGMENT, up_join_code},
+          {"BRANCH_DOWN_JOIN_SEGMENT", &M::BRANCH_DOWN_JOIN_SEGMENT, down_join_code},
           {"BRANCH_CARD_INT5", &M::BRANCH_CARD_INT5},
           {"BRANCH_CARD_INT6", &M::BRANCH_CARD_INT6},
           {"BRANCH_MIN_LAYERS", &M::BRANCH_MIN_LAYERS},
@@ -203,7 +243,7 @@ std::vector<CardSpec> make_time_and_branch_cards() {
           {"LONGITUDE", &M::LONGITUDE},
           {"WB_BOTTOM_ELEVATION", &M::WB_BOTTOM_ELEVATION},
           {"WB_FIRST_BRANCH", &M::WB_FIRST_BRANCH, branch},
-          {"WB_LAST_BRANCH", &M::WB_LAST_BRANCH, branch},
+          {"WB_LAST_BRANCH", &M::WB_LAST_BRANCH, last_branch},
           {"WB_DOWNSTREAM_BRANCH", &M::WB_DOWNSTREAM_BRANCH, branch}}},
         {"initial-condition card", S::PerRecord, "(//(8X,2F8.0,A8))", &M::WB_COUNT, 0, nullptr,
          {{"INITIAL_TEMP", &M::INITIAL_TEMP},
@@ -735,7 +775,7 @@ std::vector<CardSpec> make_constituent_cards() {
                  {{"SEDIMENT_CALC_WORD", &M::SEDIMENT_CALC_WORD},
                   {"SEDIMENT_PRINT_WORD", &M::SEDIMENT_PRINT_WORD},
                   {"INITIAL_SEDIMENT", &M::INITIAL_SEDIMENT},
-                  {"SEDIMENT_DECAY_RATE", &M::SEDIMENT_DECAY_RATE},
+                  {"SEDIMENT_DECAY_RATE", &M::SEDIMENT_DECAY_RATE, sediment_decay},
                   {"SOD_FACTOR", &M::SOD_FACTOR},
                   {"SEDIMENT_INITIAL_FACTOR", &M::SEDIMENT_INITIAL_FACTOR}}),
         per_item("sediment temperature rates", "(//(:8X,4F8.0))", &M::WB_COUNT,

@@ -1,9 +1,14 @@
 #include "input/restart_input.hpp"
 
+#include <cmath>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <type_traits>
 
 #include "common/io_error.hpp"
 #include "common/list_reader.hpp"
+#include "kinetics/water_quality_kinetics.hpp"
 #include "state/constants.hpp"
 
 namespace kx {
@@ -38,7 +43,185 @@ void check_record(const ListReadCount& c, int record, int unit, const std::strin
                              std::to_string(c.values_after) + " more on its line; " + kForeign);
 }
 
+// The names of the items of each record, in the order of visit_restart_records and
+// visit_continuation_record, for the messages that name a refused value.
+const char* const kItemNames[][22] = {
+    {},
+    {"NIT", "NV", "KMIN", "IMIN", "KLIM", "ILIM", "PROFILES_WRITTEN"},
+    {"TIMESTEP_WINDOW_INDEX", "SNAPSHOT_DATE_INDEX", "TIME_SERIES_DATE_INDEX",
+     "VECTOR_PLOT_DATE_INDEX", "PROFILE_DATE_INDEX", "CONTOUR_PLOT_DATE_INDEX",
+     "SPREADSHEET_DATE_INDEX", "RESTART_DATE_INDEX", "SCREEN_DATE_INDEX", "FLUX_OUTPUT_DATE_INDEX"},
+    {"JDAY", "YEAR", "ELAPSED_SECONDS", "FLUX_SUM_TIME", "DLT", "DLTAV", "PREVIOUS_DLT", "MINDLT",
+     "JDMIN", "STABLE_DLT_LIMIT"},
+    {"NEXT_SNAPSHOT_DAY", "NEXT_TIME_SERIES_DAY", "NEXT_PROFILE_DAY", "NEXT_CONTOUR_PLOT_DAY",
+     "NEXT_VECTOR_PLOT_DAY", "NEXT_RESTART_DAY", "NEXT_SCREEN_DAY", "NEXT_SPREADSHEET_DAY",
+     "NEXT_FLUX_OUTPUT_DAY"},
+    {"INFLOW_VOLUME_SUM", "OUTFLOW_VOLUME_SUM", "UP_HEAD_VOLUME_SUM", "DOWN_HEAD_VOLUME_SUM",
+     "PRECIP_VOLUME_SUM", "TRIB_VOLUME_SUM", "DIST_TRIB_VOLUME_SUM", "WITHDRAWAL_VOLUME_SUM",
+     "VOLEV", "VOLSBR", "CMBRT", "VOLTR", "VOLSR"},
+    {"EVAP_HEAT_SUM", "PRECIP_HEAT_SUM", "TRIB_HEAT_SUM", "DIST_TRIB_HEAT_SUM",
+     "WITHDRAWAL_HEAT_SUM", "UP_HEAD_HEAT_SUM", "DOWN_HEAD_HEAT_SUM", "INFLOW_HEAT_SUM",
+     "OUTFLOW_HEAT_SUM", "SURFACE_HEAT_SUM", "SOLAR_HEAT_SUM", "ICE_HEAT_SUM", "ESBR", "ETBR",
+     "BRANCH_HEAT_CONTENT"},
+    {"UP_HEAD_HEAT_STEP", "DOWN_HEAD_HEAT_STEP", "UP_HEAD_MASS_STEP", "DOWN_HEAD_MASS_STEP",
+     "UP_HEAD_FLOW", "DOWN_HEAD_FLOW"},
+    {"Z", "SEGMENT_RESTART_REAL", "ELWS", "SAVED_SURF_LOWER_SPACING"},
+    {"KT", "SEGMENT_SURFACE_LAYER", "SEGMENT_RESTART_INT", "SAVED_SURFACE_CELL_AUX"},
+    {"SEGMENT_ICE_COVERED", "ICETH"},
+    {"HORIZONTAL_VELOCITY", "VERTICAL_VELOCITY", "SAVED_HORIZ_VELOCITY", "SAVED_VERT_VELOCITY",
+     "VERTICAL_VISCOSITY", "SAVED_HYDRO_FIELD_6"},
+    {"T2", "TEMPERATURE", "CONSTITUENT_CONC_NEW", "CONSTITUENT_CONC", "CONSTITUENT_CONC_OLD",
+     "EPI_BIOMASS", "SEDIMENT", "KINETIC_FLUX_SUMS", "STEP_LIMIT_COUNT", "CONSTITUENT_KIN_RATE"},
+    {"OUTFLOW_FILE_DATE_INDEX", "NEXT_OUTFLOW_FILE_DAY", "ICE_SEASON_SWITCH", "MIN_ACTIVE_CELLS",
+     "MAX_ACTIVE_CELLS", "CELL_DENSITY", "DEPTH_TO_LAYER_BOTTOM", "DEPTH_TO_LAYER_MIDDLE",
+     "SURFACE_CELL_AREA_OLD", "SURFACE_FACE_AREA_OLD", "DO_PRESENT_SWITCH", "EPI_CONCENTRATION",
+     "KINETIC_FLUX", "DERIVED_VALUES", "EPI_TEMP_MULT", "EPI_RISE_FACTOR", "EPI_FALL_FACTOR",
+     "PUMP_RUNNING", "PIPE_LAST_FLOW", "OUTPUT_FILE_LENGTH", "TIME_SERIES_FILE_LENGTH",
+     "OUTFLOW_FILE_LENGTH"},
+};
+
+// The step lengths that the time loop steps or divides with.
+bool must_be_positive(int record, int item) {
+    return record == 3 && (item == 4 || item == 5 || item == 6 || item == 7 || item == 9);
+}
+
+std::string number_text(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    std::string t = std::to_string(v);
+    return t;
+}
+
+// Refuses a real of a record that is not a finite number, or a step length that is not above 0:
+// the loop would step by it or divide by it, and every later value would be wrong.
+template <typename... T>
+void check_values(const std::string& file, int record, const T&... items) {
+    int item = 0;
+    auto check = [&](const auto& x) {
+        using I = std::remove_cvref_t<decltype(x)>;
+        const char* name = kItemNames[record][item];
+        auto refuse = [&](double v, std::size_t entry, std::size_t size, const char* why) {
+            std::string field = name;
+            if (size > 1) field += "(entry " + std::to_string(entry + 1) + ")";
+            throw InputError(file, "restart record " + std::to_string(record), 0, field,
+                             number_text(v), why);
+        };
+        auto one = [&](double v, std::size_t entry, std::size_t size) {
+            if (!std::isfinite(v))
+                refuse(v, entry, size, "not a finite number; the file is damaged");
+            if (must_be_positive(record, item) && !(v > 0.0))
+                refuse(v, entry, size, "a time step must be above 0 s");
+        };
+        if constexpr (std::is_same_v<I, double>) {
+            one(x, 0, 1);
+        } else if constexpr (!std::is_arithmetic_v<I>) {
+            using E = std::remove_cvref_t<decltype(*x.data())>;
+            if constexpr (std::is_same_v<E, double>)
+                for (std::size_t k = 0; k < x.size(); ++k) one(x.data()[k], k, x.size());
+        }
+        ++item;
+    };
+    (check(items), ...);
+}
+
+// Length of the file open on `unit`, its buffer written out first; -1 when none is open.
+double open_file_length(UnitTable& units, int unit) {
+    if (unit <= 0 || !units.is_open(unit)) return -1.0;
+    units.flush(unit);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(units.file_name(unit), ec);
+    return ec ? -1.0 : static_cast<double>(size);
+}
+
 }  // namespace
+
+void RestartContinuation::allocate(const Model& m, int epiphyton_groups) {
+    const int L = m.LAYER_COUNT;
+    const int S = m.SEGMENT_COUNT;
+    CELL_DENSITY.allocate(L, S);
+    DEPTH_TO_LAYER_BOTTOM.allocate(L, S);
+    DEPTH_TO_LAYER_MIDDLE.allocate(L, S);
+    SURFACE_CELL_AREA_OLD.allocate(S);
+    SURFACE_FACE_AREA_OLD.allocate(S);
+    DO_PRESENT_SWITCH.allocate(L, S);
+    EPI_CONCENTRATION.allocate(L, S, m.EPI_CONCENTRATION.extent(3));
+    KINETIC_FLUX.allocate(L, S, m.KINETIC_FLUX.extent(3));
+    DERIVED_VALUES.allocate(L, S, m.DERIVED_VALUES.extent(3));
+    EPI_TEMP_MULT.allocate(L, S, epiphyton_groups);
+    EPI_RISE_FACTOR.allocate(L, S, epiphyton_groups);
+    EPI_FALL_FACTOR.allocate(L, S, epiphyton_groups);
+    PUMP_RUNNING.allocate(m.PUMP_RUNNING.extent(1));
+    PIPE_LAST_FLOW.allocate(m.PIPE_LAST_FLOW.extent(1));
+    OUTPUT_FILE_LENGTH.allocate(RESTART_FILE_KINDS, m.WB_COUNT);
+    TIME_SERIES_FILE_LENGTH.allocate(m.TIME_SERIES_POINT_COUNT);
+    OUTFLOW_FILE_LENGTH.allocate(m.OUTFLOW_FILE_SEG_COUNT, 4);
+    OUTPUT_FILE_LENGTH.fill(-1.0);
+    TIME_SERIES_FILE_LENGTH.fill(-1.0);
+    OUTFLOW_FILE_LENGTH.fill(-1.0);
+}
+
+void RestartContinuation::take(const Model& m, const WaterQualityKinetics* kinetics,
+                               UnitTable& units) {
+    allocate(m, kinetics ? kinetics->EPI_TEMP_MULT.extent(3) : m.EPIPHYTON_GROUP_COUNT);
+    present = true;
+    OUTFLOW_FILE_DATE_INDEX = m.OUTFLOW_FILE_DATE_INDEX;
+    NEXT_OUTFLOW_FILE_DAY = m.NEXT_OUTFLOW_FILE_DAY;
+    ICE_SEASON_SWITCH = m.ICE_SEASON_SWITCH ? 1 : 0;
+    MIN_ACTIVE_CELLS = m.MIN_ACTIVE_CELLS;
+    MAX_ACTIVE_CELLS = m.MAX_ACTIVE_CELLS;
+    copy_whole(m.CELL_DENSITY, CELL_DENSITY);
+    copy_whole(m.DEPTH_TO_LAYER_BOTTOM, DEPTH_TO_LAYER_BOTTOM);
+    copy_whole(m.DEPTH_TO_LAYER_MIDDLE, DEPTH_TO_LAYER_MIDDLE);
+    copy_whole(m.SURFACE_CELL_AREA_OLD, SURFACE_CELL_AREA_OLD);
+    copy_whole(m.SURFACE_FACE_AREA_OLD, SURFACE_FACE_AREA_OLD);
+    copy_whole(m.DO_PRESENT_SWITCH, DO_PRESENT_SWITCH);
+    copy_whole(m.EPI_CONCENTRATION, EPI_CONCENTRATION);
+    copy_whole(m.KINETIC_FLUX, KINETIC_FLUX);
+    copy_whole(m.DERIVED_VALUES, DERIVED_VALUES);
+    if (kinetics) {
+        copy_whole(kinetics->EPI_TEMP_MULT, EPI_TEMP_MULT);
+        copy_whole(kinetics->EPI_RISE_FACTOR, EPI_RISE_FACTOR);
+        copy_whole(kinetics->EPI_FALL_FACTOR, EPI_FALL_FACTOR);
+    }
+    copy_whole(m.PUMP_RUNNING, PUMP_RUNNING);
+    copy_whole(m.PIPE_LAST_FLOW, PIPE_LAST_FLOW);
+    for (int jw = 1; jw <= m.WB_COUNT; ++jw)
+        for (int kind = 1; kind <= RESTART_FILE_KINDS; ++kind)
+            OUTPUT_FILE_LENGTH(kind, jw) = open_file_length(units, m.OUTPUT_UNIT_TABLE(jw, kind));
+    for (int j = 1; j <= m.TIME_SERIES_POINT_COUNT; ++j)
+        TIME_SERIES_FILE_LENGTH(j) = open_file_length(units, m.TIME_SERIES_UNIT(j));
+    for (int n = 1; n <= m.OUTFLOW_FILE_SEG_COUNT; ++n)
+        for (int f = 1; f <= 4; ++f)
+            OUTFLOW_FILE_LENGTH(n, f) = open_file_length(units, m.OUTFLOW_FILE_UNIT(n, f));
+}
+
+void RestartContinuation::apply(Model& m, WaterQualityKinetics& kinetics) const {
+    // The kinetics update of a step follows the count of accepted steps, which the file carries.
+    if (m.CONSTITUENTS_ON && m.KINETICS_UPDATE_INTERVAL > 0)
+        m.KINETICS_UPDATE_STEP = m.NIT % m.KINETICS_UPDATE_INTERVAL == 0;
+    if (!present) return;
+    m.OUTFLOW_FILE_DATE_INDEX = OUTFLOW_FILE_DATE_INDEX;
+    m.NEXT_OUTFLOW_FILE_DAY = NEXT_OUTFLOW_FILE_DAY;
+    m.ICE_SEASON_SWITCH = ICE_SEASON_SWITCH != 0;
+    m.MIN_ACTIVE_CELLS = MIN_ACTIVE_CELLS;
+    m.MAX_ACTIVE_CELLS = MAX_ACTIVE_CELLS;
+    copy_whole(CELL_DENSITY, m.CELL_DENSITY);
+    copy_whole(DEPTH_TO_LAYER_BOTTOM, m.DEPTH_TO_LAYER_BOTTOM);
+    copy_whole(DEPTH_TO_LAYER_MIDDLE, m.DEPTH_TO_LAYER_MIDDLE);
+    copy_whole(SURFACE_CELL_AREA_OLD, m.SURFACE_CELL_AREA_OLD);
+    copy_whole(SURFACE_FACE_AREA_OLD, m.SURFACE_FACE_AREA_OLD);
+    copy_whole(DO_PRESENT_SWITCH, m.DO_PRESENT_SWITCH);
+    copy_whole(EPI_CONCENTRATION, m.EPI_CONCENTRATION);
+    copy_whole(KINETIC_FLUX, m.KINETIC_FLUX);
+    copy_whole(DERIVED_VALUES, m.DERIVED_VALUES);
+    if (kinetics.EPI_TEMP_MULT.size() == EPI_TEMP_MULT.size()) {
+        copy_whole(EPI_TEMP_MULT, kinetics.EPI_TEMP_MULT);
+        copy_whole(EPI_RISE_FACTOR, kinetics.EPI_RISE_FACTOR);
+        copy_whole(EPI_FALL_FACTOR, kinetics.EPI_FALL_FACTOR);
+    }
+    copy_whole(PUMP_RUNNING, m.PUMP_RUNNING);
+    copy_whole(PIPE_LAST_FLOW, m.PIPE_LAST_FLOW);
+}
 
 void check_restored_indices(const Model& m) {
     if (!m.RESTART_IN_ON) return;
@@ -74,7 +257,7 @@ void check_restored_indices(const Model& m) {
               m.LAYER_COUNT);
 }
 
-void read_restart_file(Model& m, UnitTable& units) {
+void read_restart_file(Model& m, UnitTable& units, RestartContinuation* continuation) {
     if (!m.RESTART_IN_ON) return;
 
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
@@ -86,7 +269,7 @@ void read_restart_file(Model& m, UnitTable& units) {
     const std::string file = m.RESTART_IN_FILE.trimmed();
     units.open(unit, file, FileStatus::Old);
     ListReader list(units);
-    visit_restart_records(m, [&](int record, auto&... items) {
+    auto read_record = [&](int record, auto&... items) {
         ListReadCount count;
         try {
             count = list.read_counted(unit, items...);
@@ -99,16 +282,31 @@ void read_restart_file(Model& m, UnitTable& units) {
                               "; the file is damaged or " + kForeign);
         }
         check_record(count, record, unit, file, units);
-    });
+        check_values(file, record, items...);
+    };
+    visit_restart_records(m, read_record);
 
-    // Values after the last record mean a file of a larger grid whose record 12 happened to end
-    // at the end of a line.
+    // Record 13 follows in a file of this version; a file of an earlier one ends after record 12.
+    // The record is read into a copy of its own: the set-up of the initial state would overwrite
+    // its items, so they are put in place after it.
+    RestartContinuation local;
+    RestartContinuation& c = continuation ? *continuation : local;
+    c.present = false;
     std::string_view line;
+    int last = RESTART_RECORD_COUNT;
     while (units.next_record(unit, line)) {
-        if (line.find_first_not_of(" \t,") != std::string_view::npos)
-            throw InputError(file, "after restart record 12", units.record_number(unit), "line",
-                             std::string(line.substr(0, 24)),
+        if (line.find_first_not_of(" \t,") == std::string_view::npos) continue;
+        if (last == RESTART_CONTINUATION_RECORD)
+            // Values after the last record mean a file of a larger grid whose last record
+            // happened to end at the end of a line.
+            throw InputError(file, "after restart record " + std::to_string(last),
+                             units.record_number(unit), "line", std::string(line.substr(0, 24)),
                              "values follow the last record; " + kForeign);
+        units.backspace(unit);
+        c.allocate(m, m.EPIPHYTON_GROUP_COUNT);
+        visit_continuation_record(c, read_record);
+        c.present = true;
+        last = RESTART_CONTINUATION_RECORD;
     }
     units.close(unit);
 }

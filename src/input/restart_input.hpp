@@ -14,13 +14,65 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "common/unit_table.hpp"
 #include "state/model.hpp"
 
 namespace kx {
 
+class WaterQualityKinetics;
+
 inline constexpr int RESTART_RECORD_COUNT = 12;
+inline constexpr int RESTART_CONTINUATION_RECORD = 13;
+// Files of each water body whose lengths record 13 holds: the first six columns of
+// OUTPUT_UNIT_TABLE (snapshot, profile, velocity plot, contour plot, spreadsheet, fluxes).
+inline constexpr int RESTART_FILE_KINDS = 6;
+
+// Record 13: what the first step after a restart takes from the step before it and records 1 to
+// 12 do not carry, with the lengths of the output files when the file was written. A file of the
+// 12 records alone (from an earlier version) still reads; the run then starts from the restored
+// state as far as it goes. Every item is copied into place after the set-up of the initial
+// state, which would otherwise recompute or zero it.
+struct RestartContinuation {
+    bool present = false;  // the file held record 13
+
+    int OUTFLOW_FILE_DATE_INDEX = 0;     // schedule of the outflow files
+    double NEXT_OUTFLOW_FILE_DAY = 0;
+    std::uint8_t ICE_SEASON_SWITCH = 0;  // as the time advance left it
+    int MIN_ACTIVE_CELLS = 0;            // run statistics so far
+    int MAX_ACTIVE_CELLS = 0;
+    Array<double, 2> CELL_DENSITY;           // read by the withdrawal before the hydrodynamics
+    Array<double, 2> DEPTH_TO_LAYER_BOTTOM;  // kept up by the layer changes, not recomputed
+    Array<double, 2> DEPTH_TO_LAYER_MIDDLE;
+    Array<double, 1> SURFACE_CELL_AREA_OLD;  // surface cell and face areas of the last level
+    Array<double, 1> SURFACE_FACE_AREA_OLD;
+    // Results of the last kinetics update that the steps between two updates read.
+    Array<double, 2> DO_PRESENT_SWITCH;
+    Array<double, 3> EPI_CONCENTRATION;
+    Array<double, 3> KINETIC_FLUX;
+    Array<double, 3> DERIVED_VALUES;
+    Array<double, 3> EPI_TEMP_MULT;
+    Array<double, 3> EPI_RISE_FACTOR;
+    Array<double, 3> EPI_FALL_FACTOR;
+    // Structure states that carry over from one step to the next.
+    Array<std::uint8_t, 1> PUMP_RUNNING;
+    Array<double, 1> PIPE_LAST_FLOW;
+    // Lengths in bytes of the output files (-1: not open): per water body the six files of
+    // OUTPUT_UNIT_TABLE, the time-series file of each point, the four files of each outflow
+    // segment.
+    Array<double, 2> OUTPUT_FILE_LENGTH;       // (RESTART_FILE_KINDS, WB_COUNT)
+    Array<double, 1> TIME_SERIES_FILE_LENGTH;  // (TIME_SERIES_POINT_COUNT)
+    Array<double, 2> OUTFLOW_FILE_LENGTH;      // (OUTFLOW_FILE_SEG_COUNT, 4)
+
+    // Sizes every array from the dimensions of the model (the epiphyton groups of the kinetics
+    // arrays from EPIPHYTON_GROUP_COUNT as the dimension record gave it).
+    void allocate(const Model& m, int epiphyton_groups);
+    // The current state of the run, with the lengths of its open output files (flushed first).
+    void take(const Model& m, const WaterQualityKinetics* kinetics, UnitTable& units);
+    // Puts the restored items in place after the set-up of the initial state.
+    void apply(Model& m, WaterQualityKinetics& kinetics) const;
+};
 
 namespace detail {
 
@@ -70,15 +122,29 @@ void visit_restart_records(M& m, F&& f) {
                        m.STEP_LIMIT_COUNT, m.CONSTITUENT_KIN_RATE);
 }
 
+// Calls f(13, items...) with the items of record 13. C is RestartContinuation or const.
+template <typename C, typename F>
+void visit_continuation_record(C& c, F&& f) {
+    detail::restart_record<22>(
+        f, RESTART_CONTINUATION_RECORD, c.OUTFLOW_FILE_DATE_INDEX, c.NEXT_OUTFLOW_FILE_DAY,
+        c.ICE_SEASON_SWITCH, c.MIN_ACTIVE_CELLS, c.MAX_ACTIVE_CELLS, c.CELL_DENSITY,
+        c.DEPTH_TO_LAYER_BOTTOM, c.DEPTH_TO_LAYER_MIDDLE, c.SURFACE_CELL_AREA_OLD,
+        c.SURFACE_FACE_AREA_OLD, c.DO_PRESENT_SWITCH, c.EPI_CONCENTRATION, c.KINETIC_FLUX,
+        c.DERIVED_VALUES, c.EPI_TEMP_MULT, c.EPI_RISE_FACTOR, c.EPI_FALL_FACTOR, c.PUMP_RUNNING,
+        c.PIPE_LAST_FLOW, c.OUTPUT_FILE_LENGTH, c.TIME_SERIES_FILE_LENGTH, c.OUTFLOW_FILE_LENGTH);
+}
+
 // When RESTART_IN_ON: clears VERT_PROFILE_USED and LONG_PROFILE_USED (a restarted run reads no
 // initial profile), opens RESTART_IN_FILE (trailing blanks trimmed) on RESTART_IN_UNIT as an
-// existing file, reads the 12 records and closes it. Each record must hold exactly the values
-// that the dimensions of this run call for, its last value ending its last line, and nothing but
-// blank lines may follow record 12: a file written for another grid is refused, never read out of
-// step. Throws IoError for a missing file, a value that does not convert or a record that the end
-// of the file cuts short; InputError for a record whose values run on past its count.
-// Does nothing when RESTART_IN_ON is false.
-void read_restart_file(Model& m, UnitTable& units);
+// existing file, reads the 12 records, and record 13 into `continuation` when the file holds it,
+// and closes it. Each record must hold exactly the values that the dimensions of this run call
+// for, its last value ending its last line, and nothing but blank lines may follow the last
+// record: a file written for another grid is refused, never read out of step. Throws IoError for
+// a missing file, a value that does not convert or a record that the end of the file cuts short;
+// InputError for a record whose values run on past its count, and for a value that is not a
+// finite number or a step length (DLT, DLTAV, PREVIOUS_DLT, MINDLT, STABLE_DLT_LIMIT) that is
+// not above 0. Does nothing when RESTART_IN_ON is false.
+void read_restart_file(Model& m, UnitTable& units, RestartContinuation* continuation = nullptr);
 
 // When RESTART_IN_ON: refuses restored values that index arrays but lie outside them (the
 // surface layers KT and SEGMENT_SURFACE_LAYER outside the grid, a schedule cursor outside its

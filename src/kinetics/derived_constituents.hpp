@@ -4,7 +4,12 @@
 // WaterQualityKinetics::derived_constituents. The numbers of the planes of DERIVED_VALUES:
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 namespace kx {
+
+struct Model;
 
 enum DerivedPlane : int {
     DERIVED_DOC = 1,               // dissolved organic carbon [g m-3]
@@ -26,6 +31,18 @@ enum DerivedPlane : int {
     DERIVED_TSS = 17,              // total suspended solids [g m-3]
     DERIVED_ISS = 18,              // inorganic suspended solids, from the process rates [g m-3]
     DERIVED_TOTAL_CBOD = 19,       // total CBOD [g m-3]
+};
+
+// The planes of DERIVED_VALUES that a step must fill: entry d for plane d (entry 0 unused).
+// A plane that no output reads is never read at all, so the step leaves it as it is.
+struct DerivedSelection {
+    std::array<bool, DERIVED_TOTAL_CBOD + 1> plane{};
+
+    bool operator()(int d) const { return plane[static_cast<std::size_t>(d)]; }
+    // Every plane.
+    static DerivedSelection all();
+    // The planes whose output word is on in some water body: those the outputs read.
+    static DerivedSelection printed(const Model& m);
 };
 
 }  // namespace kx

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kinetics/kinetic_fluxes.hpp"
+#include "kinetics/sediment_epiphyton.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "state/constants.hpp"
 #include "state/model.hpp"
@@ -11,25 +13,9 @@ namespace kx {
 
 namespace {
 
-// Kinetic fluxes written here, by number in the flux list.
-constexpr int TISS_SETTLING_IN_FLUX = 1;
-constexpr int TISS_SETTLING_OUT_FLUX = 2;
-constexpr int NITRIFICATION_FLUX = 16;
-constexpr int DENITRIFICATION_FLUX = 29;
-constexpr int LDOM_DECAY_FLUX = 44;
-constexpr int LDOM_TO_RDOM_FLUX = 45;
-constexpr int RDOM_DECAY_FLUX = 46;
-constexpr int LPOM_DECAY_FLUX = 49;
-constexpr int LPOM_TO_RPOM_FLUX = 50;
-constexpr int RPOM_DECAY_FLUX = 51;
-constexpr int CBOD_DECAY_FLUX = 57;
-constexpr int SEDIMENT_DECAY_FLUX = 74;
-constexpr int SOD_DECAY_FLUX = 78;
-
 constexpr double DO_PRESENT_LIMIT = 1.0e-10;    // oxygen below which no aerobic process runs [g m-3]
 constexpr double ZOO_GRAZING_DO_LIMIT = 2.0;    // oxygen below which zooplankton stop grazing [g m-3]
 constexpr double ZOO_MIN_MORTALITY_SHARE = 0.02;  // smallest share of the zooplankton mortality rate [-]
-constexpr double LIGHT_LIMIT_E = 2.718282;      // e to seven digits, as the light-limit integral has it [-]
 constexpr double CBOD_REFERENCE_TEMP = 20.0;    // temperature of the CBOD decay rate [deg C]
 
 // Floors at the given bound; a NaN gives the bound.
@@ -56,19 +42,19 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
     const int NB = m.BOD_GROUP_COUNT;
     const int NS = m.SOLIDS_GROUP_COUNT;
 
-    const View<double, 2> tiss_in = m.KINETIC_FLUX_VIEW(TISS_SETTLING_IN_FLUX);
-    const View<double, 2> tiss_out = m.KINETIC_FLUX_VIEW(TISS_SETTLING_OUT_FLUX);
-    const View<double, 2> nitrification = m.KINETIC_FLUX_VIEW(NITRIFICATION_FLUX);
-    const View<double, 2> denitrification = m.KINETIC_FLUX_VIEW(DENITRIFICATION_FLUX);
-    const View<double, 2> ldom_decay = m.KINETIC_FLUX_VIEW(LDOM_DECAY_FLUX);
-    const View<double, 2> ldom_to_rdom = m.KINETIC_FLUX_VIEW(LDOM_TO_RDOM_FLUX);
-    const View<double, 2> rdom_decay = m.KINETIC_FLUX_VIEW(RDOM_DECAY_FLUX);
-    const View<double, 2> lpom_decay = m.KINETIC_FLUX_VIEW(LPOM_DECAY_FLUX);
-    const View<double, 2> lpom_to_rpom = m.KINETIC_FLUX_VIEW(LPOM_TO_RPOM_FLUX);
-    const View<double, 2> rpom_decay = m.KINETIC_FLUX_VIEW(RPOM_DECAY_FLUX);
-    const View<double, 2> cbod_decay = m.KINETIC_FLUX_VIEW(CBOD_DECAY_FLUX);
-    const View<double, 2> sediment_decay = m.KINETIC_FLUX_VIEW(SEDIMENT_DECAY_FLUX);
-    const View<double, 2> sod_decay = m.KINETIC_FLUX_VIEW(SOD_DECAY_FLUX);
+    const View<double, 2> tiss_in = m.KINETIC_FLUX_VIEW(TISS_SETTLING_IN);
+    const View<double, 2> tiss_out = m.KINETIC_FLUX_VIEW(TISS_SETTLING_OUT);
+    const View<double, 2> nitrification = m.KINETIC_FLUX_VIEW(NH4_NITRIFICATION);
+    const View<double, 2> denitrification = m.KINETIC_FLUX_VIEW(NO3_DENITRIFICATION);
+    const View<double, 2> ldom_decay = m.KINETIC_FLUX_VIEW(LDOM_DECAY);
+    const View<double, 2> ldom_to_rdom = m.KINETIC_FLUX_VIEW(LDOM_TO_RDOM);
+    const View<double, 2> rdom_decay = m.KINETIC_FLUX_VIEW(RDOM_DECAY);
+    const View<double, 2> lpom_decay = m.KINETIC_FLUX_VIEW(LPOM_DECAY);
+    const View<double, 2> lpom_to_rpom = m.KINETIC_FLUX_VIEW(LPOM_TO_RPOM);
+    const View<double, 2> rpom_decay = m.KINETIC_FLUX_VIEW(RPOM_DECAY);
+    const View<double, 2> cbod_decay = m.KINETIC_FLUX_VIEW(CBOD_DECAY);
+    const View<double, 2> sediment_decay = m.KINETIC_FLUX_VIEW(SEDIMENT_DECAY);
+    const View<double, 2> sod_decay = m.KINETIC_FLUX_VIEW(SOD_DECAY);
 
     // The fifth and sixth algal process terms hold the net settling and the grazing loss.
     const View<double, 3>& algal_net_settling = m.ALGAL_SETTLING_IN;
@@ -230,6 +216,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             const double KN = m.ALGAL_N_HALF_SAT(J);
             const double KSI = m.ALGAL_SI_HALF_SAT(J);
             double L_top = L0;  // light over saturation at the top of the cell [-]
+            double E_top = std::exp(-L_top);  // exp(-L_top), carried down from the cell above
             for (int K = KT; K <= KB; ++K) {
                 const double organic = m.LPOM_CONC(K, I) + m.RPOM_CONC(K, I) + m.ZOOPLANKTON_CONC(K, I);
                 double lambda;  // [m-1]
@@ -243,8 +230,10 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 const double thickness = K == KT ? m.SURFACE_THICKNESS_OLD(I) : m.LAYER_THICKNESS(K, JW);  // [m]
                 const double L_bottom =
                     K == KT ? L0 * std::exp(-lambda * m.DEPTH_TO_LAYER_BOTTOM(KT, I)) : L_top * std::exp(-lambda * thickness);
-                const double fL = LIGHT_LIMIT_E * (std::exp(-L_bottom) - std::exp(-L_top)) / (lambda * thickness);
+                const double E_bottom = std::exp(-L_bottom);
+                const double fL = layer_light_limit(L_top, E_top, E_bottom, lambda, thickness);
                 L_top = L_bottom;
+                E_top = E_bottom;
 
                 const double Pd =
                     m.PO4_CONC(K, I) / (partition * (m.FE_CONC(K, I) * m.OXIC_SWITCH(K, I) + m.TOTAL_SUSPENDED_SOLIDS(K, I)) + 1.0);

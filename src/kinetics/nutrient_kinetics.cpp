@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "kinetics/kinetic_fluxes.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "state/model.hpp"
 
@@ -13,70 +14,8 @@ namespace kx {
 
 namespace {
 
-// Kinetic flux numbers (planes of KINETIC_FLUX) read or written here.
-constexpr int TISS_SETTLING_IN = 1;
-constexpr int TISS_SETTLING_OUT = 2;
-constexpr int PO4_ALGAL_RESPIRATION = 3;
-constexpr int PO4_ALGAL_GROWTH = 4;
-constexpr int PO4_ALGAL_NET = 5;
-constexpr int PO4_EPI_RESPIRATION = 6;
-constexpr int PO4_EPI_GROWTH = 7;
-constexpr int PO4_EPI_NET = 8;
-constexpr int PO4_POM_DECAY = 9;
-constexpr int PO4_DOM_DECAY = 10;
-constexpr int PO4_OM_DECAY = 11;
-constexpr int PO4_SEDIMENT_DECAY = 12;
-constexpr int PO4_SOD_RELEASE_FLUX = 13;
-constexpr int PO4_NET_SETTLING = 14;
-constexpr int PO4_ZOO_RESPIRATION = 15;
-constexpr int NH4_NITRIFICATION = 16;
-constexpr int NH4_ALGAL_RESPIRATION = 17;
-constexpr int NH4_ALGAL_GROWTH = 18;
-constexpr int NH4_ALGAL_NET = 19;
-constexpr int NH4_EPI_RESPIRATION = 20;
-constexpr int NH4_EPI_GROWTH = 21;
-constexpr int NH4_EPI_NET = 22;
-constexpr int NH4_POM_DECAY = 23;
-constexpr int NH4_DOM_DECAY = 24;
-constexpr int NH4_OM_DECAY = 25;
-constexpr int NH4_SEDIMENT_DECAY = 26;
-constexpr int NH4_SOD_RELEASE_FLUX = 27;
-constexpr int NH4_ZOO_RESPIRATION = 28;
-constexpr int NO3_DENITRIFICATION = 29;
-constexpr int NO3_ALGAL_GROWTH = 30;
-constexpr int NO3_EPI_GROWTH = 31;
-constexpr int NO3_SEDIMENT_UPTAKE_FLUX = 32;
-constexpr int DSI_ALGAL_GROWTH = 33;
-constexpr int DSI_EPI_GROWTH = 34;
-constexpr int DSI_PBSI_DECAY = 35;
-constexpr int DSI_SEDIMENT_DECAY = 36;
-constexpr int DSI_SOD_RELEASE_FLUX = 37;
-constexpr int DSI_NET_SETTLING = 38;
-constexpr int PBSI_ALGAL_MORTALITY = 39;
-constexpr int PBSI_NET_SETTLING = 40;
-constexpr int PBSI_DECAY = 41;
-constexpr int FE_NET_SETTLING = 42;
-constexpr int FE_SEDIMENT_RELEASE = 43;
-constexpr int LDOM_DECAY = 44;
-constexpr int RDOM_DECAY = 46;
-constexpr int LPOM_DECAY = 49;
-constexpr int RPOM_DECAY = 51;
-constexpr int SEDIMENT_DECAY = 74;
-constexpr int SOD_DECAY = 78;
-
 constexpr double REFERENCE_TEMPERATURE = 20.0;  // temperature of the tabled decay rates [deg C]
 constexpr double TINY_NITROGEN = 1e-20;          // keeps the preference finite without nitrogen [g m-3]
-
-// Sets the given flux planes to 0 over every layer of the current branch's segments.
-template <typename... N>
-void clear_fluxes(Model& m, N... flux) {
-    for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
-        for (int n : {flux...}) {
-            const View<double, 2>& f = m.KINETIC_FLUX_VIEW(n);
-            for (int K = 1; K <= m.LAYER_COUNT; ++K) f(K, I) = 0.0;
-        }
-    }
-}
 
 void clear_cells(Model& m, Array<double, 2>& a) {
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I)

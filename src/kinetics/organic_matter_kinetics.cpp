@@ -4,32 +4,12 @@
 // to LDOM); the labile pools pass to the refractory ones at the transfer rates; all four decay.
 #include "kinetics/organic_matter_kinetics.hpp"
 
+#include "kinetics/kinetic_fluxes.hpp"
 #include "state/model.hpp"
 
 namespace kx {
 
 namespace {
-
-// Kinetic flux numbers (planes of KINETIC_FLUX) read or written here.
-constexpr int LDOM_DECAY = 44;
-constexpr int LDOM_TO_RDOM = 45;
-constexpr int RDOM_DECAY = 46;
-constexpr int LDOM_ALGAL_MORTALITY = 47;
-constexpr int LDOM_EPI_MORTALITY = 48;
-constexpr int LPOM_DECAY = 49;
-constexpr int LPOM_TO_RPOM = 50;
-constexpr int RPOM_DECAY = 51;
-constexpr int LPOM_ALGAL_PRODUCTION = 52;
-constexpr int LPOM_NET_SETTLING = 54;
-constexpr int RPOM_NET_SETTLING = 55;
-constexpr int LPOM_ZOO_GRAZING_MORTALITY = 56;
-
-// Sets a flux plane to 0 over every layer of the current branch's segments.
-void clear_flux(Model& m, int flux) {
-    const View<double, 2>& f = m.KINETIC_FLUX_VIEW(flux);
-    for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I)
-        for (int K = 1; K <= m.LAYER_COUNT; ++K) f(K, I) = 0.0;
-}
 
 // Net sinking gain [g m-3 s-1] with velocity w [m s-1], taken as sinking whatever its sign (unlike
 // net_settling_or_rising): out of the surface cell through its width, and from the cell above
@@ -46,8 +26,8 @@ void WaterQualityKinetics::labile_dom_kinetics(Model& m) {
     const int NA = m.ALGAL_GROUP_COUNT;
     const int NE = m.EPIPHYTON_GROUP_COUNT;
     const Array<View<double, 2>, 1>& F = m.KINETIC_FLUX_VIEW;
-    clear_flux(m, LDOM_ALGAL_MORTALITY);
-    clear_flux(m, LDOM_EPI_MORTALITY);
+    clear_fluxes(m, LDOM_ALGAL_MORTALITY);
+    clear_fluxes(m, LDOM_EPI_MORTALITY);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
@@ -88,7 +68,7 @@ void WaterQualityKinetics::labile_pom_kinetics(Model& m) {
     const double efficiency = m.ZOO_ASSIM_EFFICIENCY;
     const double pom_preference = m.ZOO_POM_PREFERENCE;
     const Array<View<double, 2>, 1>& F = m.KINETIC_FLUX_VIEW;
-    clear_flux(m, LPOM_ALGAL_PRODUCTION);
+    clear_fluxes(m, LPOM_ALGAL_PRODUCTION);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);

@@ -17,6 +17,8 @@ struct RisingLimb {
         : T1(T1_), span(T2 - T1_), K1(K1_), log_odds(std::log(K2 * (1.0 - K1_) / (K1_ * (1.0 - K2)))) {}
     double unscaled(double T) const { return K1 * std::exp(log_odds * (T - T1) / span); }
     double factor(double T) const { return limb_factor(unscaled(T), K1); }
+    // Two limbs with the same parameters give the same factor, bit for bit, at every temperature.
+    bool operator==(const RisingLimb&) const = default;
 };
 
 // Falling limb between T3 (fraction K3) and T4 (fraction K4).
@@ -26,6 +28,7 @@ struct FallingLimb {
         : T4(T4_), span(T4_ - T3), K4(K4_), log_odds(std::log(K3 * (1.0 - K4_) / (K4_ * (1.0 - K3)))) {}
     double unscaled(double T) const { return K4 * std::exp(log_odds * (T4 - T) / span); }
     double factor(double T) const { return limb_factor(unscaled(T), K4); }
+    bool operator==(const FallingLimb&) const = default;
 };
 
 // Fresh-water oxygen solubility fit and the salinity correction of the solubility.
@@ -88,29 +91,45 @@ void WaterQualityKinetics::temperature_rate_multipliers(Model& m) {
     const RisingLimb zoo_rise(m.ZOO_RISE_TEMP_LOW, m.ZOO_RISE_TEMP_HIGH, m.ZOO_RISE_MULT_LOW, m.ZOO_RISE_MULT_HIGH);
     const FallingLimb zoo_fall(m.ZOO_FALL_TEMP_LOW, m.ZOO_FALL_TEMP_HIGH, m.ZOO_FALL_MULT_LOW, m.ZOO_FALL_MULT_HIGH);
 
+    // Limbs with the parameters of an earlier one (the usual nitrification and denitrification
+    // curves, organic matter and sediment) take its factors instead of a second exponential.
+    const bool no3_as_nh4 = no3 == nh4;
+    const bool sed_as_om = sed == om;
+
     int I = m.CURRENT_FIRST_SEGMENT;
     for (; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        const double* T2 = column_ptr(m.T2, I);
+        double* nh4_mult = column_ptr(NH4_DECAY_TEMP_MULT, I);
+        double* no3_mult = column_ptr(NO3_DECAY_TEMP_MULT, I);
+        double* om_mult = column_ptr(OM_DECAY_TEMP_MULT, I);
+        double* sed_mult = column_ptr(SEDIMENT_TEMP_MULT, I);
         for (int K = KT; K <= KB; ++K) {
-            const double T = m.T2(K, I);
-            NH4_DECAY_TEMP_MULT(K, I) = nh4.factor(T);
-            NO3_DECAY_TEMP_MULT(K, I) = no3.factor(T);
-            OM_DECAY_TEMP_MULT(K, I) = om.factor(T);
-            SEDIMENT_TEMP_MULT(K, I) = sed.factor(T);
+            const double T = T2[K];
+            const double fn = nh4.factor(T);
+            const double fo = om.factor(T);
+            nh4_mult[K] = fn;
+            no3_mult[K] = no3_as_nh4 ? fn : no3.factor(T);
+            om_mult[K] = fo;
+            sed_mult[K] = sed_as_om ? fo : sed.factor(T);
         }
         for (int J = 1; J <= NA; ++J) {
             const RisingLimb rise(m.ALGAL_LOWER_TEMP(J), m.ALGAL_LOW_OPT_TEMP(J), m.ALGAL_LOWER_TEMP_FRAC(J),
                                   m.ALGAL_LOW_OPT_FRAC(J));
             const FallingLimb fall(m.ALGAL_HIGH_OPT_TEMP(J), m.ALGAL_UPPER_TEMP(J), m.ALGAL_HIGH_OPT_FRAC(J),
                                    m.ALGAL_UPPER_TEMP_FRAC(J));
+            const double* same = rise == nh4 ? nh4_mult : rise == om ? om_mult : nullptr;
+            double* rise_f = column_ptr(ALGAL_RISE_FACTOR, I, J);
+            double* fall_f = column_ptr(ALGAL_FALL_FACTOR, I, J);
+            double* mult = column_ptr(ALGAL_TEMP_MULT, I, J);
             for (int K = KT; K <= KB; ++K) {
-                const double T = m.T2(K, I);
-                const double r = rise.factor(T);
+                const double T = T2[K];
+                const double r = same ? same[K] : rise.factor(T);
                 const double f = fall.factor(T);
-                ALGAL_RISE_FACTOR(K, I, J) = r;
-                ALGAL_FALL_FACTOR(K, I, J) = f;
-                ALGAL_TEMP_MULT(K, I, J) = r * f;
+                rise_f[K] = r;
+                fall_f[K] = f;
+                mult[K] = r * f;
             }
         }
         for (int E = 1; E <= NE; ++E) {
@@ -118,13 +137,17 @@ void WaterQualityKinetics::temperature_rate_multipliers(Model& m) {
                                   m.EPI_LOW_OPT_FRAC(E));
             const FallingLimb fall(m.EPI_HIGH_OPT_TEMP(E), m.EPI_UPPER_TEMP(E), m.EPI_HIGH_OPT_FRAC(E),
                                    m.EPI_UPPER_TEMP_FRAC(E));
+            const double* same = rise == nh4 ? nh4_mult : rise == om ? om_mult : nullptr;
+            double* rise_f = column_ptr(EPI_RISE_FACTOR, I, E);
+            double* fall_f = column_ptr(EPI_FALL_FACTOR, I, E);
+            double* mult = column_ptr(EPI_TEMP_MULT, I, E);
             for (int K = KT; K <= KB; ++K) {
-                const double T = m.T2(K, I);
-                const double r = rise.factor(T);
+                const double T = T2[K];
+                const double r = same ? same[K] : rise.factor(T);
                 const double f = fall.factor(T);
-                EPI_RISE_FACTOR(K, I, E) = r;
-                EPI_FALL_FACTOR(K, I, E) = f;
-                EPI_TEMP_MULT(K, I, E) = r * f;
+                rise_f[K] = r;
+                fall_f[K] = f;
+                mult[K] = r * f;
             }
         }
         if (m.ZOOPLANKTON_ON) {

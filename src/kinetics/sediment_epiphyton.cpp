@@ -41,7 +41,9 @@ void WaterQualityKinetics::sediment_kinetics(Model& m) {
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const int KTI = m.SEGMENT_SURFACE_LAYER(I);
         const bool one_layer = m.SEGMENT_ONE_LAYER(I) != 0;
-        double D_above = 0.0;  // sediment moving down the bank from the cell above [g m-3 s-1]
+        // Sediment moving down the bank out of the cell above, per unit of segment length
+        // [g m-1 s-1]: the cell below gains what the cell above loses.
+        double moved_from_above = 0.0;
         for (int K = KT; K <= KB; ++K) {
             // Exposed bottom per unit cross-section area of the cell [m-1], and its area [m2]
             double G;
@@ -71,14 +73,15 @@ void WaterQualityKinetics::sediment_kinetics(Model& m) {
             const double pom_settling =
                 G * pom_to_sediment * (k_rpom * m.RPOM_CONC(K, I) + k_lpom * m.LPOM_CONC(K, I));
 
-            // Movement down the bank: every cell but the bottom one passes D to the cell below,
-            // from the sediment at the start of the step.
+            // Movement down the bank: every cell but the bottom one loses D to the cell below,
+            // from the sediment at the start of the step; the cell below gains it over its own
+            // cross-section, so that no sediment is lost or made on the way.
             double net = 0.0;
             if (!one_layer) {
                 const double D = K < KB ? w_pom * m.SEDIMENT(K, I) * m.CELL_WIDTH(K + 1, I) / area
                                         : 0.0;
-                net = D_above - D;
-                D_above = D;
+                net = moved_from_above / area - D;
+                moved_from_above = D * area;
             }
 
             flux(K, I, SEDIMENT_ALGAL_SETTLING) = algal_settling;

@@ -21,9 +21,16 @@ inline double half_saturation_limit(double c, double half_sat) {
 }
 
 // Light limitation averaged over a layer of thickness dz [m] with extinction k [m-1], from the
-// scaled light at its top and bottom (light over saturating light) [-].
+// scaled light at its top and bottom (light over saturating light) [-]. Clear water (k = 0)
+// takes the limit of the formula as k goes to 0: the light is the same over the whole layer.
+// This form takes exp(-top) and exp(-bottom) already computed (a column carries them down its cells).
+inline double layer_light_limit(double top, double exp_top, double exp_bottom, double k, double dz) {
+    if (k == 0.0) return LIGHT_INTEGRAL_FACTOR * top * exp_top;
+    return LIGHT_INTEGRAL_FACTOR * (exp_bottom - exp_top) / (k * dz);
+}
+
 inline double layer_light_limit(double top, double bottom, double k, double dz) {
-    return LIGHT_INTEGRAL_FACTOR * (std::exp(-bottom) - std::exp(-top)) / (k * dz);
+    return layer_light_limit(top, std::exp(-top), std::exp(-bottom), k, dz);
 }
 
 }  // namespace kx

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/array.hpp"
+#include "kinetics/derived_constituents.hpp"
 
 namespace kx {
 
@@ -74,7 +75,10 @@ public:
     // -- end flux sums, pH and derived constituents --
     void accumulate_kinetic_fluxes(Model& m);
     void ph_carbonate_equilibrium(Model& m);
+    // Fills the derived constituents of every cell; with a selection, only its planes (and
+    // DOM_SUM, POM_SUM and ALTITUDE_PRESSURE_RATIO, which it always sets).
     void derived_constituents(Model& m);
+    void derived_constituents(Model& m, const DerivedSelection& wanted);
 
     // Per cell (layer x segment)
     Array<double, 2> OM_DECAY_TEMP_MULT;   // temperature multiplier of organic-matter decay [-]

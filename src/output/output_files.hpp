@@ -19,6 +19,8 @@
 
 namespace kx {
 
+struct RestartContinuation;
+
 // File of time-series point j: the characters of `base` before its first "." (none when it has
 // no "."), "_", j and ".opt" (ts.opt gives ts_1.opt, ts_2.opt; "series" gives _1.opt).
 std::string time_series_file_name(std::string_view base, int j);
@@ -32,11 +34,18 @@ std::string outflow_file_name(std::string_view prefix, int segment);
 int water_body_of_segment(const Model& m, int segment);
 
 // Opens every output file of the run, writing the headers of a new run or positioning the files
-// of a restarted run (RESTART_IN_ON; JDAY is the restored day). Leaves CURRENT_WB,
+// of a restarted run (RESTART_IN_ON; JDAY is the restored day). A restarted run cuts each file
+// of the earlier run back to the length that the restart file recorded for it (its record 13),
+// so that the files end where they stood when the restart file was written; without a length (a
+// restart file of the 12 records alone, a file shorter than recorded), a last record without its
+// newline is removed and the profile, spreadsheet and time-series files are positioned after
+// their last record of the restart point's day as printed, and the outflow files start afresh.
+// The profile header's count of profile times is brought to the present run's. Leaves CURRENT_WB,
 // CURRENT_BRANCH, CURRENT_SEGMENT and CURRENT_CONSTITUENT changed. Throws IoError when a file
 // cannot be opened, when a profile or time-series file of the earlier run does not hold the
 // header it should, and InputError when a profile interval that the header count would use is
 // not positive (the count could never reach the end day).
-void open_output_files(Model& m, UnitTable& units);
+void open_output_files(Model& m, UnitTable& units,
+                       const RestartContinuation* continuation = nullptr);
 
 }  // namespace kx

@@ -3,40 +3,32 @@
 
 namespace kx {
 
-namespace {
-
-struct ScheduleRef {
-    Array<double, 2>& dates;
-    Array<double, 2>& freqs;
-    Array<int, 1>& index;
-    Array<double, 1>& next_day;
-};
-
-ScheduleRef water_body_schedule(Model& m, WaterBodyOutput kind) {
+WaterBodySchedule water_body_schedule(Model& m, WaterBodyOutput kind) {
     switch (kind) {
         case WaterBodyOutput::Snapshot:
-            return {m.SNAPSHOT_DATES, m.SNAPSHOT_FREQ, m.SNAPSHOT_DATE_INDEX, m.NEXT_SNAPSHOT_DAY};
+            return {m.SNAPSHOT_DATES, m.SNAPSHOT_FREQ, m.SNAPSHOT_DATE_COUNT, m.SNAPSHOT_DATE_INDEX,
+                    m.NEXT_SNAPSHOT_DAY};
         case WaterBodyOutput::Profile:
-            return {m.PROFILE_DATES, m.PROFILE_FREQ, m.PROFILE_DATE_INDEX, m.NEXT_PROFILE_DAY};
+            return {m.PROFILE_DATES, m.PROFILE_FREQ, m.PROFILE_DATE_COUNT, m.PROFILE_DATE_INDEX,
+                    m.NEXT_PROFILE_DAY};
         case WaterBodyOutput::Spreadsheet:
-            return {m.SPREADSHEET_DATES, m.SPREADSHEET_FREQ, m.SPREADSHEET_DATE_INDEX,
-                    m.NEXT_SPREADSHEET_DAY};
+            return {m.SPREADSHEET_DATES, m.SPREADSHEET_FREQ, m.SPREADSHEET_DATE_COUNT,
+                    m.SPREADSHEET_DATE_INDEX, m.NEXT_SPREADSHEET_DAY};
         case WaterBodyOutput::VectorPlot:
-            return {m.VECTOR_PLOT_DATES, m.VECTOR_PLOT_FREQ, m.VECTOR_PLOT_DATE_INDEX,
-                    m.NEXT_VECTOR_PLOT_DAY};
+            return {m.VECTOR_PLOT_DATES, m.VECTOR_PLOT_FREQ, m.VECTOR_PLOT_DATE_COUNT,
+                    m.VECTOR_PLOT_DATE_INDEX, m.NEXT_VECTOR_PLOT_DAY};
         case WaterBodyOutput::ContourPlot:
-            return {m.CONTOUR_PLOT_DATES, m.CONTOUR_PLOT_FREQ, m.CONTOUR_PLOT_DATE_INDEX,
-                    m.NEXT_CONTOUR_PLOT_DAY};
+            return {m.CONTOUR_PLOT_DATES, m.CONTOUR_PLOT_FREQ, m.CONTOUR_PLOT_DATE_COUNT,
+                    m.CONTOUR_PLOT_DATE_INDEX, m.NEXT_CONTOUR_PLOT_DAY};
         case WaterBodyOutput::Screen:
-            return {m.SCREEN_DATES, m.SCREEN_FREQ, m.SCREEN_DATE_INDEX, m.NEXT_SCREEN_DAY};
+            return {m.SCREEN_DATES, m.SCREEN_FREQ, m.SCREEN_DATE_COUNT, m.SCREEN_DATE_INDEX,
+                    m.NEXT_SCREEN_DAY};
         case WaterBodyOutput::Flux:
             break;
     }
-    return {m.FLUX_OUTPUT_DATES, m.FLUX_OUTPUT_FREQ, m.FLUX_OUTPUT_DATE_INDEX,
-            m.NEXT_FLUX_OUTPUT_DAY};
+    return {m.FLUX_OUTPUT_DATES, m.FLUX_OUTPUT_FREQ, m.FLUX_OUTPUT_DATE_COUNT,
+            m.FLUX_OUTPUT_DATE_INDEX, m.NEXT_FLUX_OUTPUT_DAY};
 }
-
-}  // namespace
 
 bool schedule_due(double JDAY, const double* dates, const double* freqs, int slots, int& index,
                   double& next_day) {
@@ -52,7 +44,7 @@ bool schedule_due(double JDAY, const double* dates, const double* freqs, int slo
 }
 
 bool output_due(Model& m, WaterBodyOutput kind, int w) {
-    ScheduleRef s = water_body_schedule(m, kind);
+    WaterBodySchedule s = water_body_schedule(m, kind);
     return schedule_due(m.JDAY, &s.dates(1, w), &s.freqs(1, w), s.dates.extent(1), s.index(w),
                         s.next_day(w));
 }

@@ -17,7 +17,28 @@
 namespace kx {
 
 // Per-water-body schedules, each with its DATES, FREQ, DATE_INDEX and NEXT_..._DAY arrays.
-enum class WaterBodyOutput { Snapshot, Profile, Spreadsheet, VectorPlot, ContourPlot, Screen, Flux };
+enum class WaterBodyOutput {
+    Snapshot,
+    Profile,
+    Spreadsheet,
+    VectorPlot,
+    ContourPlot,
+    Screen,
+    Flux
+};
+inline constexpr int WATER_BODY_OUTPUT_COUNT = 7;
+
+// The arrays of one kind of water-body output schedule: dates and intervals (date slot, water
+// body), the date count, the index of the current date and the next output day of every water
+// body.
+struct WaterBodySchedule {
+    Array<double, 2>& dates;
+    Array<double, 2>& freqs;
+    Array<int, 1>& count;
+    Array<int, 1>& index;
+    Array<double, 1>& next_day;
+};
+WaterBodySchedule water_body_schedule(Model& m, WaterBodyOutput kind);
 
 // Whole-run schedules.
 enum class RunOutput { TimeSeries, OutflowFiles, Restart };

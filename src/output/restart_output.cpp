@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "common/io_error.hpp"
 #include "common/record_writer.hpp"
@@ -24,13 +25,19 @@ std::string restart_temporary_name(const std::string& name) {
     return name + ".tmp";
 }
 
-void write_restart_file(const Model& m, UnitTable& units, const std::string& name) {
+void write_restart_file(const Model& m, UnitTable& units, const std::string& name,
+                        const WaterQualityKinetics* kinetics) {
     const int u = RESTART_OUT_UNIT;
     const std::string temporary = restart_temporary_name(name);
+    // The lengths of the output files are taken before the restart file is opened.
+    RestartContinuation continuation;
+    continuation.take(m, kinetics, units);
     try {
         units.open(u, temporary, FileStatus::Unknown);
-        visit_restart_records(m,
-                              [&](int, const auto&... items) { write_list(units, u, items...); });
+        auto write_record = [&](int, const auto&... items) { write_list(units, u, items...); };
+        visit_restart_records(m, write_record);
+        visit_continuation_record(std::as_const(continuation), write_record);
+        units.flush(u);  // a write that fails in the buffer fails here, with its reason
         units.close(u);
     } catch (...) {
         // Drop what was written: the earlier file of this name, if any, stays as it was.
@@ -47,15 +54,17 @@ void write_restart_file(const Model& m, UnitTable& units, const std::string& nam
     std::error_code ec;
     fs::rename(temporary, name, ec);
     if (ec) {
+        const std::string reason = ec.message();  // before the removal takes over `ec`
         fs::remove(temporary, ec);
         throw IoError(IoErrorKind::WriteFailure, u, name, 0, 0, 0, {},
-                      "cannot move the completed restart file into place: " + ec.message());
+                      "cannot move the completed restart file " + temporary +
+                          " into place: " + reason);
     }
 }
 
-void write_restart_output(Model& m, UnitTable& units) {
+void write_restart_output(Model& m, UnitTable& units, const WaterQualityKinetics* kinetics) {
     if (!m.RESTART_OUT_ON || !output_due(m, RunOutput::Restart)) return;
-    write_restart_file(m, units, restart_file_name(m.JDAY));
+    write_restart_file(m, units, restart_file_name(m.JDAY), kinetics);
 }
 
 }  // namespace kx

@@ -17,6 +17,8 @@
 
 namespace kx {
 
+class WaterQualityKinetics;
+
 // "rso" + JDAY truncated towards zero + ".opt", cut to 12 characters (day 152.7 gives
 // rso152.opt; day 123456 gives rso123456.op).
 std::string restart_file_name(double jday);
@@ -26,10 +28,15 @@ std::string restart_temporary_name(const std::string& name);
 
 // The restart output of one accepted step: nothing unless RESTART_OUT_ON and the schedule is due.
 // Throws IoError when the file cannot be created or written (the temporary file is removed).
-void write_restart_output(Model& m, UnitTable& units);
+void write_restart_output(Model& m, UnitTable& units,
+                          const WaterQualityKinetics* kinetics = nullptr);
 
-// Writes the 12 records of the current state under `name` (temporary file, then rename), on the
-// restart-output unit, and closes it.
-void write_restart_file(const Model& m, UnitTable& units, const std::string& name);
+// Writes the 12 records of the current state and record 13 (what else the next step takes from
+// this one, with the lengths of the open output files; the kinetics' own items are written as 0
+// without `kinetics`) under `name` (temporary file, then rename), on the restart-output unit, and
+// closes it. Throws IoError with the system's reason when a write, the close or the rename fails;
+// the temporary file is then removed and an earlier file of the name stays as it was.
+void write_restart_file(const Model& m, UnitTable& units, const std::string& name,
+                        const WaterQualityKinetics* kinetics = nullptr);
 
 }  // namespace kx

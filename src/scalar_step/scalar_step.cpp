@@ -55,8 +55,9 @@ void scalar_step(Model& m, SurfaceHeatExchange& heat, TransportSolver& transport
 
     constituent_transport(m, transport);
 
-    // Derived constituents: computed for output, never transported.
-    if (m.DERIVED_CALC_ON) kinetics.derived_constituents(m);
+    // Derived constituents: computed for output, never transported; only the planes an output
+    // reads.
+    if (m.DERIVED_CALC_ON) kinetics.derived_constituents(m, DerivedSelection::printed(m));
 }
 
 }  // namespace kx

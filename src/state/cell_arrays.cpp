@@ -1,5 +1,7 @@
 #include "state/cell_arrays.hpp"
 
+#include <limits>
+
 #include "state/constituent_layout.hpp"
 
 namespace kx {
@@ -25,6 +27,9 @@ void CellArrays::allocate_cell_arrays(const Dimensions& d) {
         a->allocate(L, S);
     }
     INTERNAL_WEIR_CELL.allocate(L, S);
+    FRICTION_RADIUS_SEEN.allocate(L, S);
+    FRICTION_RADIUS_SEEN.fill(std::numeric_limits<double>::quiet_NaN());
+    FRICTION_RADIUS_POWER.allocate(L, S);
 
     HYDRO_FIELDS.allocate(L, S, HYDRO_FIELD_COUNT);
     VISC_DIAGONAL.allocate(L);

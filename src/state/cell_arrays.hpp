@@ -39,6 +39,10 @@ struct CellArrays {
     Array<double, 2> JUNCTION_X_MOMENTUM;      // longitudinal momentum brought in by joining branches
     Array<double, 2> JUNCTION_LATERAL_FLOW;    // lateral flow brought in by joining branches [m3 s-1]
     Array<double, 2> LATERAL_INFLOW_SHEAR;     // shear stress of the flow of branches joining the cell sideways
+    // Manning power of the hydraulic radius below the surface layer, kept with the radius it was
+    // taken of: the geometry there seldom changes, and the same radius gives the same power.
+    Array<double, 2> FRICTION_RADIUS_SEEN;     // radius of the kept power (NaN: none yet) [m]
+    Array<double, 2> FRICTION_RADIUS_POWER;    // its power [m^(1/3)]
     Array<double, 2> VERT_DIFFUSIVITY;         // vertical eddy diffusivity at the interface below the cell [m2 s-1]
     Array<double, 2> VERT_DIFFUSIVITY_CAPPED;  // vertical diffusivity limited to 0.0001 before convection [m2 s-1]
     Array<double, 2> HORIZ_DIFFUSIVITY;        // horizontal diffusivity of the cell [m2 s-1]

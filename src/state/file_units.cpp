@@ -11,23 +11,21 @@ void FileUnits::allocate_file_units(const Dimensions& /*d*/) {
     OUTFLOW_FILE_UNIT.allocate(0, OUTFLOW_FILES_PER_SEGMENT);
 }
 
-void number_first_units(Model& m) {
-    m.NEXT_FILE_UNIT = FIRST_NUMBERED_UNIT;
-    for (int j = 1; j <= m.WB_COUNT; ++j) {
-        m.BATHYMETRY_UNIT(j) = FIRST_NUMBERED_UNIT + 3 * (j - 1);
-        m.VERT_PROFILE_UNIT(j) = FIRST_NUMBERED_UNIT + 1 + 3 * (j - 1);
-        m.LONG_PROFILE_UNIT(j) = FIRST_NUMBERED_UNIT + 2 + 3 * (j - 1);
-    }
-    const int W = m.WB_COUNT > 0 ? m.WB_COUNT : 0;
-    m.GRAPH_FILE_UNIT = FIRST_NUMBERED_UNIT + 3 * W;
-    m.NEXT_FILE_UNIT = FIRST_NUMBERED_UNIT + 1 + 3 * W;
-}
-
 // The counter passes over the fixed unit of "culvert.wrn", so that a large model never puts two
 // files on one unit.
 int take_next_file_unit(Model& m) {
     if (m.NEXT_FILE_UNIT == CULVERT_WARNING_UNIT) ++m.NEXT_FILE_UNIT;
     return m.NEXT_FILE_UNIT++;
+}
+
+void number_first_units(Model& m) {
+    m.NEXT_FILE_UNIT = FIRST_NUMBERED_UNIT;
+    for (int j = 1; j <= m.WB_COUNT; ++j) {
+        m.BATHYMETRY_UNIT(j) = take_next_file_unit(m);
+        m.VERT_PROFILE_UNIT(j) = take_next_file_unit(m);
+        m.LONG_PROFILE_UNIT(j) = take_next_file_unit(m);
+    }
+    m.GRAPH_FILE_UNIT = take_next_file_unit(m);
 }
 
 void number_output_units(Model& m) {

@@ -19,29 +19,25 @@ constexpr double LEVEL_ABOVE_INVERT = 0.001;  // level needed above the higher i
 constexpr double MIN_HEAD_DEPTH = 0.02;       // depth needed at the end with the higher level [m]
 constexpr double MIN_CRITICAL_FLOW = 0.001;   // smallest flow for the critical depth [m3 s-1]
 
-template <typename A>
-void copy_whole(const A& from, A& to) {
-    std::copy(from.begin(), from.end(), to.begin());
+// Calls f(state, saved copy) for every array of the pipe solver's state.
+template <typename F>
+void for_each_pipe_state_copy(Model& m, F&& f) {
+    f(m.PIPE_NODE_TABLE_4, m.SAVED_PIPE_NODE_TABLE_4);
+    f(m.PIPE_NODE_TABLE_3, m.SAVED_PIPE_NODE_TABLE_3);
+    f(m.PIPE_NODE_TABLE_1, m.SAVED_PIPE_NODE_TABLE_1);
+    f(m.PIPE_NODE_TABLE_2, m.SAVED_PIPE_NODE_TABLE_2);
+    f(m.PIPE_SOLVER_SAVE, m.SAVED_PIPE_SOLVER_VALUE);
+    f(m.PIPE_LAST_FLOW, m.SAVED_PIPE_LAST_FLOW);
 }
 
 }  // namespace
 
 void save_pipe_state(Model& m) {
-    copy_whole(m.PIPE_NODE_TABLE_4, m.SAVED_PIPE_NODE_TABLE_4);
-    copy_whole(m.PIPE_NODE_TABLE_3, m.SAVED_PIPE_NODE_TABLE_3);
-    copy_whole(m.PIPE_NODE_TABLE_1, m.SAVED_PIPE_NODE_TABLE_1);
-    copy_whole(m.PIPE_NODE_TABLE_2, m.SAVED_PIPE_NODE_TABLE_2);
-    copy_whole(m.PIPE_SOLVER_SAVE, m.SAVED_PIPE_SOLVER_VALUE);
-    copy_whole(m.PIPE_LAST_FLOW, m.SAVED_PIPE_LAST_FLOW);
+    for_each_pipe_state_copy(m, [](const auto& state, auto& saved) { copy_whole(state, saved); });
 }
 
 void restore_pipe_state(Model& m) {
-    copy_whole(m.SAVED_PIPE_NODE_TABLE_4, m.PIPE_NODE_TABLE_4);
-    copy_whole(m.SAVED_PIPE_NODE_TABLE_3, m.PIPE_NODE_TABLE_3);
-    copy_whole(m.SAVED_PIPE_NODE_TABLE_1, m.PIPE_NODE_TABLE_1);
-    copy_whole(m.SAVED_PIPE_NODE_TABLE_2, m.PIPE_NODE_TABLE_2);
-    copy_whole(m.SAVED_PIPE_SOLVER_VALUE, m.PIPE_SOLVER_SAVE);
-    copy_whole(m.SAVED_PIPE_LAST_FLOW, m.PIPE_LAST_FLOW);
+    for_each_pipe_state_copy(m, [](auto& state, const auto& saved) { copy_whole(saved, state); });
 }
 
 void PipeFlow::allocate(Model& m) {

@@ -161,6 +161,19 @@ WithdrawalProfile::Zone WithdrawalProfile::withdrawal_zone(Kind kind, const Colu
     return Zone{Ktop, Kbot, Ks, S};
 }
 
+// Segment I with surface layer KT as the zone computation sees it; the face it draws at and the
+// surface it refers to are the caller's.
+WithdrawalProfile::Column WithdrawalProfile::column_of(Model& m, int I, int KT) {
+    Column c;
+    c.KT = KT;
+    c.KB = m.SEGMENT_BOTTOM_LAYER(I);
+    c.EL = m.LAYER_TOP_ELEVATION.slab(I);
+    c.RHO = m.CELL_DENSITY.slab(I);
+    c.AREA = m.INTERFACE_AREA.slab(I);
+    c.surface_face_area = m.SURFACE_FACE_AREA_OLD(I);
+    return c;
+}
+
 void WithdrawalProfile::outlet_withdrawal_profile(Model& m, int j) {
     const int b = m.CURRENT_BRANCH;
     const int I = m.CURRENT_LAST_SEGMENT;
@@ -169,13 +182,7 @@ void WithdrawalProfile::outlet_withdrawal_profile(Model& m, int j) {
     m.STRUCT_LAYER_OUTFLOW.fill(0.0);
 
     // The outlet draws at the segment's downstream face, half a segment down the branch slope.
-    Column c;
-    c.KT = KT;
-    c.KB = m.SEGMENT_BOTTOM_LAYER(I);
-    c.EL = m.LAYER_TOP_ELEVATION.slab(I);
-    c.RHO = m.CELL_DENSITY.slab(I);
-    c.AREA = m.INTERFACE_AREA.slab(I);
-    c.surface_face_area = m.SURFACE_FACE_AREA_OLD(I);
+    Column c = column_of(m, I, KT);
     c.face_offset = 0.5 * m.SEGMENT_LENGTH(I) * m.BRANCH_SLOPE_SINE(b);
     c.surface = m.LAYER_TOP_ELEVATION(KT, I) - m.Z(I) * m.BRANCH_SLOPE_COSINE(b) - c.face_offset;
 
@@ -211,13 +218,7 @@ void WithdrawalProfile::lateral_withdrawal_profile(Model& m, int j) {
     for (int K = 1; K <= m.LAYER_COUNT; ++K) m.QSW(K, j) = 0.0;
 
     // A lateral item draws at the segment centre, below the top of the surface layer.
-    Column c;
-    c.KT = KT;
-    c.KB = m.SEGMENT_BOTTOM_LAYER(I);
-    c.EL = m.LAYER_TOP_ELEVATION.slab(I);
-    c.RHO = m.CELL_DENSITY.slab(I);
-    c.AREA = m.INTERFACE_AREA.slab(I);
-    c.surface_face_area = m.SURFACE_FACE_AREA_OLD(I);
+    Column c = column_of(m, I, KT);
     c.face_offset = 0.0;
     c.surface = m.LAYER_TOP_ELEVATION(KT, I);
 

@@ -75,6 +75,8 @@ class WithdrawalProfile {
     const Array<double, 1>& weights() const { return WITHDRAWAL_LAYER_WEIGHT; }
 
   private:
+    static Column column_of(Model& m, int I, int KT);
+
     Array<double, 1> WITHDRAWAL_LAYER_WEIGHT;  // weight of each layer of the zone [m2]
 };
 

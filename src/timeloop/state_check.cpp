@@ -1,7 +1,9 @@
 // The check of the state after every accepted step.
 #include "timeloop/state_check.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -13,12 +15,16 @@ namespace {
 
 constexpr double LARGEST = std::numeric_limits<double>::max();
 
-// True when the n values from x on are all finite. A branch-free reduction that the compiler can
-// vectorise: the check runs over every active cell of every step.
+// True when the n values from x on are all finite. The check runs over every active cell of every
+// step, so it works on the bits, in integer operations that the compiler vectorises: a value is
+// not finite when its exponent bits are all ones, and adding one unit of the lowest exponent bit
+// to them then carries into the top bit.
 inline bool all_finite(const double* x, int n) {
-    int ok = 1;
-    for (int k = 0; k < n; ++k) ok &= std::fabs(x[k]) <= LARGEST;
-    return ok != 0;
+    constexpr std::uint64_t EXPONENT = 0x7ff0000000000000ULL;
+    constexpr std::uint64_t LOWEST_EXPONENT_BIT = 0x0010000000000000ULL;
+    std::uint64_t carried = 0;
+    for (int k = 0; k < n; ++k) carried |= (std::bit_cast<std::uint64_t>(x[k]) & EXPONENT) + LOWEST_EXPONENT_BIT;
+    return (carried >> 63) == 0;
 }
 
 inline bool finite(double x) { return std::fabs(x) <= LARGEST; }

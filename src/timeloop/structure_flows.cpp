@@ -187,6 +187,8 @@ int StructurePass::side_draw_off(int jb, int jw, int I, double q, int top, int b
     m_.CURRENT_BRANCH = jb;
     m_.CURRENT_WB = jw;
     m_.CURRENT_SEGMENT = std::max(m_.BRANCH_UP_SEGMENT(jb), I);
+    // The profile bounds its zone by the last segment of the branch drawn from, not by whatever
+    // segment the branch handled last left here.
     m_.CURRENT_LAST_SEGMENT = m_.BRANCH_DOWN_SEGMENT(jb);
     m_.CURRENT_SURFACE_LAYER = m_.KT(jw);
     c_.withdrawal.lateral_withdrawal_profile(m_, item);
@@ -205,7 +207,8 @@ void StructurePass::mix_from_draw_off(int In, int item, int I) {
             m_.CTR(JC, In) = m_.OUTFLOW_MASS_SUM(JC) / flow_sum;
         }
     } else {
-        // A zero-flow draw-off (a pipe at rest) carries the values of the cell it draws at.
+        // A zero-flow draw-off (a pipe at rest) carries the values of the cell it draws at, so
+        // that its inflow item never divides by a zero flow.
         const int K = m_.OUTFLOW_ZONE_TOP(item);
         m_.TTR(In) = m_.TEMPERATURE(K, I);
         for (int n = 1; n <= m_.ACTIVE_CONSTITUENT_COUNT; ++n) {
@@ -239,6 +242,8 @@ void StructurePass::forward(int j, double Q) {
     const int DS = m_.BRANCH_DOWN_SEGMENT(up);
     const bool gas = gas_applies(j, Q);
 
+    // A structure at the last segment of a branch that ends in a head boundary draws from the
+    // side, lateral switch or not: the head face is no outlet.
     const bool outlet = !m_.BRANCH_DN_HEAD_BC(up) && !a_.lateral(j) && IU == DS;
     int item = 0;  // the draw-off's outflow item (side draw-off only)
     int draw_segment = 0;
@@ -279,6 +284,7 @@ void StructurePass::forward(int j, double Q) {
         if (ID != 0 && ID == m_.BRANCH_INPUT_UP_SEGMENT(down)) {
             const double flow_sum =
                 layer_sums([this](int K) { return m_.STRUCT_LAYER_OUTFLOW(K); });
+            // Nothing to merge at zero flow (a pipe at rest): the received inflow keeps its mix.
             if (flow_sum != 0.0) merge_received_inflow(m_, down, flow_sum, temperature_sum_);
         }
 
@@ -303,8 +309,11 @@ void StructurePass::forward(int j, double Q) {
     const bool receiving = !m_.BRANCH_UP_HEAD_BC(down) && !m_.BRANCH_UP_MUTUAL_JOIN(down) &&
                            m_.BRANCH_INPUT_UP_SEGMENT(down) == ID;
     if (receiving) {
-        // Through the outlet the water was merged above; a side draw-off is merged here, its
-        // oxygen unchanged.
+        // Through the outlet the water was merged above, its oxygen through the gas transfer; no
+        // gas flag is set, since no outflow item carries this water (the flag marks the outflow
+        // item whose oxygen passed the structure, and the last item in the list belongs to
+        // another withdrawal or structure). A side draw-off, also that of a structure at the
+        // end of a branch with a downstream head, is merged here, its oxygen unchanged.
         if (!outlet) {
             m_.OUTFLOW_ITEM_TO_BRANCH(item) = 1;
             const double flow_sum = draw_off_sums(item, draw_segment);
@@ -334,7 +343,9 @@ void StructurePass::forward(int j, double Q) {
 
 void StructurePass::reverse(int j, double q) {
     const int ID = a_.down_segment(j);
-    if (ID == 0) return;  // no water to draw back from outside the model
+    // A structure that discharges out of the model has no water to draw back: a reverse flow
+    // there moves nothing.
+    if (ID == 0) return;
     const int up = a_.up_branch(j);
     const int down = a_.down_branch(j);
     const int In = new_inflow_item(up, a_.up_segment(j), q, sf_.up_place_density(a_.kind, j),
@@ -383,6 +394,8 @@ bool StructureFlows::pump_runs(Model& m, int i) {
     // A pump at its branch's end takes the level at the segment's downstream face.
     if (!m.PUMP_IS_LATERAL(i)) E -= 0.5 * m.SEGMENT_LENGTH(IU) * m.BRANCH_SLOPE_SINE(jb);
     if (m.PUMP_FLOW(i) <= 0.0 || E <= m.PUMP_OFF_ELEV(i)) return false;
+    // No hysteresis: between the off and the on elevation a pump stands, whether it ran in the
+    // pass before or not; PUMP_RUNNING records the decision of this pass only.
     m.PUMP_RUNNING(i) = switch_value(E >= m.PUMP_ON_ELEV(i));
     return m.PUMP_RUNNING(i) != 0;
 }
@@ -409,6 +422,8 @@ void StructureFlows::two_ended_structure_flows(Model& m, Components& c, UnitTabl
         StructurePass pass(m, c, *this, a);
         for (int j = 1; j <= m.PIPE_COUNT; ++j) {
             const double Q = m.PIPE_FLOW(j);
+            // A pipe at rest counts as flowing forward: it still appends its (zero) outlet
+            // structure or outflow item.
             if (Q >= 0.0) {
                 pass.forward(j, Q);
             } else if (Q < 0.0) {

@@ -5,20 +5,11 @@
 
 #include "common/number_format.hpp"
 #include "report/calendar.hpp"
+#include "timeloop/timestep_control.hpp"
 
 namespace kx {
 
 namespace {
-
-template <typename From, typename To>
-void copy_whole(const From& from, To& to) {
-    std::copy(from.begin(), from.end(), to.begin());
-}
-
-template <typename A>
-void zero_whole(A& a) {
-    std::fill(a.begin(), a.end(), 0.0);
-}
 
 constexpr double GROWTH_LIMIT = 1.1;  // a step grows by at most 10 % over the last unshortened one
 
@@ -113,13 +104,7 @@ void commit_branch(Model& m, int jw, int jb) {
 void new_level_becomes_old(Model& m) {
     zero_whole(m.CELL_VOLUME_SOURCE);
     zero_whole(m.HEAT_SOURCE);
-    copy_whole(m.Z, m.SEGMENT_RESTART_REAL);
-    copy_whole(m.HORIZONTAL_VELOCITY, m.SAVED_HORIZ_VELOCITY);
-    copy_whole(m.VERTICAL_VELOCITY, m.SAVED_VERT_VELOCITY);
     copy_whole(m.T2, m.TEMPERATURE);
-    copy_whole(m.VERTICAL_VISCOSITY, m.SAVED_HYDRO_FIELD_6);
-    copy_whole(m.SEGMENT_SURFACE_LAYER, m.SEGMENT_RESTART_INT);
-    copy_whole(m.SURFACE_CELL_AUX, m.SAVED_SURFACE_CELL_AUX);
     copy_whole(m.SURFACE_THICKNESS_NEW, m.SURFACE_THICKNESS_OLD);
     copy_whole(m.SURFACE_CELL_AREA_NEW, m.SURFACE_CELL_AREA_OLD);
     copy_whole(m.SURFACE_FACE_AREA_NEW, m.SURFACE_FACE_AREA_OLD);
@@ -137,9 +122,8 @@ void new_level_becomes_old(Model& m) {
         const int I = m.BRANCH_DOWN_SEGMENT(B);
         m.ELKT(jw) = surface_elevation(m, m.KT(jw), I, B);
     }
-    // The saved copies take the spacings and face thicknesses of every branch.
-    copy_whole(m.SURFACE_LOWER_SPACING, m.SAVED_SURF_LOWER_SPACING);
-    copy_whole(m.SURFACE_FACE_THICKNESS, m.SAVED_SURF_FACE_THICK);
+    // The saved copies, with the spacings and face thicknesses of every branch just set.
+    save_step_start(m);
 }
 
 void advance_clock(Model& m) {

@@ -22,15 +22,6 @@
 
 namespace kx {
 
-namespace {
-
-template <typename A>
-void zero_whole(A& a) {
-    std::fill(a.begin(), a.end(), 0.0);
-}
-
-}  // namespace
-
 void limit_step_to_next_input(Model& m) {
     m.SECONDS_TO_INPUT_UPDATE = (m.NEXT_INPUT_UPDATE_DAY - m.JDAY) * SECONDS_PER_DAY;
     const double to_record =
@@ -112,7 +103,7 @@ void time_loop(Model& m, Components& c, UnitTable& units) {
         }
         write_time_series(m, units);
         write_outflow_files(m, units);
-        write_restart_output(m, units);
+        write_restart_output(m, units, &c.kinetics);
     }
 }
 

@@ -18,14 +18,17 @@ constexpr double NEGATIVE_PATH_LIMIT =
     0.5;  // stable limit after a negative thickness, as a share of DLT [-]
 constexpr double REPORTED_REDUCTION = 0.1;  // the warning reports the step reduced by 90 % [-]
 
-template <typename From, typename To>
-void copy_whole(const From& from, To& to) {
-    std::copy(from.begin(), from.end(), to.begin());
-}
-
-template <typename A>
-void zero_whole(A& a) {
-    std::fill(a.begin(), a.end(), 0.0);
+// Calls f(state, saved copy) for every array that a rejected step restores.
+template <typename F>
+void for_each_step_start_copy(Model& m, F&& f) {
+    f(m.Z, m.SEGMENT_RESTART_REAL);
+    f(m.HORIZONTAL_VELOCITY, m.SAVED_HORIZ_VELOCITY);
+    f(m.VERTICAL_VELOCITY, m.SAVED_VERT_VELOCITY);
+    f(m.VERTICAL_VISCOSITY, m.SAVED_HYDRO_FIELD_6);
+    f(m.SEGMENT_SURFACE_LAYER, m.SEGMENT_RESTART_INT);
+    f(m.SURFACE_CELL_AUX, m.SAVED_SURFACE_CELL_AUX);
+    f(m.SURFACE_LOWER_SPACING, m.SAVED_SURF_LOWER_SPACING);
+    f(m.SURFACE_FACE_THICKNESS, m.SAVED_SURF_FACE_THICK);
 }
 
 // A cell's stable step: keeps the smallest of the pass, with the cell that gave it.
@@ -140,20 +143,17 @@ int first_negative_thickness(const Model& m, int jb) {
 
 }  // namespace
 
+void save_step_start(Model& m) {
+    for_each_step_start_copy(m, [](const auto& state, auto& saved) { copy_whole(state, saved); });
+}
+
 void restore_saved_step(Model& m) {
-    copy_whole(m.SEGMENT_RESTART_REAL, m.Z);
-    copy_whole(m.SAVED_HORIZ_VELOCITY, m.HORIZONTAL_VELOCITY);
-    copy_whole(m.SAVED_VERT_VELOCITY, m.VERTICAL_VELOCITY);
-    copy_whole(m.SAVED_HYDRO_FIELD_6, m.VERTICAL_VISCOSITY);
+    for_each_step_start_copy(m, [](auto& state, const auto& saved) { copy_whole(saved, state); });
     zero_whole(m.CELL_VOLUME_SOURCE);
     zero_whole(m.INTERNAL_SHEAR);
-    copy_whole(m.SEGMENT_RESTART_INT, m.SEGMENT_SURFACE_LAYER);
-    copy_whole(m.SAVED_SURFACE_CELL_AUX, m.SURFACE_CELL_AUX);
     m.PREVIOUS_DLT = m.DLT;
     for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
         m.SURFACE_CELL_VOLUME(I) = m.SURFACE_CELL_AREA_OLD(I) * m.SEGMENT_LENGTH(I);
-    copy_whole(m.SAVED_SURF_LOWER_SPACING, m.SURFACE_LOWER_SPACING);
-    copy_whole(m.SAVED_SURF_FACE_THICK, m.SURFACE_FACE_THICKNESS);
     const int window = m.TIMESTEP_WINDOW_INDEX;
     m.STABLE_DLT_LIMIT = m.WINDOW_MAX_DLT(window) / m.WINDOW_DLT_FRACTION(window);
     if (m.PIPES_PRESENT) restore_pipe_state(m);

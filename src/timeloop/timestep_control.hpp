@@ -21,6 +21,13 @@ enum class StepVerdict { Accepted, Rejected };
 // ModelFatalEnd leaves the time loop.
 StepVerdict time_step_control(Model& m, UnitTable& units);
 
+// The copies of an accepted step's state that a rejected step goes back to: Z, the horizontal and
+// vertical velocities, the vertical viscosity, the surface layers of the segments,
+// SURFACE_CELL_AUX, the surface spacings and face thicknesses, saved into SEGMENT_RESTART_REAL,
+// SAVED_HORIZ_VELOCITY, SAVED_VERT_VELOCITY, SAVED_HYDRO_FIELD_6, SEGMENT_RESTART_INT,
+// SAVED_SURFACE_CELL_AUX, SAVED_SURF_LOWER_SPACING and SAVED_SURF_FACE_THICK.
+void save_step_start(Model& m);
+
 // The restore of a rejected step alone: the old level of every field that the hydrodynamics of a
 // pass overwrite, over the whole arrays, CELL_VOLUME_SOURCE and INTERNAL_SHEAR cleared,
 // PREVIOUS_DLT := DLT, the scan's starting STABLE_DLT_LIMIT and, with pipes, the pipe tables

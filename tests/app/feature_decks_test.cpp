@@ -103,6 +103,7 @@ Deck structures_deck() {
     d.constituent("DO").inflow = ON;
     d.constituent("DO").initial = 6.0;
     d.outflow_files = {ON, {d.start_day}, {0.25}, {8, 9}};
+    d.windows[0].max_dlt = 3600.0;  // long steps, some of them rejected and taken again
     print_everything(d, 0, {3, 5, 7});
     return d;
 }
@@ -161,7 +162,8 @@ Deck head_boundary_deck() {
     d.branches[0].down_segment = 9;
     d.branches[0].down_join = -1;
     d.branches[0].inflow = {{100.0, {3.0}}, {103.0, {3.0}}};
-    d.branches[0].dn_head = {{100.0, {109.5}}, {100.5, {109.8}}, {101.0, {109.3}}, {103.0, {109.5}}};
+    // The surface starts half a layer below the top of layer 2, at 109.5 m.
+    d.branches[0].dn_head = {{100.0, {109.5}}, {100.5, {109.6}}, {101.0, {109.4}}, {103.0, {109.5}}};
     d.branches[0].dn_head_temp = {{100.0, {8.0}}, {101.0, {18.0}}, {103.0, {12.0}}};
     d.branches[0].dn_head_conc = {{100.0, {3.0, 9.0}}, {101.0, {6.0, 7.0}}, {103.0, {3.0, 8.0}}};
     d.constituent_control.constituents = ON;

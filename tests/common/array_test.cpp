@@ -23,6 +23,19 @@ TEST(Array, NegativeExtentsAreEmpty) {
 }
 
 #ifdef KX_BOUNDS_CHECK
+// Extents whose product does not fit the offsets (2^30 x 2^30 x 16 elements wrap to 0) are
+// refused, not allocated as a small array; an empty extent makes any product empty.
+TEST(Array, ExtentsWhoseProductOverflowsAreRefused) {
+    Array<double, 3> a;
+    EXPECT_THROW(a.allocate(1 << 30, 1 << 30, 16), std::length_error);
+    EXPECT_EQ(a.size(), 0u);
+    Array<int, 2> b;
+    EXPECT_THROW(b.allocate(0x7fffffff, 0x7fffffff), std::length_error);
+    Array<double, 3> c;
+    EXPECT_NO_THROW(c.allocate(0x7fffffff, 0x7fffffff, 0));
+    EXPECT_EQ(c.size(), 0u);
+}
+
 TEST(Array, BoundsAreCheckedInTestBuilds) {
     Array<int, 2> a(2, 2);
     EXPECT_THROW(a(0, 1), std::out_of_range);

@@ -217,6 +217,11 @@ TEST(FieldConversion, numeric_fields) {
         {"(F8.0)", "00000.25", 0.25},
         {"(F20.0)", "1234567890123456789", 1234567890123456789.0},
         {"(F8.0)", "1.,5", 1.0},  // a comma ends the field
+        {"(F8.0)", "    -0.0", -0.0},  // zeros keep their sign, a lone sign does not
+        {"(F8.2)", "    -000", -0.0},
+        {"(E10.3)", "-0.000E+00", -0.0},
+        {"(F8.0)", "   +0.00", 0.0},
+        {"(F8.0)", "-1e-400", -0.0},  // underflow keeps the sign
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -226,6 +231,7 @@ TEST(FieldConversion, numeric_fields) {
         double v = -99.0;
         RecordReader(units).read(1, c.layout, v);
         EXPECT_EQ(v, c.expected) << c.layout << " \"" << c.field << "\"";
+        EXPECT_EQ(std::signbit(v), std::signbit(c.expected)) << c.layout << " \"" << c.field << "\"";
     }
 
     struct IntCase {
@@ -251,6 +257,7 @@ TEST(FieldConversion, numeric_fields) {
         int v = -99;
         RecordReader(units).read(1, c.layout, v);
         EXPECT_EQ(v, c.expected) << c.layout << " \"" << c.field << "\"";
+        EXPECT_EQ(std::signbit(v), std::signbit(c.expected)) << c.layout << " \"" << c.field << "\"";
     }
 }
 

@@ -148,13 +148,30 @@ TEST(UnitTable, truncate_ends_the_file_at_the_current_record) {
     ScratchDir dir;
     dir.write("t.opt", "a\nb\nc\n");
     UnitTable t;
-    t.open(31, dir.file("t.opt"), FileStatus::Old);
+    t.open(31, dir.file("t.opt"), FileStatus::Append);
+    t.rewind(31);
     t.read_record(31);
     t.truncate(31);
     std::string_view r;
     EXPECT_FALSE(t.next_record(31, r));
     t.close(31);
     EXPECT_EQ(dir.read("t.opt"), "a\n");
+}
+
+// An input file is opened for reading only: a write, or a cut, that reaches its unit by mistake
+// fails and leaves the file as it was.
+TEST(UnitTable, an_input_file_is_never_written) {
+    ScratchDir dir;
+    dir.write("met.npt", "h1\nh2\nh3\n   100.      15.\n");
+    UnitTable t;
+    t.open(391, dir.file("met.npt"), FileStatus::Old);
+    EXPECT_EQ(t.read_record(391), "h1");
+    EXPECT_THROW(t.write_record(391, "Pipe warning"), IoError);
+    EXPECT_THROW(t.truncate(391), IoError);
+    t.rewind(391);
+    EXPECT_EQ(t.read_record(391), "h1");
+    t.close(391);
+    EXPECT_EQ(dir.read("met.npt"), "h1\nh2\nh3\n   100.      15.\n");
 }
 
 TEST(UnitTable, append_continues_unknown_overwrites_and_delete_removes) {

@@ -156,6 +156,32 @@ TEST(HeatExchangeEntries, SegmentShadingOfTheWorkedCaseFromTheStoredSun) {
     }
 }
 
+// The segment's horizon angles of all directions reach the shading: a low midnight sun a little
+// west of north, behind the horizon that rises from direction 18 to direction 1.
+TEST(HeatExchangeEntries, SegmentShadingSeesTheHorizonOfEveryDirection) {
+    auto m = small_model();
+    set_worked_shading(*m);
+    m->SEGMENT_DYNAMIC_SHADE(2) = 1;
+    m->LATITUDE(1) = 80.0;
+    m->SUN_ALTITUDE(1) = 3.0;
+    m->SUN_HOUR_ANGLE(1) = 3.0;
+    m->SUN_DECLINATION(1) = 0.4;
+    SegmentShadeData d{110.0, 90.0, 15.0, 0.0, 1.0, 0.5, 0.0, 0.0, 100.0, 200.0, {}};
+    for (int j = 1; j <= SHADE_SECTOR_COUNT; ++j) {
+        d.horizon[j - 1] = j == 1 ? 0.5 : 0.0;
+        m->TOPO_SHADE_ANGLE(2, j) = d.horizon[j - 1];
+    }
+    m->DAY_OF_YEAR = 172;
+    segment_shading(*m);
+    const double expected = shade_factor(stored_sun_position(*m, 1), 80.0, PI / 2, 100.0, 20.0, 172, d);
+    EXPECT_EQ(m->SHADE(2), expected);
+    EXPECT_NEAR(expected, 0.1, 1e-12);  // behind the horizon a tenth of the light is left
+    SegmentShadeData open = d;
+    open.horizon.fill(0.0);
+    EXPECT_NE(expected, shade_factor(stored_sun_position(*m, 1), 80.0, PI / 2, 100.0, 20.0, 172, open))
+        << "the horizon of direction 1 must shade this sun";
+}
+
 TEST(HeatExchangeEntries, ShadingComputesTheSunWhereRadiationComesFromTheMetFile) {
     auto m = small_model();
     set_worked_shading(*m);

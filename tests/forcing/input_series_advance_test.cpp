@@ -177,6 +177,27 @@ TEST_F(Advancing, the_age_rows_stay_zero_while_the_others_follow_their_records) 
     EXPECT_EQ(m.UP_HEAD_CONC_PROFILE(2, 3, 1), 32.0);
 }
 
+// External head temperature profiles at both ends follow their records across an advance:
+// layers 2..4 of the head column take the record in effect.
+TEST_F(Advancing, head_temperature_profiles_take_the_record_in_effect) {
+    allocate();
+    m.BRANCH_UP_EXTERNAL_HEAD(1) = 1;
+    m.BRANCH_DN_EXTERNAL_HEAD(1) = 1;
+    dir.write("euh1.npt", scalar_series({{0, 50}, {20, 51}}));
+    dir.write("edh1.npt", scalar_series({{0, 49}, {20, 48}}));
+    dir.write("tuh1.npt", series_header() + test::wrapped(0, {1, 2, 3}) + test::wrapped(1, {4, 5, 6}) +
+                              test::wrapped(5, {7, 8, 9}));
+    dir.write("tdh1.npt", series_header() + test::wrapped(0, {11, 12, 13}) +
+                              test::wrapped(1, {14, 15, 16}) + test::wrapped(5, {17, 18, 19}));
+    open();
+    EXPECT_EQ(m.UP_HEAD_TEMP_PROFILE(3, 1), 2.0);
+    EXPECT_EQ(advance_to(1.5), 5.0);
+    for (int k = 2; k <= 4; ++k) {
+        EXPECT_EQ(m.UP_HEAD_TEMP_PROFILE(k, 1), 2.0 + k) << k;
+        EXPECT_EQ(m.DN_HEAD_TEMP_PROFILE(k, 1), 12.0 + k) << k;
+    }
+}
+
 using SwitchOffs = InputSeriesTest;
 
 // The per-water-body switches zero what they name after every call: INFLOW_OFF the inflows,
@@ -209,6 +230,7 @@ TEST_F(SwitchOffs, zero_what_each_switch_names) {
     }
     for (const char* f : {"qtr1.npt", "ttr1.npt", "qwd.npt"})
         dir.write(f, scalar_series({{0, 3}, {100, 3}}));
+    m.WITHDRAWAL_INTERP(1) = 1;
     m.INFLOW_OFF(2) = 1;
     m.OUTFLOW_OFF(2) = 1;
     m.WIND_OFF(2) = 1;
@@ -243,7 +265,12 @@ TEST_F(SwitchOffs, zero_what_each_switch_names) {
     EXPECT_EQ(reader.QTR_NEXT(1), 0.0);
     EXPECT_EQ(m.QWD(1), 0.0);
     EXPECT_EQ(reader.QWD_PREV(1), 0.0);
+    EXPECT_EQ(reader.QWD_NEXT(1), 0.0);
     EXPECT_EQ(m.TTR(1), 3.0);
+    // Interpolated between the zeroed records, the withdrawal stays stopped.
+    m.JDAY = 50.0;
+    reader.interpolate_input_series(m);
+    EXPECT_EQ(m.QWD(1), 0.0);
 }
 
 using Interpolation = InputSeriesTest;
@@ -355,6 +382,65 @@ TEST_F(Interpolation, each_file_uses_its_own_weight) {
     EXPECT_DOUBLE_EQ(m.TTR(1), 8.0);
     EXPECT_DOUBLE_EQ(m.CTR(4, 1), 1.0);
     EXPECT_EQ(m.CTR(3, 1), 0.0);
+}
+
+// The meteorology of a water body without interpolation holds the record in effect.
+TEST_F(Interpolation, meteorology_without_interpolation_holds_the_record_in_effect) {
+    allocate();
+    write_met(1, {{0, {20, 10, 3, 1, 5}}, {2, {30, 14, 5, 1, 7}}, {4, {0, 0, 0, 0, 0}}});
+    for (const bool interpolated : {false, true}) {
+        InputSeriesReader r;
+        UnitTable u;
+        m.MET_INTERP(1) = interpolated;
+        r.open_input_series(m, u);
+        m.JDAY = 1.0;
+        r.interpolate_input_series(m);
+        EXPECT_DOUBLE_EQ(m.TAIR(1), interpolated ? 25.0 : 20.0);
+        EXPECT_DOUBLE_EQ(m.CLOUD(1), interpolated ? 6.0 : 5.0);
+    }
+}
+
+// With interpolation asked for but the extinction taken from the control file (no extinction
+// file), the card's value stays.
+TEST_F(Interpolation, extinction_without_a_file_keeps_the_card_value) {
+    allocate();
+    m.EXTINCTION_INTERP(1) = 1;
+    m.EXTINCTION_FROM_FILE(1) = 0;
+    open();
+    m.WATER_EXTINCTION(1) = 0.45;
+    m.JDAY = 1.0;
+    reader.interpolate_input_series(m);
+    EXPECT_EQ(m.WATER_EXTINCTION(1), 0.45);
+}
+
+// A single withdrawal and a branch's outlet are interpolated like every other series; a
+// distributed tributary is interpolated again between the new pair of records after an advance.
+TEST_F(Interpolation, one_withdrawal_outlets_and_a_distributed_tributary_across_an_advance) {
+    m.WITHDRAWAL_COUNT = 1;
+    allocate();
+    m.INFLOW_ITEMS_PRESENT = true;
+    m.OUTFLOW_ITEMS_PRESENT = true;
+    m.WITHDRAWAL_INTERP(1) = 1;
+    dir.write("qwd.npt", scalar_series({{0, 2}, {2, 6}, {9, 0}}));
+    m.BRANCH_DN_FLOW_BC(1) = 1;
+    m.BRANCH_STRUCT_COUNT(1) = 1;
+    m.STRUCT_INTERP(1, 1) = 1;
+    dir.write("qot1.npt", scalar_series({{0, 7}, {2, 9}, {9, 0}}));
+    m.BRANCH_DIST_TRIB_ON(1) = 1;
+    m.DIST_TRIB_INTERP(1) = 1;
+    dir.write("qdt1.npt", scalar_series({{0, 2}, {1, 4}, {2, 10}, {9, 0}}));
+    dir.write("tdt1.npt", scalar_series({{0, 12}, {9, 12}}));
+    open();
+    m.JDAY = 0.5;
+    reader.interpolate_input_series(m);
+    EXPECT_DOUBLE_EQ(m.QWD(1), 3.0);
+    EXPECT_DOUBLE_EQ(m.QSTR(1, 1), 7.5);
+    EXPECT_DOUBLE_EQ(m.QDTR(1), 3.0);
+    advance_to(1.5);
+    reader.interpolate_input_series(m);
+    EXPECT_DOUBLE_EQ(m.QWD(1), 5.0);
+    EXPECT_DOUBLE_EQ(m.QSTR(1, 1), 8.5);
+    EXPECT_DOUBLE_EQ(m.QDTR(1), 7.0);
 }
 
 }  // namespace

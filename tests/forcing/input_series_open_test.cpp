@@ -51,6 +51,22 @@ TEST_F(OpeningUnits, a_simple_run_opens_six_files_in_order) {
     EXPECT_EQ(m.QSTR(1, 1), 7.0);
 }
 
+// The units pass over 391, the unit of "culvert.wrn": no pipe warning can reach an input file.
+TEST_F(OpeningUnits, the_units_pass_over_the_unit_of_the_pipe_warnings) {
+    allocate();
+    m.BRANCH_UP_FLOW_BC(1) = 1;
+    dir.write("qin1.npt", scalar_series({{0, 5}, {10, 6}}));
+    dir.write("tin1.npt", scalar_series({{0, 15}, {10, 16}}));
+    m.NEXT_FILE_UNIT = 390;
+    open();
+    EXPECT_EQ(units.file_name(390), "shelter.npt");
+    EXPECT_FALSE(units.is_open(391));
+    EXPECT_EQ(units.file_name(392), "shade.npt");
+    EXPECT_EQ(units.file_name(393), "met1.npt");
+    EXPECT_EQ(units.file_name(394), "qin1.npt");
+    EXPECT_EQ(units.file_name(395), "tin1.npt");
+}
+
 // Every kind at once: the units follow the order sheltering, shade; per water body meteorology
 // then extinction; withdrawals; per tributary flow, temperature, concentrations; per water body
 // and branch inflow x3, outflow, precipitation x3, distributed tributary x3, upstream head x3,
@@ -368,6 +384,23 @@ TEST_F(OpeningErrors, a_second_opening_is_refused) {
     allocate();
     open();
     EXPECT_THROW(open(), std::logic_error);
+}
+
+// Precipitation concentrations of a branch are current from the first record on, the last
+// constituent of the layout too.
+TEST_F(OpeningUnits, precipitation_concentrations_of_every_listed_constituent_are_current_at_once) {
+    allocate();
+    m.CONSTITUENTS_ON = true;
+    m.PRECIPITATION_ON(1) = 1;
+    m.PRECIP_CONST_COUNT(1) = 2;
+    m.PRECIP_CONST_LIST(1, 1) = 1;
+    m.PRECIP_CONST_LIST(2, 1) = m.CONSTITUENT_COUNT;
+    dir.write("pre1.npt", scalar_series({{0, 5}, {10, 6}}));
+    dir.write("tpr1.npt", scalar_series({{0, 15}, {10, 16}}));
+    dir.write("cpr1.npt", series_header() + one_line(0, {3, 4}) + one_line(10, {7, 8}));
+    open();
+    EXPECT_EQ(m.PRECIP_CONC(1, 1), 3.0);
+    EXPECT_EQ(m.PRECIP_CONC(m.CONSTITUENT_COUNT, 1), 4.0);
 }
 
 }  // namespace

@@ -187,6 +187,27 @@ TEST(LayerAddition, split_epiphyton_keeps_the_biomass_per_colonised_area_and_the
     }
 }
 
+// Solids below zero (an undershoot of the transport) count as none in the density of the new
+// surface cell.
+TEST(LayerAddition, negative_solids_count_as_none_in_the_new_surface_density) {
+    Files f;
+    auto p = make_channel();
+    Model& m = *p;
+    set_surface(m, 104.9);
+    f.open_snapshot(m);
+    for (int I = 1; I <= 8; ++I)
+        for (int k = 1; k <= 8; ++k) {
+            m.DISSOLVED_SOLIDS_CONC(k, I) = -2.0;
+            m.TOTAL_SUSPENDED_SOLIDS(k, I) = -1.0;
+        }
+    int cells = m.MAX_ACTIVE_CELLS;
+    adjust(m, f.units, cells);
+    ASSERT_EQ(m.KT(1), 3);
+    m.CURRENT_WB = 1;
+    for (int I = 2; I <= 7; ++I)
+        EXPECT_DOUBLE_EQ(m.CELL_DENSITY(3, I), water_density(m, m.T2(3, I), 0.0, 0.0)) << I;
+}
+
 TEST(LayerAddition, repeats_while_the_surface_stays_high_and_never_passes_layer_two) {
     const RiseCase cases[] = {
         {0.82, 5, -0.82},  // the repeat factor alone does not start an addition

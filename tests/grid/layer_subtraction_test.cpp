@@ -221,6 +221,34 @@ TEST(LayerSubtraction, head_segment_leaves_the_branch_with_its_heat_and_mass) {
               "\n                  Subtract segments 2 through 2\n");
 }
 
+// The new boundary of an upstream internal head joined to a column of another water body takes
+// its bottom by elevation, and from a dry joined column (bottom layer 0), which has no layer
+// elevation to compare, the smaller bottom: the same rule as the layer addition's.
+TEST(LayerSubtraction, new_boundary_of_an_internal_head_takes_the_addition_s_bottom_rule) {
+    for (const int joined_bottom : {7, 0}) {
+        SCOPED_TRACE(joined_bottom);
+        ScratchDir dir(ScratchDir::ChangeInto);
+        UnitTable units;
+        open_message_files(units);
+        auto p = make_lake({.segments = 4, .bottom = {6, 7, 7, 7}, .min_layers = 3});
+        Model& m = *p;
+        m.BRANCH_UP_FLOW_BC(1) = 0;
+        m.BRANCH_UP_HEAD_BC(1) = 1;
+        m.BRANCH_UP_INTERNAL_HEAD(1) = 1;
+        m.BRANCH_UP_HEAD_BRANCH(1) = 2;  // a branch of another water body
+        m.BRANCH_UP_JOIN_SEGMENT(1) = 6;
+        m.SEGMENT_BOTTOM_LAYER(6) = joined_bottom;
+        lower_surface(m, 1.0);
+        int active = 100;
+        m.CURRENT_WB = 1;
+        m.LAYER_REMOVE_DUE = true;
+        ASSERT_NO_THROW(layer_subtraction(m, units, active));
+        ASSERT_EQ(m.BRANCH_UP_SEGMENT(1), 3);
+        // joined bottom 7 tops at the level of layer 7 of segment 3: the bottom of 3 holds
+        EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(2), joined_bottom == 0 ? 0 : 7);
+    }
+}
+
 TEST(LayerSubtraction, single_layer_head_segment_takes_its_own_heat_out_of_the_balance) {
     ScratchDir dir(ScratchDir::ChangeInto);
     UnitTable units;

@@ -12,6 +12,7 @@
 #include "hydro/hydro_passes.hpp"
 #include "init/grid_geometry.hpp"
 #include "init/grid_geometry_fixture.hpp"
+#include "init/rate_units.hpp"
 #include "structures/water_body_coupling.hpp"
 #include "structures/water_density.hpp"
 
@@ -29,6 +30,7 @@ struct ChannelSpec {
     // the head elevation given; its temperature profile is the channel's.
     bool up_head = false, dn_head = false;
     double head_elevation = 104.3;  // [m]
+    double slope = 0.0;             // bottom slope of the branch [-]
 };
 
 inline constexpr int CHANNEL_LAYERS = 8;
@@ -40,6 +42,8 @@ inline std::unique_ptr<Model> make_channel(const ChannelSpec& s) {
     const int IU = 2;
     const int ID = s.segments + 1;
     one_flat_branch(m, ID, 1);
+    m.BRANCH_SLOPE(1) = s.slope;
+    set_branch_angles(m);
     m.BRANCH_UP_FLOW_BC(1) = !s.up_head;
     m.BRANCH_DN_FLOW_BC(1) = !s.dn_head;
     m.BRANCH_UP_HEAD_BC(1) = m.BRANCH_UP_EXTERNAL_HEAD(1) = s.up_head;

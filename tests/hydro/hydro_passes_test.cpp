@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "hydro/hydro_passes_fixture.hpp"
+#include "state/constants.hpp"
 
 namespace kx::test {
 namespace {
@@ -118,8 +119,10 @@ TEST(ClosedChannel, volume_is_conserved_and_the_tilt_decays) {
 
 // A closed channel with an external head at one end, above the level lake of uniform
 // temperature: irregular widths and lengths, the last column deeper than the one before it.
-std::unique_ptr<Model> head_channel(bool upstream, double head) {
+std::unique_ptr<Model> head_channel(bool upstream, double head, double lake = 104.3, double slope = 0.0) {
     ChannelSpec s;
+    s.surface = [=](int) { return lake; };
+    s.slope = slope;
     s.segments = 6;
     s.dlt = 30.0;
     s.up_head = upstream;
@@ -172,9 +175,20 @@ TEST(HeadChannel, first_step_from_rest_moves_every_layer_below_the_surface_alike
 // unequal sources in the columns, every column's volume change is the flow through its two faces
 // plus its sources, step after step, and the branch gains what enters through the head face.
 TEST(HeadChannel, every_column_balances_with_a_head_at_either_end) {
-    for (const bool upstream : {true, false}) {
-        SCOPED_TRACE(upstream ? "upstream head" : "downstream head");
-        auto p = head_channel(upstream, 104.36);
+    struct Case {
+        bool upstream;
+        double lake, head;  // surface elevations [m]
+        int surface_layer;  // the surface layer of the first column after the run
+    };
+    // A head a little above the lake; a lake just below the top of layer 3 filled past it; a
+    // lake just above the top of layer 4 drained below it.
+    const Case cases[] = {{true, 104.3, 104.36, 3},  {false, 104.3, 104.36, 3}, {true, 104.97, 105.3, 2},
+                          {false, 104.97, 105.3, 2}, {true, 104.03, 103.7, 4},  {false, 104.03, 103.7, 4}};
+    for (const Case& c : cases) {
+        const bool upstream = c.upstream;
+        SCOPED_TRACE(testing::Message() << (upstream ? "upstream head " : "downstream head ") << c.head
+                                        << " over a lake at " << c.lake);
+        auto p = head_channel(upstream, c.head, c.lake);
         Model& m = *p;
         UnitTable units;
         WaterBodyCoupling coupling;
@@ -183,7 +197,7 @@ TEST(HeadChannel, every_column_balances_with_a_head_at_either_end) {
         m.CELL_VOLUME_SOURCE(KT + 1, 3) = 0.3;
         m.CELL_VOLUME_SOURCE(KT + 2, 4) = -0.2;
         m.CELL_VOLUME_SOURCE(KT, 6) = 0.5;
-        for (int n = 0; n < 10; ++n) {
+        for (int n = 0; n < 40; ++n) {
             hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
             hydrodynamic_pass_two(m, units, coupling);
             double gain = 0.0;
@@ -205,7 +219,187 @@ TEST(HeadChannel, every_column_balances_with_a_head_at_either_end) {
             EXPECT_NEAR(gain, head, 1e-11) << "step " << n;
             advance_surface(m);
         }
+        EXPECT_EQ(m.SEGMENT_SURFACE_LAYER(upstream ? 2 : 7), c.surface_layer);
     }
+}
+
+// The explicit velocity update adds every momentum term of a cell with its sign over the cell's
+// face area (the surface face's at the step's end for the surface cell) and the junction
+// momentum over the cell's thickness: the same step taken twice from the same state, once with
+// one term of face 4 raised by d, moves that layer's velocity against the others of the face by
+// sign x d x DLT / area. Vertical momentum advection leaves through the cell's lower interface
+// into the layer below.
+TEST(VelocityUpdate, each_momentum_term_moves_its_own_layer_by_the_term_over_the_face_area) {
+    struct Term {
+        const char* name;
+        View<double, 2> Model::*field;  // the term's array, or null for the junction momentum
+        double sign;
+    };
+    auto tilted = [] {
+        ChannelSpec s;
+        s.segments = 6;
+        s.dlt = 30.0;
+        s.width = irregular_width;
+        s.surface = [](int i) { return 104.35 - 0.01 * i; };
+        return make_channel(s);
+    };
+    const int I = 4;
+    for (const int K : {4, 5}) {  // the surface layer and one below (face 4 reaches layer 6)
+        for (int t = 0; t < 8; ++t) {
+            auto a = tilted(), b = tilted();
+            Model& A = *a;
+            Model& B = *b;
+            UnitTable units;
+            WaterBodyCoupling ca, cb;
+            ca.allocate(A);
+            cb.allocate(B);
+            for (int n = 0; n < 3; ++n) {
+                hydro_step(A, units, ca);
+                hydro_step(B, units, cb);
+            }
+            hydrodynamic_pass_one(A, ca, eddy_viscosity_formulations(A));
+            hydrodynamic_pass_one(B, cb, eddy_viscosity_formulations(B));
+            ASSERT_EQ(A.KT(1), 4);
+            const double d = 1e-3;
+            double sign = 0.0;
+            const char* name = "";
+            switch (t) {
+                case 0: name = "cell top shear"; B.CELL_TOP_SHEAR(K, I) += d; sign = 1; break;
+                case 1: name = "bottom shear"; B.INTERNAL_SHEAR(K, I) += d; sign = -1; break;
+                case 2: name = "advection along"; B.MOMENTUM_ADVECTION_X(K, I) += d; sign = -1; break;
+                case 3: name = "dispersion"; B.MOMENTUM_DISPERSION_X(K, I) += d; sign = 1; break;
+                case 4: name = "advection across"; B.MOMENTUM_ADVECTION_Z(K, I) += d; sign = -1; break;
+                case 5: name = "slope gravity"; B.SLOPE_GRAVITY_FORCE(K, I) += d; sign = 1; break;
+                case 6: name = "junction"; B.JUNCTION_X_MOMENTUM(K, I) += d; sign = 1; break;
+                default: name = "none"; sign = 0; break;
+            }
+            SCOPED_TRACE(testing::Message() << name << ", layer " << K);
+            const double thickness = K == 4 ? A.SURFACE_THICKNESS_OLD(I) : A.LAYER_THICKNESS(K, 1);
+            // The pass-two surface solve reads only the pass-one sums, so the surface is the same;
+            // the pressure gradient is rebuilt from it in pass two.
+            hydrodynamic_pass_two(A, units, ca);
+            hydrodynamic_pass_two(B, units, cb);
+            ASSERT_EQ(A.Z(I), B.Z(I));
+            double area = K == 4 ? A.SURFACE_FACE_AREA_NEW(I) : A.INTERFACE_AREA(K, I);
+            if (t == 6) area *= thickness;  // the junction momentum is per metre of thickness
+            const int other = K == 5 ? 4 : (t == 4 ? 6 : 5);  // a layer of the face no term reaches
+            const double shift = (B.HORIZONTAL_VELOCITY(K, I) - A.HORIZONTAL_VELOCITY(K, I)) -
+                                 (B.HORIZONTAL_VELOCITY(other, I) - A.HORIZONTAL_VELOCITY(other, I));
+            const double expected = sign * d * A.DLT / area;
+            EXPECT_NEAR(shift, expected, 1e-9 * std::fabs(expected) + 1e-16);
+            if (t == 4) {  // what leaves the cell's lower interface enters the layer below
+                const double below = (B.HORIZONTAL_VELOCITY(K + 1, I) - A.HORIZONTAL_VELOCITY(K + 1, I)) -
+                                     (B.HORIZONTAL_VELOCITY(other, I) - A.HORIZONTAL_VELOCITY(other, I));
+                EXPECT_NEAR(below, d * A.DLT / A.INTERFACE_AREA(K + 1, I), 1e-9 * d * A.DLT / A.INTERFACE_AREA(K + 1, I));
+            }
+        }
+    }
+}
+
+// On a sloping branch the head elevation stands at the end face; the head column's surface, half a
+// segment beyond it, lies lower by half a segment's drop downstream of the branch and higher
+// upstream of it.
+TEST(HeadChannel, head_column_surface_on_a_sloping_branch_is_the_head_moved_along_the_slope) {
+    for (const bool upstream : {true, false}) {
+        SCOPED_TRACE(upstream ? "upstream head" : "downstream head");
+        const double slope = 1e-4, head = 104.31;
+        auto p = head_channel(upstream, head, 104.3, slope);
+        Model& m = *p;
+        UnitTable units;
+        WaterBodyCoupling coupling;
+        coupling.allocate(m);
+        hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
+        hydrodynamic_pass_two(m, units, coupling);
+        const int KT = m.KT(1), column = upstream ? 1 : 8, end = upstream ? 2 : 7;
+        const double sine = m.BRANCH_SLOPE_SINE(1), cosine = m.BRANCH_SLOPE_COSINE(1);
+        ASSERT_NEAR(sine, slope / std::sqrt(1.0 + slope * slope), 1e-15);
+        const double surface = m.LAYER_TOP_ELEVATION(KT, column) - m.Z(column) * cosine;
+        const double half_drop = 0.5 * sine * m.SEGMENT_LENGTH(end);
+        EXPECT_NEAR(surface, upstream ? head + half_drop : head - half_drop, 1e-11);
+    }
+}
+
+// After pass two every column of the branch, the head column included, holds the hydrostatic
+// pressure of its new surface: each cell adds g x density x thickness (the surface cell its new
+// thickness).
+TEST(HeadChannel, every_column_holds_the_hydrostatic_pressure_of_its_new_surface) {
+    for (const bool upstream : {true, false}) {
+        SCOPED_TRACE(upstream ? "upstream head" : "downstream head");
+        auto p = head_channel(upstream, 104.36);
+        Model& m = *p;
+        UnitTable units;
+        WaterBodyCoupling coupling;
+        coupling.allocate(m);
+        for (int n = 0; n < 3; ++n) hydro_step(m, units, coupling);
+        hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
+        hydrodynamic_pass_two(m, units, coupling);
+        const int KT = m.KT(1);
+        for (int i = upstream ? 1 : 2; i <= (upstream ? 7 : 8); ++i) {
+            double pressure = 0.0;
+            for (int k = KT; k <= m.SEGMENT_BOTTOM_LAYER(i); ++k) {
+                const double h = k == KT ? m.SURFACE_THICKNESS_NEW(i) : m.LAYER_THICKNESS(k, 1);
+                pressure += GRAVITY * m.CELL_DENSITY(k, i) * h;
+                EXPECT_NEAR(m.HYDROSTATIC_PRESSURE(k, i), pressure, 1e-9) << "column " << i << ", layer " << k;
+            }
+        }
+    }
+}
+
+// An inflow placed by its density enters through the upstream face in the layers it fills and
+// in no other, with its whole flow: here a small inflow as dense as layer 6 of a stratified lake.
+TEST(UpstreamInflow, placed_by_density_enters_only_the_layers_it_fills_with_its_whole_flow) {
+    ChannelSpec s;
+    s.segments = 4;
+    s.temperature = [](int k) { return 20.0 - 1.5 * k; };
+    auto p = make_channel(s);
+    Model& m = *p;
+    m.UP_INFLOW_BY_DENSITY(1) = 1;
+    m.BRANCH_IN_FLOW_SERIES(1) = 0.5;
+    m.BRANCH_IN_TEMP_SERIES(1) = 20.0 - 1.5 * 6;
+    UnitTable units;
+    WaterBodyCoupling coupling;
+    coupling.allocate(m);
+    hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
+    hydrodynamic_pass_two(m, units, coupling);
+    ASSERT_EQ(m.QIN(1), 0.5);
+    const int KT = m.KT(1);
+    double flow = 0.0;
+    for (int k = KT; k <= m.SEGMENT_BOTTOM_LAYER(2); ++k) {
+        const double q = m.HORIZONTAL_VELOCITY(k, 1) * face_area_new(m, k, 1);
+        if (k == 6)
+            EXPECT_GT(q, 0.0);
+        else
+            EXPECT_EQ(q, 0.0) << "layer " << k;
+        flow += q;
+    }
+    EXPECT_NEAR(flow, 0.5, 1e-15);
+}
+
+// The inflow of a branch linked to another's structure enters the layers of the link, clipped
+// to the surface layer and to the first segment's bottom, shared by the cells' areas.
+TEST(UpstreamInflow, linked_inflow_is_shared_by_cell_area_over_the_link_layers) {
+    ChannelSpec s;
+    s.segments = 4;
+    s.width = [](int k, int) { return k <= 6 ? 14.0 - k : 0.0; };
+    auto p = make_channel(s);
+    Model& m = *p;
+    m.BRANCH_UP_LINK_INFLOW(1) = 1;
+    m.LINK_TARGET_TOP_LAYER = 3;  // above the surface layer 4
+    m.LINK_TARGET_BOT_LAYER = 5;
+    m.BRANCH_IN_FLOW_SERIES(1) = 0.8;
+    UnitTable units;
+    WaterBodyCoupling coupling;
+    coupling.allocate(m);
+    hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
+    hydrodynamic_pass_two(m, units, coupling);
+    const int KT = m.KT(1);
+    ASSERT_EQ(KT, 4);
+    const double a4 = m.SURFACE_CELL_AREA_NEW(2), a5 = m.CELL_AREA(5, 2);
+    const double expected[] = {0, 0, 0, 0, 0.8 * a4 / (a4 + a5), 0.8 * a5 / (a4 + a5), 0.0};
+    for (int k = KT; k <= m.SEGMENT_BOTTOM_LAYER(2); ++k)
+        EXPECT_NEAR(m.HORIZONTAL_VELOCITY(k, 1) * face_area_new(m, k, 1), expected[k], 1e-15) << "layer " << k;
+    EXPECT_EQ(m.BRANCH_UP_LINK_TOP_LAYER(1), 4);
+    EXPECT_EQ(m.BRANCH_UP_LINK_BOT_LAYER(1), 5);
 }
 
 // The implicit vertical viscosity under shear: a tilted channel with a level bottom runs until

@@ -83,6 +83,25 @@ TEST(MomentumTerms, a_level_branch_has_no_gravity_term_and_a_sloped_one_does) {
 }
 
 
+// The junction term of a face enters the volume balances of the two segments beside it, with
+// opposite signs, over the step; at the downstream flow boundary (segment 5) as in the interior.
+TEST(MomentumTerms, junction_term_of_a_face_enters_the_volume_balance_of_both_neighbours) {
+    const double d = 0.25;
+    for (const int face : {3, 4}) {
+        SCOPED_TRACE(testing::Message() << "face " << face);
+        auto a = tapered_channel(), b = tapered_channel();
+        b->JUNCTION_X_MOMENTUM(5, face) += d;
+        momentum_terms(*a);
+        momentum_terms(*b);
+        const double dlt = a->DLT;
+        for (int i = 2; i <= 5; ++i) {
+            const double change = b->WS_VOLUME_TERM(i) - a->WS_VOLUME_TERM(i);
+            const double expected = i == face ? d * dlt : i == face + 1 ? -d * dlt : 0.0;
+            EXPECT_NEAR(change, expected, 1e-12) << "segment " << i;
+        }
+    }
+}
+
 // Momentum carried along the branch and across the layer interfaces at face 3, layer 5 (cell
 // areas 8 m2, face and segment spacing 500 m, widths 8 m above and 6 m below the layer's lower
 // interface), for flow in both directions. Advection takes, at each cell face of the momentum

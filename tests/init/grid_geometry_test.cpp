@@ -124,6 +124,21 @@ TEST(GridGeometry, flat_worked_grid_matches_the_hand_computation) {
     EXPECT_EQ(m.CURRENT_WB, 2);
 }
 
+// The width of a cell's lower face is the mean of the widths of the cell and the one below; the
+// grid's top layer repeats layer 2 and the layers below a flat column's bottom repeat its bottom
+// width, so the bottom cell's lower face is as wide as the cell.
+TEST(GridGeometry, cell_bottom_widths_of_the_flat_worked_grid) {
+    auto p = make_worked_grid();
+    Model& m = *p;
+    compute_grid_geometry(m);
+    const double segment2[] = {10, 9, 7, 6, 6};   // widths 10 10 8 6 | 6 6
+    const double segment4[] = {12, 11, 9, 6, 4};  // widths 12 12 10 8 4 | 4
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_NEAR(m.CELL_BOTTOM_WIDTH(k, 2), segment2[k - 1], kTol) << k;
+        EXPECT_NEAR(m.CELL_BOTTOM_WIDTH(k, 4), segment4[k - 1], kTol) << k;
+    }
+}
+
 TEST(GridGeometry, too_few_layers_move_the_first_active_segment) {
     auto p = make_worked_grid();
     Model& m = *p;
@@ -389,10 +404,19 @@ TEST(GridGeometry, matched_widths_against_another_water_body) {
     // Layer 4: 105.5..103.5: 0.5 m of joined layer 2 (10), 1 m of layer 3 (8), 0.5 m of
     // layer 4 (6), over 2 m
     EXPECT_NEAR(B(4, 6), (0.5 * 10 + 1.0 * 8 + 0.5 * 6) / 2.0, 1e-12);
-    // Layer 5: 103.5..101.5 overlaps 1.5 m of joined layer 4 (6) and 0.5 m of layer 5; the
-    // overlap loop stops before the last layer above the grid bottom (layer KMX-1), so only the
-    // first part counts: 1.5 x 6 / 2.
-    EXPECT_NEAR(B(5, 6), 1.5 * 6 / 2.0, 1e-12);
+    // Layer 5: 103.5..101.5 overlaps 1.5 m of joined layer 4 (6) and 0.5 m of layer 5 (4), the
+    // joined bottom layer and the last above the grid bottom (layer KMX-1).
+    EXPECT_NEAR(B(5, 6), (1.5 * 6 + 0.5 * 4) / 2.0, 1e-12);
+}
+
+// A boundary layer that reaches below the bottom of the joined grid averages the join widths
+// over the part the joined layers span, not over its whole thickness. Water body 2 at 99.5:
+// layer 5 (101.5..99.5) overlaps 1.5 m of joined layer 5 (102..100, 4 m wide) and nothing below.
+TEST(GridGeometry, matched_width_below_the_joined_bottom_is_the_mean_over_the_overlap) {
+    auto p = two_water_bodies(99.5);
+    Model& m = *p;
+    compute_grid_geometry(m);
+    EXPECT_NEAR(m.CELL_WIDTH(5, 6), 4.0, 1e-12);
 }
 
 TEST(GridGeometry, internal_head_in_the_same_water_body_copies_the_joined_column) {

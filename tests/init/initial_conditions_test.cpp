@@ -181,6 +181,22 @@ TEST(InitialConditions, sediment_and_epiphyton_per_cell) {
     EXPECT_DOUBLE_EQ(r->SEDIMENT(4, 2), 0);
 }
 
+// A surface cell in a 2 m layer: the sediment of the surface cell is per the cell's own
+// thickness (the layer less the deviation), that of the cells below per their layers.
+TEST(InitialConditions, sediment_of_a_surface_cell_in_a_thick_layer_is_per_its_own_thickness) {
+    auto p = uniform_worked_grid(103.9, 1);
+    Model& m = *p;
+    ASSERT_EQ(m.KT(1), 4);
+    Phase phase;
+    phase.run(m);
+    for (int i = 2; i <= 4; ++i) {
+        SCOPED_TRACE(testing::Message() << "segment " << i);
+        ASSERT_NEAR(m.SURFACE_THICKNESS_OLD(i), 1.9, 1e-12);
+        EXPECT_NEAR(m.SEDIMENT(4, i), 100 / 1.9, 1e-12);
+        for (int k = 5; k <= m.SEGMENT_BOTTOM_LAYER(i); ++k) EXPECT_DOUBLE_EQ(m.SEDIMENT(k, i), 50) << k;
+    }
+}
+
 // A single-layer segment (bottom layer = KT): side walls of the surface cell and its whole
 // bottom. Surface at 104.6 in layer 3 (top 105): -0.6 is not below -0.8 x H(3), so KT = 4,
 // Z = -0.6, surface cell 2.6 m; segment 2 (bottom layer 4) has one layer.

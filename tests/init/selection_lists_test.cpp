@@ -68,6 +68,7 @@ TEST(SelectionLists, ActiveDerivedAndFluxLists) {
               (std::vector<int>{4, 20}));
     ASSERT_EQ(s.SELECTED_FLUX_COUNT(1), FLUX_COUNT);
     for (int jf = 1; jf <= FLUX_COUNT; ++jf) EXPECT_EQ(s.SELECTED_FLUX_LIST(jf, 1), jf);
+    EXPECT_EQ(s.CURRENT_WB, s.WB_COUNT);  // the loop over water bodies leaves its last index
 }
 
 TEST(SelectionLists, ConstituentsOffLeavesEveryListEmpty) {

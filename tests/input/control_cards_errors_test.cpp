@@ -66,6 +66,27 @@ struct BadValue {
     const char* value;
 };
 
+// The control file of `deck` with the change of `c`, read whole, stops with the card, its
+// record, the field and the value of the case.
+void expect_refused(const BadValue& c, Deck deck) {
+    SCOPED_TRACE(c.what);
+    c.change(deck);
+    const ControlFile file = deck.control_file();
+    ControlDeckReader r(file);
+    try {
+        r.read_all();
+        ADD_FAILURE() << "the value was accepted";
+    } catch (const InputError& e) {
+        EXPECT_EQ(e.card(), c.card);
+        EXPECT_EQ(e.record(), file.data_record(c.card, c.data_record));
+        EXPECT_EQ(e.field(), c.field);
+        EXPECT_EQ(e.value(), c.value);
+        EXPECT_FALSE(e.reason().empty());
+        const std::string what = e.what();
+        EXPECT_NE(what.find("kx_con.npt"), std::string::npos) << what;
+    }
+}
+
 // Each bad value stops the run with the card, its record, the field and the value.
 TEST(ControlCardErrors, values_that_would_index_outside_their_arrays_are_refused) {
     const BadValue cases[] = {
@@ -179,25 +200,57 @@ TEST(ControlCardErrors, values_that_would_index_outside_their_arrays_are_refused
          [](Deck& d) { d.constituent_control = {ON, OFF, 0}; },
          "constituent control", 1, "KINETICS_UPDATE_INTERVAL", "0"},
     };
-    for (const BadValue& c : cases) {
-        SCOPED_TRACE(c.what);
-        Deck deck;
-        c.change(deck);
-        const ControlFile file = deck.control_file();
-        ControlDeckReader r(file);
-        try {
-            r.read_cards();
-            ADD_FAILURE() << "the value was accepted";
-        } catch (const InputError& e) {
-            EXPECT_EQ(e.card(), c.card);
-            EXPECT_EQ(e.record(), file.data_record(c.card, c.data_record));
-            EXPECT_EQ(e.field(), c.field);
-            EXPECT_EQ(e.value(), c.value);
-            EXPECT_FALSE(e.reason().empty());
-            const std::string what = e.what();
-            EXPECT_NE(what.find("kx_con.npt"), std::string::npos) << what;
-        }
-    }
+    for (const BadValue& c : cases) expect_refused(c, Deck());
+}
+
+// Two branches in one water body, the second (segments 9-12) joining the first (2-6) at its head.
+Deck two_branches() {
+    Deck d;
+    d.branches.resize(2);
+    d.branches[1].up_segment = 9;
+    d.branches[1].down_segment = 12;
+    d.water_bodies[0].last_branch = 2;
+    return d;
+}
+
+// Topology that the set-up cannot handle, and a coefficient that a formula divides by, stop the
+// run with the card, its record, the field and the value (whole control file read).
+TEST(ControlCardErrors, topology_and_coefficients_the_model_cannot_use_are_refused) {
+    const BadValue cases[] = {
+        {"a negative join into the middle of a branch",
+         [](Deck& d) { d.branches[1].up_join = -4; }, "branch card", 2, "BRANCH_UP_JOIN_SEGMENT(2)", "-4"},
+        {"a negative join into a segment of no branch",
+         [](Deck& d) { d.branches[1].up_join = -8; }, "branch card", 2, "BRANCH_UP_JOIN_SEGMENT(2)", "-8"},
+        {"a negative join at a downstream end",
+         [](Deck& d) { d.branches[1].down_join = -6; }, "branch card", 2, "BRANCH_DOWN_JOIN_SEGMENT(2)", "-6"},
+        {"a branch whose upstream segment comes after its downstream segment",
+         [](Deck& d) {
+             d.dimensions.segment_count = 13;
+             d.branches[1].up_segment = 12;
+             d.branches[1].down_segment = 9;
+         },
+         "branch card", 2, "BRANCH_DOWN_SEGMENT(2)", "9"},
+        {"a water body whose first branch comes after its last",
+         [](Deck& d) { d.water_bodies[0].first_branch = 2; d.water_bodies[0].last_branch = 1; },
+         "water-body card", 1, "WB_LAST_BRANCH(1)", "1"},
+        {"a sediment decay rate of 0 with the sediment computed",
+         [](Deck& d) {
+             d.constituent_control.constituents = ON;
+             d.water_bodies[0].wq.sediment_calc = ON;
+             d.water_bodies[0].wq.sediment_decay = 0.0;
+         },
+         "sediment", 1, "SEDIMENT_DECAY_RATE(1)", "0"},
+    };
+    for (const BadValue& c : cases) expect_refused(c, two_branches());
+    // What the set-up does handle reads: a negative join that names another branch's last
+    // segment, and a sediment decay rate of 0 while the sediment is not computed.
+    Deck fed = two_branches();
+    fed.branches[1].up_join = -6;
+    fed.water_bodies[0].wq.sediment_decay = 0.0;
+    const ControlFile file = fed.control_file();
+    ControlDeckReader r(file);
+    ASSERT_NO_THROW(r.read_all());
+    EXPECT_EQ(r.m.BRANCH_UP_JOIN_SEGMENT(2), -6);
 }
 
 // The same fields at the edges of what they may hold read as written.
@@ -208,7 +261,7 @@ TEST(ControlCardErrors, values_at_their_limits_are_accepted) {
     deck.windows.resize(3);                      // as many windows as dates
     deck.branches[0].outlets = {{ON, 1, 10}, {ON, 10, 10}};  // layers 1 and LAYER_COUNT
     deck.water_bodies[0].snapshot = {ON, {1, 2, 3}, {1, 2, 3}, {1, 2, 3, 4, 5, 6, 7}};
-    deck.branches[0].up_join = -7;               // minus the last segment of the grid
+    deck.branches[0].up_join = -6;               // minus the branch's own last segment
     deck.spillways = {{3, 0}};                   // discharges out of the grid: its downstream
     deck.spillways[0].down.top_layer = 0;        // layers do not count
     deck.spillways[0].down.bottom_layer = 0;
@@ -226,7 +279,7 @@ TEST(ControlCardErrors, values_at_their_limits_are_accepted) {
     EXPECT_EQ(r.m.STRUCTURE_TOP_LAYER(1, 1), 1);
     EXPECT_EQ(r.m.STRUCTURE_BOTTOM_LAYER(2, 1), 10);
     EXPECT_EQ(r.m.SNAPSHOT_SEGMENTS(7, 1), 7);
-    EXPECT_EQ(r.m.BRANCH_UP_JOIN_SEGMENT(1), -7);
+    EXPECT_EQ(r.m.BRANCH_UP_JOIN_SEGMENT(1), -6);
     EXPECT_EQ(r.m.SPILLWAY_DOWNSTREAM_SEG(1), 0);
     EXPECT_EQ(r.m.KINETICS_UPDATE_INTERVAL, 0);
     EXPECT_EQ(r.m.WINDOW_DLT_FRACTION(1), 1.0);

@@ -69,6 +69,12 @@ void fill(Model& m) {
         }
     };
     visit_restart_records(m, [&](int, auto&... items) { (each(items), ...); });
+    // The step lengths that the reader refuses when they are not above 0.
+    m.DLT = 300.0;
+    m.DLTAV = 250.5;
+    m.PREVIOUS_DLT = 120.0;
+    m.MINDLT = 2.0;
+    m.STABLE_DLT_LIMIT = 1000.0;
 }
 
 std::vector<std::uint64_t> bits(const Model& m) {
@@ -159,6 +165,7 @@ TEST(RestartDeck, kx_continues_from_the_state_of_an_earlier_run) {
         compute_grid_geometry(*m);
         set_initial_conditions(*m, components->transport, units, reader);
         copy_second_time_level(*m);
+        m->DLTAV = m->DLT;  // as after the first step: a restart file follows an accepted step
         units.open(RESTART_OUT_UNIT, "rsi.npt", FileStatus::Unknown);
         visit_restart_records(*m, [&](int, const auto&... items) {
             write_list(units, RESTART_OUT_UNIT, items...);

@@ -52,9 +52,8 @@ const double kSpecialReals[] = {
     std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
     std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
     std::numeric_limits<double>::epsilon(), std::nextafter(1.0, 2.0), 1e300, -1e-300,
-    std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-    std::numeric_limits<double>::quiet_NaN(), 86400.0, 152.70833333333334,
-};
+    86400.0, 152.70833333333334,
+};  // NaN and the infinities are refused (see below)
 
 struct Filler {
     std::mt19937_64 rng{20240611};
@@ -87,6 +86,12 @@ struct Filler {
 void fill(Model& m) {
     Filler f;
     visit_restart_records(m, [&](int, auto&... items) { (f.set(items), ...); });
+    // The step lengths that the reader refuses when they are not above 0.
+    m.DLT = 300.0;
+    m.DLTAV = 298.25;
+    m.PREVIOUS_DLT = 1.0 / 3.0;
+    m.MINDLT = 1e-3;
+    m.STABLE_DLT_LIMIT = 2.5e4;
 }
 
 // The bits of every value of every record, in file order.
@@ -295,6 +300,7 @@ TEST(RestartInput, a_file_of_another_grid_or_with_a_further_record_is_refused) {
             << "S " << g.S << " L " << g.L << " E " << g.E << " W " << g.W;
     }
 
+    // Values after record 12 are read as record 13, which they do not fill.
     auto a = model();
     fill(*a);
     dir.write("more.opt", text_of(written_records(*a)) + " 1 2 3\n");
@@ -302,8 +308,9 @@ TEST(RestartInput, a_file_of_another_grid_or_with_a_further_record_is_refused) {
     try {
         read(*b, "more.opt");
         ADD_FAILURE() << "values after record 12 were accepted";
-    } catch (const InputError& e) {
-        EXPECT_EQ(e.card(), "after restart record 12");
+    } catch (const IoError& e) {
+        EXPECT_NE(std::string(e.what()).find("in restart record 13;"), std::string::npos)
+            << e.what();
     }
 }
 

@@ -1,6 +1,9 @@
 // Tests of the derived constituents on a worked cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "init/init_model.hpp"
 #include "kinetics/derived_constituents.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
@@ -124,6 +127,21 @@ TEST(DerivedConstituents, WorkedCellWithTwoAlgalAndTwoBodGroups) {
     EXPECT_EQ(m.CURRENT_SURFACE_LAYER, 2);
 }
 
+// On a sloping branch the middle segment's surface elevation takes the deviation along the
+// slope (times the slope's cosine): a deviation of 0.625 m at cosine 0.8 puts the surface at
+// 1000 m, as in the level case.
+TEST(DerivedConstituents, SaturationAltitudeOfASlopingBranch) {
+    auto mp = worked_model(0, 1);
+    Model& m = *mp;
+    for (int I = 1; I <= 7; ++I) m.LAYER_TOP_ELEVATION(2, I) = 1000.5;
+    m.Z(3) = 0.625;
+    m.BRANCH_SLOPE_COSINE(1) = 0.8;
+    WaterQualityKinetics kin;
+    kin.allocate(m);
+    kin.derived_constituents(m);
+    EXPECT_NEAR(m.ALTITUDE_PRESSURE_RATIO, 0.8870, 1e-4);
+}
+
 TEST(DerivedConstituents, NoAlgaeAndTheSaturationAtAltitudeAndInSaltWater) {
     auto mp = worked_model(0, 1);
     Model& m = *mp;
@@ -153,6 +171,44 @@ TEST(DerivedConstituents, NoAlgaeAndTheSaturationAtAltitudeAndInSaltWater) {
     kin.derived_constituents(m);
     EXPECT_DOUBLE_EQ(m.ALTITUDE_PRESSURE_RATIO, 1.0);
     EXPECT_NEAR(m.DERIVED_VALUES(3, 4, DERIVED_DO_SATURATION), 100.0, 0.01);
+}
+
+// A step fills only the planes some output reads: each of them exactly as when every plane is
+// filled, the others left as they were.
+TEST(DerivedConstituents, ASelectionFillsItsPlanesBitForBitAndLeavesTheOthers) {
+    const std::vector<std::vector<int>> cases = {
+        {DERIVED_TN, DERIVED_TP, DERIVED_CHLOROPHYLL},
+        {DERIVED_TOC},
+        {DERIVED_TKN, DERIVED_TOTAL_CBOD},
+        {DERIVED_ALGAL_PRODUCTION, DERIVED_TSS, DERIVED_DO_SATURATION},
+        {DERIVED_DOP, DERIVED_TOTAL_ALGAE},
+    };
+    auto full = worked_model(2, 2);
+    for (double& v : full->DERIVED_VALUES) v = 42.0;
+    WaterQualityKinetics kin;
+    kin.allocate(*full);
+    kin.derived_constituents(*full);
+    for (const auto& planes : cases) {
+        auto mp = worked_model(2, 2);
+        Model& m = *mp;
+        for (double& v : m.DERIVED_VALUES) v = 42.0;
+        for (const int p : planes) m.DERIVED_PRINT_ON(p, 1) = 1;
+        const DerivedSelection want = DerivedSelection::printed(m);
+        WaterQualityKinetics k;
+        k.allocate(m);
+        k.derived_constituents(m, want);
+        EXPECT_EQ(m.ALTITUDE_PRESSURE_RATIO, full->ALTITUDE_PRESSURE_RATIO);
+        for (int p = 1; p <= DERIVED_TOTAL_CBOD; ++p) {
+            if (p == DERIVED_ISS) continue;  // filled by the kinetics, not here
+            const bool selected = std::find(planes.begin(), planes.end(), p) != planes.end();
+            EXPECT_EQ(want(p), selected) << "plane " << p;
+            for (int I = 1; I <= 7; ++I)
+                for (int K = 1; K <= 6; ++K) {
+                    const double expected = selected ? full->DERIVED_VALUES(K, I, p) : 42.0;
+                    EXPECT_EQ(m.DERIVED_VALUES(K, I, p), expected) << "plane " << p << " cell " << K << "," << I;
+                }
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "kinetics/kinetic_column.hpp"
+#include "kinetics/sediment_epiphyton.hpp"
 
 namespace kx {
 namespace {
@@ -356,6 +357,20 @@ TEST_F(AlgalRates, extinction_from_file_ignores_solids_and_algae) {
     kin.kinetic_rates(m);
     // extinction 0.5 + 0.08 x 3.5 = 0.78 m-1
     EXPECT_NEAR(m.ALGAL_LIGHT_LIMIT(2, 2, 1), 0.9817584946163344, 1e-14);
+}
+
+// Clear water: with no extinction at all the light is the same over every layer and the limit
+// is the formula's as the extinction goes to 0, e x L x exp(-L) with L = 1.44 at the surface.
+TEST_F(AlgalRates, clear_water_takes_the_limit_of_the_light_formula) {
+    m.EXTINCTION_FROM_FILE(1) = 1;
+    m.WATER_EXTINCTION(1) = 0.0;
+    m.ORGANIC_EXTINCTION(1) = 0.0;
+    kin.kinetic_rates(m);
+    const double limit = 2.718282 * 1.44 * std::exp(-1.44);
+    EXPECT_NEAR(m.ALGAL_LIGHT_LIMIT(2, 2, 1), limit, 1e-14);
+    EXPECT_NEAR(m.ALGAL_LIGHT_LIMIT(3, 2, 1), limit, 1e-14);
+    // the same as a vanishing extinction gives
+    EXPECT_NEAR(layer_light_limit(1.44, 1.44 * std::exp(-1e-6), 1e-6, 1.0), limit, 1e-6);
 }
 
 TEST_F(AlgalRates, algae_settle_by_the_net_settling_rule) {

@@ -101,6 +101,21 @@ TEST(OrganicMatterKinetics, WorkedCell) {
     EXPECT_EQ(m.CURRENT_SEGMENT, 4);
 }
 
+// The fluxes that are summed over the groups start from zero in every call, in every segment of
+// the branch, the last one too: a second call gives the worked values again.
+TEST(OrganicMatterKinetics, SummedFluxesStartAfreshInEverySegmentOfTheBranch) {
+    KineticColumn c(GENERICS);
+    set_organic_rates(c);
+    run_all(c);
+    run_all(c);
+    for (int I = 2; I <= 3; ++I) {
+        SCOPED_TRACE(testing::Message() << "segment " << I);
+        expect_close(c.flux(47, 3, I), 3.4e-6);
+        expect_close(c.flux(48, 3, I), 1.1e-5);
+        expect_close(c.flux(52, 3, I), 2.6e-6);
+    }
+}
+
 TEST(OrganicMatterKinetics, AlgalMortalitySplitsByThePomFraction) {
     struct Case {
         double pom_fraction, ldom, lpom;

@@ -72,13 +72,16 @@ TEST_F(SedimentColumn, grows_by_settling_moves_down_the_bank_and_decays) {
     // POM: G x 1e-5 x (1e-6 x 2 + 2e-6 x 1) / 1e-6
     EXPECT_NEAR(flux(2, 76), 8e-6, 1e-18);
     EXPECT_NEAR(flux(4, 76), 4e-5, 1e-18);
-    // Down the bank: D(2) = 1e-5 x 10 x 8 / 10 = 8e-5, D(3) = 1e-5 x 20 x 6 / 8 = 1.5e-4
+    // Down the bank: D(2) = 1e-5 x 10 x 8 / 10 = 8e-5, D(3) = 1e-5 x 20 x 6 / 8 = 1.5e-4; the
+    // cell below gains each over its own area: 8e-5 x 10 / 8 = 1e-4 and 1.5e-4 x 8 / 6 = 2e-4.
     EXPECT_NEAR(flux(2, 77), -8e-5, 1e-18);
-    EXPECT_NEAR(flux(3, 77), -7e-5, 1e-18);
-    EXPECT_NEAR(flux(4, 77), 1.5e-4, 1e-18);
+    EXPECT_NEAR(flux(3, 77), -5e-5, 1e-18);
+    EXPECT_NEAR(flux(4, 77), 2e-4, 1e-18);
+    // No sediment is lost or made by the movement: the fluxes over the cell areas sum to 0.
+    EXPECT_NEAR(10.0 * flux(2, 77) + 8.0 * flux(3, 77) + 6.0 * flux(4, 77), 0.0, 1e-18);
     EXPECT_NEAR(m->SEDIMENT(2, 2), 10.0 - 100.0 * 7.7e-5, 1e-12);
-    EXPECT_NEAR(m->SEDIMENT(3, 2), 20.0 - 100.0 * 6.4e-5, 1e-12);
-    EXPECT_NEAR(m->SEDIMENT(4, 2), 30.0 + 100.0 * 2.01e-4, 1e-12);
+    EXPECT_NEAR(m->SEDIMENT(3, 2), 20.0 - 100.0 * 4.4e-5, 1e-12);
+    EXPECT_NEAR(m->SEDIMENT(4, 2), 30.0 + 100.0 * 2.51e-4, 1e-12);
     EXPECT_EQ(m->CURRENT_SEGMENT, 3);
 }
 
@@ -163,6 +166,49 @@ TEST_F(EpiphytonColumn, biomass_of_a_worked_column) {
     EXPECT_NEAR(100.0 * 0.08 * 2.0 * m->EPI_GROWTH_TERM(3, 2, 1), 1e-5, 1e-18);
     EXPECT_NEAR(m->EPI_CONCENTRATION(3, 2, 1), 1.99973184726668, 1e-12);
     EXPECT_EQ(m->CURRENT_SEGMENT, 3);
+}
+
+// Algae and organic matter in the water shade the epiphyton exactly as much as the same
+// extinction of the water itself: the column with algae (extinction 0.02 per g/m3 at 5 and
+// 10 g/m3) and organic matter gives the results of the clear column whose water extinction is
+// raised by what they add in each layer.
+TEST_F(EpiphytonColumn, algae_and_organic_matter_shade_like_the_same_water_extinction) {
+    Model& s = *m;
+    s.ALGAL_EXTINCTION(1) = 0.02;
+    s.ORGANIC_EXTINCTION(1) = 0.03;
+    const double algae[] = {0, 0, 5.0, 10.0};
+    const double pom[] = {0, 0, 2.0, 4.0};
+    for (int K = 2; K <= 3; ++K) {
+        s.ALGAE_CONC(K, 2, 1) = algae[K];
+        s.LPOM_CONC(K, 2) = pom[K];
+    }
+    kin.epiphyton_kinetics(s, 1);
+    const double limit2 = s.EPIPHYTON_LIGHT_LIMIT(2, 2, 1), limit3 = s.EPIPHYTON_LIGHT_LIMIT(3, 2, 1);
+    const double conc2 = s.EPI_CONCENTRATION(2, 2, 1), conc3 = s.EPI_CONCENTRATION(3, 2, 1);
+
+    // The same extinction without algae or organic matter, one layer at a time: layer 2 adds
+    // 0.02 x 5 + 0.03 x 2 = 0.16 per m, moved into the water's extinction; layer 3 adds
+    // 0.02 x 10 + 0.03 x 4 = 0.32 per m, moved into its solids under the light that left the
+    // first column's surface layer.
+    for (int K = 2; K <= 3; ++K) {
+        SCOPED_TRACE(testing::Message() << "layer " << K);
+        SetUp();
+        Model& c = *m;
+        c.WATER_EXTINCTION(1) = 0.5 + 0.02 * algae[K] + 0.03 * pom[K];
+        if (K == 3) {
+            c.ALGAL_EXTINCTION(1) = 0.02;
+            c.ORGANIC_EXTINCTION(1) = 0.03;
+            c.WATER_EXTINCTION(1) = 0.5;
+            c.ALGAE_CONC(2, 2, 1) = algae[2];
+            c.LPOM_CONC(2, 2) = pom[2];
+            c.INORGANIC_EXTINCTION(1) = 0.1;
+            c.SOLIDS_CONC(3, 2, 1) = (0.02 * algae[3] + 0.03 * pom[3]) / 0.1;  // the same 0.32 per m
+        }
+        kin.epiphyton_kinetics(c, 1);
+        EXPECT_NEAR(c.EPIPHYTON_LIGHT_LIMIT(K, 2, 1), K == 2 ? limit2 : limit3, 1e-14);
+        EXPECT_NEAR(c.EPI_CONCENTRATION(K, 2, 1), K == 2 ? conc2 : conc3, 1e-14);
+    }
+    EXPECT_LT(limit2, 0.934801167693724);  // darker than the clear column of the worked case
 }
 
 TEST_F(EpiphytonColumn, absent_biomass_stays_absent_and_losses_stop_at_zero) {

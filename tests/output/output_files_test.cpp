@@ -77,6 +77,30 @@ TEST(NewRunOutputFiles, time_series_files_get_title_and_column_header) {
     }
 }
 
+// A point on a boundary segment (1 and 11 of the water body) reports the water body's derived
+// constituents in its records, so its header names them too.
+TEST(NewRunOutputFiles, a_time_series_point_on_a_boundary_segment_has_every_column_in_its_header) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    auto mp = output_model({.time_series_points = 2});
+    Model& m = *mp;
+    select_outputs(m);
+    m.TIME_SERIES_ON = true;
+    m.TIME_SERIES_FILE_BASE = "ts.opt";
+    m.TIME_SERIES_SEGMENT(1) = 1;
+    m.TIME_SERIES_SEGMENT(2) = 11;
+    UnitTable units;
+    open_output_files(m, units);
+    units.close_all();
+    const std::string header =
+        "      JDAY       DLT      ELWS        T2         Q      SRON        ET     DEPTH"
+        "     WIDTH     SHADE        C4        C7        D5       EPI  ";
+    for (const char* name : {"ts_1.opt", "ts_2.opt"}) {
+        const auto lines = file_lines(dir, name);
+        ASSERT_EQ(lines.size(), 12u) << name;
+        EXPECT_EQ(lines[11], header) << name;
+    }
+}
+
 TEST(NewRunOutputFiles, snapshot_starts_with_the_chosen_printer_record) {
     ScratchDir dir(ScratchDir::ChangeInto);
     const std::string E = "\x1b";

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <system_error>
 #include <type_traits>
 #include <vector>
 
@@ -31,7 +33,9 @@ TEST(RestartFileName, whole_day_truncated_and_cut_to_twelve_characters) {
 }
 
 // Fills every value of the restart records with something different, covering the values a
-// text round trip can lose: the sign of zero, NaN, infinities, subnormals and long mantissas.
+// text round trip can lose: the sign of zero, subnormals, extremes and long mantissas. (NaN and
+// the infinities are refused by the reader; the step lengths are made positive, see
+// `valid_steps`.)
 struct Filler {
     std::mt19937_64 rng{12345};
     std::size_t n = 0;
@@ -41,9 +45,9 @@ struct Filler {
             case 0:
                 return -0.0;
             case 1:
-                return std::numeric_limits<double>::quiet_NaN();
+                return std::numeric_limits<double>::max();
             case 2:
-                return -std::numeric_limits<double>::infinity();
+                return std::numeric_limits<double>::lowest();
             case 3:
                 return std::numeric_limits<double>::denorm_min() * 3;
             case 4:
@@ -72,6 +76,15 @@ struct Filler {
             for (auto& e : x) value(e);  // arrays and views
     }
 };
+
+// The step lengths of record 3 that the reader refuses when they are not above 0.
+void valid_steps(Model& m) {
+    m.DLT = 300.0;
+    m.DLTAV = 1.0 / 3.0 * 100;
+    m.PREVIOUS_DLT = 299.5;
+    m.MINDLT = 0.1;
+    m.STABLE_DLT_LIMIT = 1e5;
+}
 
 // The bytes of every item, with every NaN written the same way.
 std::vector<unsigned char> state_bytes(const Model& m) {
@@ -106,6 +119,7 @@ TEST(RestartOutput, a_written_file_read_back_restores_the_state_bit_for_bit) {
     auto written = test::output_model();
     Filler fill;
     visit_restart_records(*written, [&](int, auto&... items) { (fill.value(items), ...); });
+    valid_steps(*written);
     written->JDAY = 152.7;
     UnitTable units;
     write_restart_file(*written, units, restart_file_name(written->JDAY));
@@ -130,6 +144,7 @@ void restart_schedule(Model& m) {
     m.RESTART_FREQ(2) = 2;
     m.RESTART_DATE_INDEX = 1;
     m.NEXT_RESTART_DAY = 100;
+    valid_steps(m);
 }
 
 TEST(RestartOutput, written_on_its_schedule_with_the_next_day_in_the_file) {
@@ -224,6 +239,36 @@ TEST(RestartOutput, a_failure_while_writing_leaves_the_earlier_file_whole) {
     EXPECT_EQ(dir.read("rso100.opt"), earlier);
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file("rso100.opt.tmp"))));
     EXPECT_FALSE(units.is_open(RESTART_OUT_UNIT));
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+// A rename that fails keeps the system's reason in its message, and the completed temporary
+// file is removed.
+TEST(RestartOutput, a_failed_rename_names_its_reason_and_removes_the_temporary_file) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    auto mp = test::output_model();
+    Model& m = *mp;
+    restart_schedule(m);
+    m.JDAY = 100.5;
+    fs::create_directories(dir.path() / "rso100.opt" / "inside");  // not a file to replace
+    UnitTable units;
+    try {
+        write_restart_output(m, units);
+        FAIL() << "the rename did not fail";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.kind(), IoErrorKind::WriteFailure);
+        const std::string what = e.what();
+        const std::string reason = std::error_code(EISDIR, std::generic_category()).message();
+        EXPECT_NE(what.find("rso100.opt.tmp into place: "), std::string::npos) << what;
+        EXPECT_EQ(what.find("Success"), std::string::npos) << what;
+        EXPECT_NE(what.find(reason), std::string::npos) << what;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("rso100.opt.tmp")));
 }
 
 }  // namespace

@@ -261,6 +261,17 @@ TEST_F(SnapshotTest, inflow_and_outflow_blocks_record_by_record) {
                  });
 }
 
+// Precipitation alone still opens the surface section.
+TEST_F(SnapshotTest, precipitation_without_evaporation_opens_the_surface_section) {
+    Model& m = *mp;
+    m.PRECIPITATION_ON(1) = 1;
+    m.BRANCH_PRECIPITATION(1) = 2.0;
+    m.BRANCH_PRECIPITATION(2) = 0.25;
+    const Lines lines = report_lines();
+    const std::size_t i = at(lines, "Surface calculations");
+    expect_block(lines, i + 1, {"   Precipitation [PR]", "     Branch 1 =    2.00"});
+}
+
 // A water body with heat in it: the energy error in percent of the spatial integral; a branch
 // without a spatial integral repeats the last percentage computed.
 TEST_F(SnapshotTest, energy_balance_of_a_water_body_with_heat_in_it) {

@@ -89,5 +89,17 @@ TEST(FileUnits, the_counter_never_hands_out_the_culvert_warning_unit) {
     EXPECT_EQ(m->NEXT_FILE_UNIT, 412);
 }
 
+// The three input units per water body pass over it too: 40 + 3 x 117 = 391 is the bathymetry
+// unit of water body 118, which takes 392 instead.
+TEST(FileUnits, the_input_units_of_many_water_bodies_pass_over_the_culvert_warning_unit) {
+    auto m = model_with_water_bodies(120);
+    number_first_units(*m);
+    EXPECT_EQ(m->LONG_PROFILE_UNIT(117), 390);
+    EXPECT_EQ(m->BATHYMETRY_UNIT(118), 392);
+    EXPECT_EQ(m->VERT_PROFILE_UNIT(118), 393);
+    EXPECT_EQ(m->GRAPH_FILE_UNIT, 40 + 3 * 120 + 1);
+    EXPECT_EQ(m->NEXT_FILE_UNIT, 40 + 3 * 120 + 2);
+}
+
 }  // namespace
 }  // namespace kx

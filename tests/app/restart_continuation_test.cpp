@@ -1,0 +1,292 @@
+// A restarted run continues exactly as the uninterrupted run. Run A goes from the start day to
+// the end day with restart files from day N on; run B is the same deck stopped on day N; run C
+// continues B in B's directory from "rsoN.opt". Every file that A writes equals the file that B
+// and C leave behind, byte for byte (the clock times of the run banners aside), and the restart
+// files that C writes after day N equal A's.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <vector>
+#include <sstream>
+#include <string>
+
+#include "support/deck_builder.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace kx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs kx in `dir`; returns its exit status.
+int run_kx_in(const fs::path& dir) {
+    const std::string cmd = "cd \"" + dir.string() + "\" && \"" + KX_BINARY +
+                            "\" >stdout.txt 2>stderr.txt";
+    const int raw = std::system(cmd.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The clock times of the run banners and the CPU time differ from run to run; the banner of a
+// restarted run says so ("Model restarted at", with the blanks that fill its line).
+std::string masked(const std::string& text) {
+    static const std::regex banner(
+        "(Model run at|Model restarted at|Normal termination at) [0-9]{2}:[0-9]{2}:[0-9]{2} on "
+        "[0-9/]{8} *");
+    static const std::regex cpu("(Total cpu runtime +=).*");
+    return std::regex_replace(std::regex_replace(text, banner, "<banner>"), cpu, "$1 <cpu>");
+}
+
+// The records of a text file; a last one without its newline is one too.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The restart file without record 13, as a run before record 13 wrote it: the text up to the
+// end of record 12, found as the line where the values of the 12 records are used up.
+std::string twelve_records_of(const std::string& text, std::size_t values_in_twelve) {
+    std::size_t values = 0, at = 0;
+    while (values < values_in_twelve && at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        std::istringstream line(text.substr(at, end - at));
+        for (std::string v; line >> v;) ++values;
+        at = end + 1;
+    }
+    return text.substr(0, at);
+}
+
+std::set<std::string> files_of(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file()) names.insert(e.path().filename().string());
+    return names;
+}
+
+// Series over the run: a value per day from `from`, linear in between.
+Series ramp(std::initializer_list<std::pair<double, std::vector<double>>> points) {
+    Series s;
+    for (const auto& [day, values] : points) s.push_back({day, values});
+    return s;
+}
+
+constexpr double kStart = 20.0;
+constexpr double kEnd = 23.0;
+
+// Two branches of one water body, the side arm sloping; constituents with kinetics (algae,
+// epiphyton, a BOD group, oxygen and the nutrients) updated every second step, sediment, ice in
+// a cold spell, a tributary, a withdrawal and an outlet; every output on. A flood on the first
+// day raises the surface through two layers and a drawdown lowers it again around day 21.
+Deck continuation_deck() {
+    Deck d;
+    d.start_day = kStart;
+    d.end_day = kEnd;
+    d.year = 2001;
+    d.layer_count = 12;
+    d.windows = {{kStart, 300.0, 0.9}};
+    d.algal_group_count = 1;
+    d.epiphyton_group_count = 1;
+    d.bod_group_count = 1;
+
+    d.branches.resize(2);
+    Branch& main = d.branches[0];
+    main.up_segment = 2;
+    main.down_segment = 8;
+    main.outlets.push_back({});
+    main.outlets[0].bottom_layer = 10;
+    main.inflow = ramp({{kStart, {6.0}}, {20.6, {6.0}}, {20.7, {1.0}}, {kEnd + 2, {1.0}}});
+    main.inflow_temp = ramp({{kStart, {3.0}}, {kEnd + 2, {3.0}}});
+    main.outflow = ramp({{kStart, {2.0}}, {20.9, {2.0}}, {21.0, {12.0}}, {21.6, {12.0}},
+                         {21.7, {3.0}}, {kEnd + 2, {3.0}}});
+    Branch& arm = d.branches[1];
+    arm.up_segment = 11;
+    arm.down_segment = 14;
+    arm.down_join = 5;
+    arm.slope = 0.0004;
+    arm.min_layers = 1;
+    arm.inflow = ramp({{kStart, {1.0}}, {kEnd + 2, {1.0}}});
+    arm.inflow_temp = ramp({{kStart, {3.0}}, {kEnd + 2, {3.0}}});
+    // The surface starts 3.5 m below the top of the grid.
+    d.segments.resize(15);
+    for (SegmentGeometry& g : d.segments) g.elws = 106.5;
+
+    WaterBody& w = d.water_bodies[0];
+    w.first_branch = 1;
+    w.last_branch = 2;
+    w.downstream_branch = 1;
+    w.initial_temp = 2.0;
+    w.layer_thickness = std::vector<double>(12, 1.0);
+    w.ice_calc = ON;
+    w.met = ramp({{kStart, {-12.0, -16.0, 3.0, 1.0, 2.0}}, {21.5, {-2.0, -6.0, 6.0, 2.5, 8.0}},
+                  {kEnd + 2, {-8.0, -12.0, 2.0, 1.0, 4.0}}});
+    w.wq.sediment_calc = ON;
+    w.wq.sediment_print = ON;
+    w.wq.sediment_initial = 2.0;
+    w.snapshot = {ON, {kStart}, {0.5}, {3, 6, 12}};
+    w.screen = {ON, {kStart}, {0.5}, {}};
+    w.profile = {ON, {kStart}, {0.25}, {4, 8}};
+    w.spreadsheet = {ON, {kStart}, {0.25}, {5, 13}};
+    w.vector_plot = {ON, {kStart}, {0.5}, {}};
+    w.contour_plot = {ON, {kStart}, {0.5}, {}};
+    w.flux = {ON, {kStart}, {0.5}, {}};
+    w.derived_print = std::vector<std::string>(23, ON);
+    w.flux_print = std::vector<std::string>(79, ON);
+
+    d.tributaries.push_back({});
+    d.tributaries[0].segment = 3;
+    d.tributaries[0].flow = ramp({{kStart, {3.0}}, {kEnd + 2, {3.0}}});
+    d.tributaries[0].temp = ramp({{kStart, {4.0}}, {kEnd + 2, {4.0}}});
+    d.withdrawals.push_back({});
+    d.withdrawals[0].segment = 7;
+    d.withdrawal = ramp({{kStart, {1.5}}, {kEnd + 2, {1.5}}});
+
+    d.constituent_control = {ON, OFF, 2};
+    for (const char* c : {"TDS", "PO4", "NH4", "NO3", "LDOM", "LPOM", "RDOM", "RPOM", "CBOD1",
+                          "ALG1", "DO", "TIC", "ALK"}) {
+        ConstituentSettings& s = d.constituent(c);
+        s.active = ON;
+        s.output = ON;
+        s.inflow = ON;
+        s.tributary = ON;
+        s.initial = std::string(c) == "DO" ? 12.0 : 1.0;
+        s.concentration = std::string(c) == "DO" ? 11.0 : 0.8;
+    }
+    d.epiphyton.resize(1);
+    d.epiphyton[0].calc = ON;
+    d.epiphyton[0].print = ON;
+    d.epiphyton[0].initial = 5.0;
+
+    d.time_series = {ON, {kStart}, {0.125}, {4, 12}, {1.0, 2.0}};
+    d.outflow_files = {ON, {kStart}, {0.25}, {8}};
+    return d;
+}
+
+// Runs A (the whole deck) in `a` and B (stopped on day 21) in `bc`; leaves in `bc` the control
+// file of C, which continues B from "rso21.opt".
+void run_a_and_b(const fs::path& a, const fs::path& bc) {
+    fs::create_directories(a);
+    fs::create_directories(bc);
+    Deck deck = continuation_deck();
+    deck.restart = {ON, {21.0}, {1.0}, OFF};
+    deck.write(a);
+    ASSERT_EQ(run_kx_in(a), 0) << slurp(a / "stderr.txt");
+    deck.write(bc);
+    Deck b = deck;
+    b.end_day = 21.0;
+    write_control_file(bc, b.control_file());
+    ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
+    Deck c = deck;
+    c.restart.in_word = ON;
+    c.file_names["restart file name"] = {"rso21.opt"};
+    write_control_file(bc, c.control_file());
+}
+
+TEST(RestartContinuation, b_then_c_writes_every_file_of_the_uninterrupted_run) {
+    ScratchDir scratch;
+    const fs::path a = scratch.path() / "a";
+    const fs::path bc = scratch.path() / "bc";
+    fs::create_directories(a);
+    fs::create_directories(bc);
+
+    Deck deck = continuation_deck();
+    deck.restart = {ON, {21.0}, {1.0}, OFF};
+    if (const char* keep = std::getenv("KX_RESTART_DECK")) deck.write(keep);
+    deck.write(a);
+    ASSERT_EQ(run_kx_in(a), 0) << slurp(a / "stderr.txt");
+
+    // B and C read the input files of A; only their control files differ.
+    deck.write(bc);
+    Deck b = deck;
+    b.end_day = 21.0;
+    write_control_file(bc, b.control_file());
+    ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
+    ASSERT_TRUE(fs::exists(bc / "rso21.opt"));
+    EXPECT_EQ(slurp(bc / "rso21.opt"), slurp(a / "rso21.opt"));
+
+    Deck c = deck;
+    c.restart.in_word = ON;
+    c.file_names["restart file name"] = {"rso21.opt"};
+    write_control_file(bc, c.control_file());
+    ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
+
+    const std::set<std::string> written_by_a = files_of(a);
+    EXPECT_EQ(files_of(bc), written_by_a);
+    for (const std::string& name : written_by_a) {
+        if (name == "kx_con.npt" || name == "stdout.txt" || name == "stderr.txt") continue;
+        EXPECT_EQ(masked(slurp(bc / name)), masked(slurp(a / name))) << name;
+    }
+    for (const char* later : {"rso21.opt", "rso22.opt", "rso23.opt"})
+        EXPECT_TRUE(fs::exists(a / later)) << later;
+}
+
+}  // namespace
+}  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// A killed run leaves a last record without its newline; a restart file of an earlier version
+// holds no lengths of the output files. Both are continued without a joined or lost record.
+TEST(RestartContinuation, a_cut_last_record_and_a_file_of_the_twelve_records_alone) {
+    ScratchDir scratch;
+    const fs::path a = scratch.path() / "a";
+    const fs::path bc = scratch.path() / "bc";
+    run_a_and_b(a, bc);
+    const std::string cut = "  21.125  300.00  10";  // a record cut short, no newline
+    for (const char* name : {"tsr_1.opt", "spr_wb1.opt", "snp_wb1.opt"}) {
+        std::ofstream(bc / name, std::ios::app | std::ios::binary) << cut;
+    }
+
+    // With the lengths of record 13 the files are cut back to the restart point.
+    const fs::path again = scratch.path() / "again";
+    fs::create_directories(again);
+    fs::copy(bc, again, fs::copy_options::recursive);
+    ASSERT_EQ(run_kx_in(again), 0) << slurp(again / "stderr.txt");
+    for (const char* name : {"tsr_1.opt", "spr_wb1.opt", "snp_wb1.opt", "tsr_2.opt"})
+        EXPECT_EQ(masked(slurp(again / name)), masked(slurp(a / name))) << name;
+
+    // A file of the 12 records alone (a run of an earlier version wrote it) reads and starts.
+    // Its 12 records hold what the 96 items of this grid call for.
+    const std::string full = slurp(bc / "rso21.opt");
+    const std::size_t L = 12, S = 15, B = 2, W = 1, C = 17, E = 1, F = 79;
+    const std::size_t twelve = (6 + W) + (3 + 7 * W) + (9 + W) + (2 + 7 * W) +
+                               (10 * B + C * B + 2 * W) + 15 * B + (4 * L * B + 2 * L * C * B) +
+                               4 * S + (W + 3 * S) + 2 * S + 6 * L * S +
+                               (4 * L * S + 4 * L * S * C + L * S * E + L * S * F);
+    const std::string old = twelve_records_of(full, twelve);
+    ASSERT_LT(old.size(), full.size());
+    std::ofstream(bc / "rso21.opt", std::ios::binary | std::ios::trunc) << old;
+    ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
+
+    // The time series goes on from the restart point: every record whole, the days rising, the
+    // records of day 21 written by B kept and none written twice.
+    const std::vector<std::string> got = lines_of(slurp(bc / "tsr_1.opt"));
+    const std::vector<std::string> want = lines_of(slurp(a / "tsr_1.opt"));
+    ASSERT_EQ(got.size(), want.size());
+    double last_day = 0;
+    for (std::size_t k = 12; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].size(), want[k].size()) << "record " << k + 1 << ": " << got[k];
+        const double day = std::stod(got[k].substr(0, 10));
+        EXPECT_GT(day, last_day) << "record " << k + 1;
+        EXPECT_EQ(got[k].substr(0, 10), want[k].substr(0, 10)) << "record " << k + 1;
+        last_day = day;
+    }
+    EXPECT_EQ(slurp(bc / "tsr_1.opt").find(cut), std::string::npos);
+    EXPECT_EQ(slurp(bc / "spr_wb1.opt").find(cut), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kx::test
