@@ -47,7 +47,7 @@ void check_record(const ListReadCount& c, int record, int unit, const std::strin
 
 // The names of the items of each record, in the order of visit_restart_records and
 // visit_continuation_record, for the messages that name a refused value.
-const char* const kItemNames[][30] = {
+const char* const kItemNames[][29] = {
     {},
     {"NIT", "NV", "KMIN", "IMIN", "KLIM", "ILIM", "PROFILES_WRITTEN"},
     {"TIMESTEP_WINDOW_INDEX", "SNAPSHOT_DATE_INDEX", "TIME_SERIES_DATE_INDEX",
@@ -78,7 +78,7 @@ const char* const kItemNames[][30] = {
      "MAX_ACTIVE_CELLS", "CELL_DENSITY", "DEPTH_TO_LAYER_BOTTOM", "DEPTH_TO_LAYER_MIDDLE",
      "SURFACE_CELL_AREA_OLD", "SURFACE_FACE_AREA_OLD", "DO_PRESENT_SWITCH", "EPI_CONCENTRATION",
      "KINETIC_FLUX", "DERIVED_VALUES", "EPI_TEMP_MULT", "EPI_RISE_FACTOR", "EPI_FALL_FACTOR",
-     "PUMP_RUNNING", "PIPE_LAST_FLOW", "PIPE_SOLVER_SAVE", "PIPE_NODE_TABLE_1",
+     "PIPE_LAST_FLOW", "PIPE_SOLVER_SAVE", "PIPE_NODE_TABLE_1",
      "PIPE_NODE_TABLE_2", "PIPE_NODE_TABLE_3", "PIPE_NODE_TABLE_4", "PIPE_FIRST_SOLUTION",
      "PIPE_RESTART_PROFILE", "PIPE_MAX_VELOCITY", "OUTPUT_FILE_LENGTH", "TIME_SERIES_FILE_LENGTH",
      "OUTFLOW_FILE_LENGTH"},
@@ -154,7 +154,6 @@ void RestartContinuation::allocate(const Model& m, int epiphyton_groups) {
     EPI_TEMP_MULT.allocate(L, S, epiphyton_groups);
     EPI_RISE_FACTOR.allocate(L, S, epiphyton_groups);
     EPI_FALL_FACTOR.allocate(L, S, epiphyton_groups);
-    PUMP_RUNNING.allocate(m.PUMP_RUNNING.extent(1));
     PIPE_LAST_FLOW.allocate(m.PIPE_LAST_FLOW.extent(1));
     PIPE_SOLVER_SAVE.allocate(m.PIPE_SOLVER_SAVE.extent(1));
     for (auto [to, from] : {std::pair{&PIPE_NODE_TABLE_1, &m.PIPE_NODE_TABLE_1},
@@ -208,7 +207,6 @@ void pair_carried_items(M& m, K* kinetics, P* pipes, C& c, F&& f) {
         f(kinetics->EPI_RISE_FACTOR, c.EPI_RISE_FACTOR);
         f(kinetics->EPI_FALL_FACTOR, c.EPI_FALL_FACTOR);
     }
-    f(m.PUMP_RUNNING, c.PUMP_RUNNING);
     f(m.PIPE_LAST_FLOW, c.PIPE_LAST_FLOW);
     f(m.PIPE_SOLVER_SAVE, c.PIPE_SOLVER_SAVE);
     f(m.PIPE_NODE_TABLE_1, c.PIPE_NODE_TABLE_1);
