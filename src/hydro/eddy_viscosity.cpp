@@ -58,7 +58,7 @@ void face_viscosities(Model& m) {
     const auto& KBMIN = m.INTERFACE_BOTTOM_LAYER;
     const auto& EL = m.LAYER_TOP_ELEVATION;
     const auto& SLS = m.SURFACE_LOWER_SPACING;
-    const auto& HS = m.SURFACE_THICKNESS_OLD;
+    const auto& THO = m.SURFACE_THICKNESS_OLD;
     const View<double, 2> U = m.HORIZONTAL_VELOCITY;
     const View<double, 2> RHO = m.CELL_DENSITY;
     const View<double, 2> AZ = m.VERTICAL_VISCOSITY;
@@ -95,7 +95,7 @@ void face_viscosities(Model& m) {
         const double d1 = depth(I);
         const double d2 = depth(I + 1);
         const double HM = 0.5 * (d1 + d2);
-        const double ZS = 0.5 * ((d1 - HS(I)) + (d2 - HS(I + 1)));
+        const double ZS = 0.5 * ((d1 - THO(I)) + (d2 - THO(I + 1)));
 
         // Shear velocity of the parabolic and RNG forms, once per face: from the slope of a
         // sloping branch, else the depth mean of the shear stress of the previous viscosity.
