@@ -97,7 +97,10 @@ class BranchMomentum : BranchStep, MomentumTerms {
             double F;
             if (manning) {
                 const double R = SFAO(I) / (2.0 * SFT(I) + step_width);  // hydraulic radius [m]
-                F = g * n * n / std::pow(R, MANNING_EXPONENT_SURFACE);
+                // A head column whose imposed surface lies below the bottom of the surface layer
+                // leaves the face without water in that layer (its thickness is not positive):
+                // the face then has no surface friction instead of the root of a negative radius.
+                F = SFT(I) > 0.0 ? g * n * n / std::pow(R, MANNING_EXPONENT_SURFACE) : 0.0;
             } else {
                 F = n == 0.0 ? 0.0 : g / (n * n);
             }

@@ -6,6 +6,7 @@
 #include "common/record_writer.hpp"
 #include "hydro/branch_step.hpp"
 #include "state/constants.hpp"
+#include "state/surface_cell.hpp"
 
 namespace kx {
 
@@ -180,7 +181,7 @@ class BranchWaterSurface : BranchStep {
                 for (int K = k + 1; K <= KT; ++K) a += m.CELL_AREA(K, I);
             }
             m.SURFACE_CELL_AREA_NEW(I) = a;
-            m.SURFACE_CELL_AUX(I) = a / th;
+            m.SURFACE_CELL_AUX(I) = surface_cell_width(a, th, B(k, I));
             m.SURFACE_CELL_VOLUME(I) = a * DLX(I);
         }
     }

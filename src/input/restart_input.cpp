@@ -5,10 +5,12 @@
 #include <string>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 #include "common/io_error.hpp"
 #include "common/list_reader.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
+#include "structures/pipe_flow.hpp"
 #include "state/constants.hpp"
 
 namespace kx {
@@ -45,7 +47,7 @@ void check_record(const ListReadCount& c, int record, int unit, const std::strin
 
 // The names of the items of each record, in the order of visit_restart_records and
 // visit_continuation_record, for the messages that name a refused value.
-const char* const kItemNames[][22] = {
+const char* const kItemNames[][30] = {
     {},
     {"NIT", "NV", "KMIN", "IMIN", "KLIM", "ILIM", "PROFILES_WRITTEN"},
     {"TIMESTEP_WINDOW_INDEX", "SNAPSHOT_DATE_INDEX", "TIME_SERIES_DATE_INDEX",
@@ -76,7 +78,9 @@ const char* const kItemNames[][22] = {
      "MAX_ACTIVE_CELLS", "CELL_DENSITY", "DEPTH_TO_LAYER_BOTTOM", "DEPTH_TO_LAYER_MIDDLE",
      "SURFACE_CELL_AREA_OLD", "SURFACE_FACE_AREA_OLD", "DO_PRESENT_SWITCH", "EPI_CONCENTRATION",
      "KINETIC_FLUX", "DERIVED_VALUES", "EPI_TEMP_MULT", "EPI_RISE_FACTOR", "EPI_FALL_FACTOR",
-     "PUMP_RUNNING", "PIPE_LAST_FLOW", "OUTPUT_FILE_LENGTH", "TIME_SERIES_FILE_LENGTH",
+     "PUMP_RUNNING", "PIPE_LAST_FLOW", "PIPE_SOLVER_SAVE", "PIPE_NODE_TABLE_1",
+     "PIPE_NODE_TABLE_2", "PIPE_NODE_TABLE_3", "PIPE_NODE_TABLE_4", "PIPE_FIRST_SOLUTION",
+     "PIPE_RESTART_PROFILE", "PIPE_MAX_VELOCITY", "OUTPUT_FILE_LENGTH", "TIME_SERIES_FILE_LENGTH",
      "OUTFLOW_FILE_LENGTH"},
 };
 
@@ -152,6 +156,15 @@ void RestartContinuation::allocate(const Model& m, int epiphyton_groups) {
     EPI_FALL_FACTOR.allocate(L, S, epiphyton_groups);
     PUMP_RUNNING.allocate(m.PUMP_RUNNING.extent(1));
     PIPE_LAST_FLOW.allocate(m.PIPE_LAST_FLOW.extent(1));
+    PIPE_SOLVER_SAVE.allocate(m.PIPE_SOLVER_SAVE.extent(1));
+    for (auto [to, from] : {std::pair{&PIPE_NODE_TABLE_1, &m.PIPE_NODE_TABLE_1},
+                            std::pair{&PIPE_NODE_TABLE_2, &m.PIPE_NODE_TABLE_2},
+                            std::pair{&PIPE_NODE_TABLE_3, &m.PIPE_NODE_TABLE_3},
+                            std::pair{&PIPE_NODE_TABLE_4, &m.PIPE_NODE_TABLE_4}})
+        to->allocate(from->extent(1), from->extent(2));
+    PIPE_FIRST_SOLUTION.allocate(m.PIPE_COUNT);
+    PIPE_RESTART_PROFILE.allocate(m.PIPE_COUNT);
+    PIPE_MAX_VELOCITY.allocate(m.PIPE_COUNT);
     OUTPUT_FILE_LENGTH.allocate(RESTART_FILE_KINDS, m.WB_COUNT);
     TIME_SERIES_FILE_LENGTH.allocate(m.TIME_SERIES_POINT_COUNT);
     OUTFLOW_FILE_LENGTH.allocate(m.OUTFLOW_FILE_SEG_COUNT, 4);
@@ -161,7 +174,7 @@ void RestartContinuation::allocate(const Model& m, int epiphyton_groups) {
 }
 
 void RestartContinuation::take(const Model& m, const WaterQualityKinetics* kinetics,
-                               UnitTable& units) {
+                               const PipeFlow* pipes, UnitTable& units) {
     allocate(m, kinetics ? kinetics->EPI_TEMP_MULT.extent(3) : m.EPIPHYTON_GROUP_COUNT);
     present = true;
     OUTFLOW_FILE_DATE_INDEX = m.OUTFLOW_FILE_DATE_INDEX;
@@ -185,6 +198,16 @@ void RestartContinuation::take(const Model& m, const WaterQualityKinetics* kinet
     }
     copy_whole(m.PUMP_RUNNING, PUMP_RUNNING);
     copy_whole(m.PIPE_LAST_FLOW, PIPE_LAST_FLOW);
+    copy_whole(m.PIPE_SOLVER_SAVE, PIPE_SOLVER_SAVE);
+    copy_whole(m.PIPE_NODE_TABLE_1, PIPE_NODE_TABLE_1);
+    copy_whole(m.PIPE_NODE_TABLE_2, PIPE_NODE_TABLE_2);
+    copy_whole(m.PIPE_NODE_TABLE_3, PIPE_NODE_TABLE_3);
+    copy_whole(m.PIPE_NODE_TABLE_4, PIPE_NODE_TABLE_4);
+    if (pipes && pipes->PIPE_FIRST_SOLUTION.size() == PIPE_FIRST_SOLUTION.size()) {
+        copy_whole(pipes->PIPE_FIRST_SOLUTION, PIPE_FIRST_SOLUTION);
+        copy_whole(pipes->PIPE_RESTART_PROFILE, PIPE_RESTART_PROFILE);
+        copy_whole(pipes->PIPE_MAX_VELOCITY, PIPE_MAX_VELOCITY);
+    }
     for (int jw = 1; jw <= m.WB_COUNT; ++jw)
         for (int kind = 1; kind <= RESTART_FILE_KINDS; ++kind)
             OUTPUT_FILE_LENGTH(kind, jw) = open_file_length(units, m.OUTPUT_UNIT_TABLE(jw, kind));
@@ -195,7 +218,8 @@ void RestartContinuation::take(const Model& m, const WaterQualityKinetics* kinet
             OUTFLOW_FILE_LENGTH(n, f) = open_file_length(units, m.OUTFLOW_FILE_UNIT(n, f));
 }
 
-void RestartContinuation::apply(Model& m, WaterQualityKinetics& kinetics) const {
+void RestartContinuation::apply(Model& m, WaterQualityKinetics& kinetics,
+                                PipeFlow& pipes) const {
     // The kinetics update of a step follows the count of accepted steps, which the file carries.
     if (m.CONSTITUENTS_ON && m.KINETICS_UPDATE_INTERVAL > 0)
         m.KINETICS_UPDATE_STEP = m.NIT % m.KINETICS_UPDATE_INTERVAL == 0;
@@ -221,6 +245,16 @@ void RestartContinuation::apply(Model& m, WaterQualityKinetics& kinetics) const 
     }
     copy_whole(PUMP_RUNNING, m.PUMP_RUNNING);
     copy_whole(PIPE_LAST_FLOW, m.PIPE_LAST_FLOW);
+    copy_whole(PIPE_SOLVER_SAVE, m.PIPE_SOLVER_SAVE);
+    copy_whole(PIPE_NODE_TABLE_1, m.PIPE_NODE_TABLE_1);
+    copy_whole(PIPE_NODE_TABLE_2, m.PIPE_NODE_TABLE_2);
+    copy_whole(PIPE_NODE_TABLE_3, m.PIPE_NODE_TABLE_3);
+    copy_whole(PIPE_NODE_TABLE_4, m.PIPE_NODE_TABLE_4);
+    if (pipes.PIPE_FIRST_SOLUTION.size() == PIPE_FIRST_SOLUTION.size()) {
+        copy_whole(PIPE_FIRST_SOLUTION, pipes.PIPE_FIRST_SOLUTION);
+        copy_whole(PIPE_RESTART_PROFILE, pipes.PIPE_RESTART_PROFILE);
+        copy_whole(PIPE_MAX_VELOCITY, pipes.PIPE_MAX_VELOCITY);
+    }
 }
 
 void check_restored_indices(const Model& m) {

@@ -194,16 +194,44 @@ void run_a_and_b(const fs::path& a, const fs::path& bc) {
     write_control_file(bc, c.control_file());
 }
 
-TEST(RestartContinuation, b_then_c_writes_every_file_of_the_uninterrupted_run) {
-    ScratchDir scratch;
-    const fs::path a = scratch.path() / "a";
-    const fs::path bc = scratch.path() / "bc";
+// Two branches of one water body, the first with structures between its segments: a pump that
+// starts and stops as the surface passes its levels, a pipe, a spillway, a gate and an internal
+// weir.
+Deck structures_deck() {
+    Deck d = continuation_deck();
+    d.pumps.push_back({});
+    Pump& p = d.pumps[0];
+    p.up_segment = 3;
+    p.down_segment = 6;
+    p.intake = 101.5;
+    p.start_day = kStart;
+    p.end_day = kEnd + 1;
+    p.on_elev = 107.4;
+    p.off_elev = 107.0;
+    p.flow = 3.0;
+    d.pipes.push_back({});
+    d.pipes[0].up_segment = 4;
+    d.pipes[0].down_segment = 7;
+    d.pipes[0].up_invert = 102.0;
+    d.pipes[0].down_invert = 101.5;
+    d.spillways.push_back({});
+    d.spillways[0].up_segment = 12;
+    d.spillways[0].down_segment = 13;
+    d.spillways[0].crest = 106.8;
+    d.gates.push_back({});
+    d.gates[0].up_segment = 2;
+    d.gates[0].down_segment = 3;
+    d.gates[0].crest = 103.0;
+    d.gate = ramp({{kStart, {0.5}}, {20.95, {0.5}}, {21.05, {1.5}}, {kEnd + 2, {1.5}}});
+    d.internal_weirs.push_back({5, 9, 11});
+    return d;
+}
+
+// Runs A (the whole deck) in `a` and B (stopped on day 21) in `bc`, then C from "rso21.opt" in
+// `bc`, and compares every file (the console output aside) with A's.
+void expect_b_then_c_equals_a(const Deck& deck, const fs::path& a, const fs::path& bc) {
     fs::create_directories(a);
     fs::create_directories(bc);
-
-    Deck deck = continuation_deck();
-    deck.restart = {ON, {21.0}, {1.0}, OFF};
-    if (const char* keep = std::getenv("KX_RESTART_DECK")) deck.write(keep);
     deck.write(a);
     ASSERT_EQ(run_kx_in(a), 0) << slurp(a / "stderr.txt");
 
@@ -230,6 +258,22 @@ TEST(RestartContinuation, b_then_c_writes_every_file_of_the_uninterrupted_run) {
     }
     for (const char* later : {"rso21.opt", "rso22.opt", "rso23.opt"})
         EXPECT_TRUE(fs::exists(a / later)) << later;
+}
+
+TEST(RestartContinuation, b_then_c_writes_every_file_of_the_uninterrupted_run) {
+    ScratchDir scratch;
+    Deck deck = continuation_deck();
+    deck.restart = {ON, {21.0}, {1.0}, OFF};
+    if (const char* keep = std::getenv("KX_RESTART_DECK")) deck.write(keep);
+    expect_b_then_c_equals_a(deck, scratch.path() / "a", scratch.path() / "bc");
+}
+
+TEST(RestartContinuation, with_structures_b_then_c_writes_every_file_of_the_uninterrupted_run) {
+    ScratchDir scratch;
+    Deck deck = structures_deck();
+    deck.restart = {ON, {21.0}, {1.0}, OFF};
+    if (const char* keep = std::getenv("KX_RESTART_STRUCTURES_DECK")) deck.write(keep);
+    expect_b_then_c_equals_a(deck, scratch.path() / "a", scratch.path() / "bc");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "init/init_model.hpp"
@@ -139,7 +140,7 @@ TEST(DerivedConstituents, SaturationAltitudeOfASlopingBranch) {
     WaterQualityKinetics kin;
     kin.allocate(m);
     kin.derived_constituents(m);
-    EXPECT_NEAR(m.ALTITUDE_PRESSURE_RATIO, 0.8870, 1e-4);
+    EXPECT_NEAR(m.ALTITUDE_PRESSURE_RATIO, std::pow(1.0 - 2.257336343115124e-5 * 1000.0, 5.25), 1e-13);
 }
 
 TEST(DerivedConstituents, NoAlgaeAndTheSaturationAtAltitudeAndInSaltWater) {
