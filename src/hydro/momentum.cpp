@@ -174,15 +174,7 @@ class BranchMomentum : BranchStep, MomentumTerms {
     void water_surface_terms() {
         for (int I = IU; I <= ID - 1; ++I) {
             m.CURRENT_SEGMENT = I;
-            m.WS_FACE_TERM(I) = face_term(I, KBMIN(I));
-            double v = 0.0;
-            double s = 0.0;
-            for (int K = KT; K <= KB(I); ++K) {
-                v += volume_change(K, I);
-                s += balance(K, I);
-            }
-            m.WS_VOLUME_TERM(I) = v;
-            m.WS_SEGMENT_TERM(I) = s;
+            column_terms(I, KBMIN(I), false);
         }
         m.CURRENT_SEGMENT = ID;
     }
@@ -211,17 +203,7 @@ class BranchMomentum : BranchStep, MomentumTerms {
             for (int K = KT; K <= KB(IU); ++K) s += balance_at_head(K, IU - 1);
             m.WS_SEGMENT_TERM(IU - 1) = s;
         }
-        if (m.BRANCH_DN_HEAD_BC(JB)) {
-            m.WS_FACE_TERM(ID) = face_term(ID, KB(ID + 1));
-            double v = 0.0;
-            double s = 0.0;
-            for (int K = KT; K <= KB(ID); ++K) {
-                v += volume_change(K, ID);
-                s += balance_at_head(K, ID);
-            }
-            m.WS_VOLUME_TERM(ID) = v;
-            m.WS_SEGMENT_TERM(ID) = s;
-        }
+        if (m.BRANCH_DN_HEAD_BC(JB)) column_terms(ID, KB(ID + 1), true);
     }
 
   private:
@@ -236,6 +218,20 @@ class BranchMomentum : BranchStep, MomentumTerms {
     double volume_change(int K, int I) const {
         return U(K, I) * area(K, I) - U(K, I - 1) * area(K, I - 1) - CVS(K, I) +
                (JXM(K, I) - JXM(K, I - 1)) * DLT;
+    }
+    // The water-surface terms of column I: the density-weighted areas of its face down to layer
+    // kface, its volume change and its momentum balance (without advection and dispersion at a
+    // head).
+    void column_terms(int I, int kface, bool at_head) {
+        m.WS_FACE_TERM(I) = face_term(I, kface);
+        double v = 0.0;
+        double s = 0.0;
+        for (int K = KT; K <= KB(I); ++K) {
+            v += volume_change(K, I);
+            s += at_head ? balance_at_head(K, I) : balance(K, I);
+        }
+        m.WS_VOLUME_TERM(I) = v;
+        m.WS_SEGMENT_TERM(I) = s;
     }
     // The density-weighted cell areas of the columns I and I+1 down to layer kbottom.
     double face_term(int I, int kbottom) const {
