@@ -32,9 +32,36 @@ NEGATIVE = ["     -1.", "   -999.", "-0.00001", "      -5", "   -1E10"]
 NON_FINITE = ["     NaN", "     Inf", "    -Inf", "     1E9", "  1E-300"]
 
 
-def data_records(lines):
-    """Indices of the records that hold data (not the headings and blank lines)."""
-    return [i for i, s in enumerate(lines) if s.strip() and not s.lstrip().startswith("---")]
+def is_rule(s):
+    return s.strip().startswith("---")
+
+
+def data_records(name, lines):
+    """Indices of the records that the program reads values from, and the first field of them."""
+    base = os.path.basename(name)
+    if base == "kx_con.npt":
+        # Card data records: after a card's rule line, up to the next card's heading (the line
+        # before a rule); the dimension records too. Values start in column 9.
+        recs, inside = [], False
+        for i, s in enumerate(lines):
+            if is_rule(s):
+                inside = True
+                continue
+            if i + 1 < len(lines) and is_rule(lines[i + 1]):
+                inside = False
+                continue
+            if inside:
+                recs.append(i)
+        return recs, 1
+    if base.startswith("bth"):
+        def numeric(s):
+            try:
+                return bool(s.split()) and all(float(x) is not None for x in s.split())
+            except ValueError:
+                return False
+        return [i for i, s in enumerate(lines) if numeric(s)], 0
+    # Time-varying input files and "graph.npt": three header records, then data.
+    return list(range(3, len(lines))), 0
 
 
 def set_field(line, field, text):
@@ -43,13 +70,13 @@ def set_field(line, field, text):
     return line[:col] + text + line[col + 8:]
 
 
-def damage_field(lines, rng, choices, what):
-    recs = data_records(lines)
+def damage_field(name, lines, rng, choices, what):
+    recs, first = data_records(name, lines)
     if not recs:
         return None
     i = rng.choice(recs)
-    n_fields = max(1, (len(lines[i]) + 7) // 8)
-    f = rng.randrange(n_fields)
+    n_fields = max(first + 1, (len(lines[i]) + 7) // 8)
+    f = rng.randrange(first, n_fields)
     text = rng.choice(choices)
     lines[i] = set_field(lines[i], f, text)
     return f"{what}: record {i + 1}, field {f + 1} set to {text!r}"
@@ -70,15 +97,15 @@ def damage(deck_files, rng):
         lines.pop()
     desc = None
     if kind == "letters":
-        desc = damage_field(lines, rng, LETTERS, "letters")
+        desc = damage_field(name, lines, rng, LETTERS, "letters")
     elif kind == "blanks":
-        desc = damage_field(lines, rng, ["        "], "blanks")
+        desc = damage_field(name, lines, rng, ["        "], "blanks")
     elif kind == "huge":
-        desc = damage_field(lines, rng, HUGE, "huge")
+        desc = damage_field(name, lines, rng, HUGE, "huge")
     elif kind == "negative":
-        desc = damage_field(lines, rng, NEGATIVE, "negative")
+        desc = damage_field(name, lines, rng, NEGATIVE, "negative")
     elif kind == "non-finite":
-        desc = damage_field(lines, rng, NON_FINITE, "non-finite")
+        desc = damage_field(name, lines, rng, NON_FINITE, "non-finite")
     elif kind == "cut":
         k = rng.randrange(len(lines) + 1)
         lines = lines[:k]
@@ -101,9 +128,9 @@ def damage(deck_files, rng):
             desc = f"days of records {a + 1} and {b + 1} swapped"
     elif kind == "bathymetry":
         text = rng.choice(["      0.", "     -5.", "     0.1", "    1.5 ", "  -1E-3 "])
-        desc = damage_field(lines, rng, [text], "bathymetry value")
+        desc = damage_field(name, lines, rng, [text], "bathymetry value")
     if desc is None:
-        desc = damage_field(lines, rng, LETTERS, "letters")
+        desc = damage_field(name, lines, rng, LETTERS, "letters")
     return name, lines, f"{os.path.basename(name)}: {desc}"
 
 

@@ -51,9 +51,7 @@ class BranchWaterSurface : BranchStep {
           AD(m.WS_DIAGONAL),
           AU(m.WS_UPPER_COEF),
           SD(m.WS_SWEEP_DIAGONAL),
-          SR(m.WS_SWEEP_RHS),
-          RHO(m.CELL_DENSITY),
-          U(m.HORIZONTAL_VELOCITY) {}
+          SR(m.WS_SWEEP_RHS) {}
 
     // The upstream inflow of the step: a branch joined end to end takes the flow through the
     // joined segment's downstream face at the start of the step; the inflow enters the first
@@ -233,8 +231,6 @@ class BranchWaterSurface : BranchStep {
     decltype(Model::WS_UPPER_COEF)& AU;
     decltype(Model::WS_SWEEP_DIAGONAL)& SD;
     decltype(Model::WS_SWEEP_RHS)& SR;
-    const View<double, 2> RHO;
-    const View<double, 2> U;
 };
 
 }  // namespace

@@ -58,10 +58,8 @@ struct RestartContinuation {
     Array<double, 3> EPI_TEMP_MULT;
     Array<double, 3> EPI_RISE_FACTOR;
     Array<double, 3> EPI_FALL_FACTOR;
-    // Structure states that carry over from one step to the next.
-    Array<std::uint8_t, 1> PUMP_RUNNING;
+    // The state of the pipe solution, from which the next step's solution starts.
     Array<double, 1> PIPE_LAST_FLOW;
-    // The node state of the pipe solution, from which the next step's solution starts.
     Array<double, 1> PIPE_SOLVER_SAVE;
     Array<double, 2> PIPE_NODE_TABLE_1;
     Array<double, 2> PIPE_NODE_TABLE_2;
@@ -139,12 +137,12 @@ void visit_restart_records(M& m, F&& f) {
 // Calls f(13, items...) with the items of record 13. C is RestartContinuation or const.
 template <typename C, typename F>
 void visit_continuation_record(C& c, F&& f) {
-    detail::restart_record<30>(
+    detail::restart_record<29>(
         f, RESTART_CONTINUATION_RECORD, c.OUTFLOW_FILE_DATE_INDEX, c.NEXT_OUTFLOW_FILE_DAY,
         c.ICE_SEASON_SWITCH, c.MIN_ACTIVE_CELLS, c.MAX_ACTIVE_CELLS, c.CELL_DENSITY,
         c.DEPTH_TO_LAYER_BOTTOM, c.DEPTH_TO_LAYER_MIDDLE, c.SURFACE_CELL_AREA_OLD,
         c.SURFACE_FACE_AREA_OLD, c.DO_PRESENT_SWITCH, c.EPI_CONCENTRATION, c.KINETIC_FLUX,
-        c.DERIVED_VALUES, c.EPI_TEMP_MULT, c.EPI_RISE_FACTOR, c.EPI_FALL_FACTOR, c.PUMP_RUNNING,
+        c.DERIVED_VALUES, c.EPI_TEMP_MULT, c.EPI_RISE_FACTOR, c.EPI_FALL_FACTOR,
         c.PIPE_LAST_FLOW, c.PIPE_SOLVER_SAVE, c.PIPE_NODE_TABLE_1, c.PIPE_NODE_TABLE_2,
         c.PIPE_NODE_TABLE_3, c.PIPE_NODE_TABLE_4, c.PIPE_FIRST_SOLUTION, c.PIPE_RESTART_PROFILE,
         c.PIPE_MAX_VELOCITY, c.OUTPUT_FILE_LENGTH, c.TIME_SERIES_FILE_LENGTH,

@@ -174,25 +174,6 @@ Deck continuation_deck() {
     return d;
 }
 
-// Runs A (the whole deck) in `a` and B (stopped on day 21) in `bc`; leaves in `bc` the control
-// file of C, which continues B from "rso21.opt".
-void run_a_and_b(const fs::path& a, const fs::path& bc) {
-    fs::create_directories(a);
-    fs::create_directories(bc);
-    Deck deck = continuation_deck();
-    deck.restart = {ON, {21.0}, {1.0}, OFF};
-    deck.write(a);
-    ASSERT_EQ(run_kx_in(a), 0) << slurp(a / "stderr.txt");
-    deck.write(bc);
-    Deck b = deck;
-    b.end_day = 21.0;
-    write_control_file(bc, b.control_file());
-    ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
-    Deck c = deck;
-    c.restart.in_word = ON;
-    c.file_names["restart file name"] = {"rso21.opt"};
-    write_control_file(bc, c.control_file());
-}
 
 // Two branches of one water body, the first with structures between its segments: a pump that
 // starts and stops as the surface passes its levels, a pipe, a spillway, a gate and an internal
@@ -227,9 +208,10 @@ Deck structures_deck() {
     return d;
 }
 
-// Runs A (the whole deck) in `a` and B (stopped on day 21) in `bc`, then C from "rso21.opt" in
-// `bc`, and compares every file (the console output aside) with A's.
-void expect_b_then_c_equals_a(const Deck& deck, const fs::path& a, const fs::path& bc) {
+// Runs A (the whole deck, restart files from day 21 on) in `a` and B (stopped on day 21) in
+// `bc`, and checks that both wrote the same "rso21.opt"; leaves in `bc` the control file of C,
+// which continues B from it.
+void run_a_and_b(const Deck& deck, const fs::path& a, const fs::path& bc) {
     fs::create_directories(a);
     fs::create_directories(bc);
     deck.write(a);
@@ -248,8 +230,12 @@ void expect_b_then_c_equals_a(const Deck& deck, const fs::path& a, const fs::pat
     c.restart.in_word = ON;
     c.file_names["restart file name"] = {"rso21.opt"};
     write_control_file(bc, c.control_file());
-    ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
+}
 
+// A and B, then C in `bc`; every file (the console output aside) equals A's.
+void expect_b_then_c_equals_a(const Deck& deck, const fs::path& a, const fs::path& bc) {
+    run_a_and_b(deck, a, bc);
+    ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
     const std::set<std::string> written_by_a = files_of(a);
     EXPECT_EQ(files_of(bc), written_by_a);
     for (const std::string& name : written_by_a) {
@@ -259,6 +245,7 @@ void expect_b_then_c_equals_a(const Deck& deck, const fs::path& a, const fs::pat
     for (const char* later : {"rso21.opt", "rso22.opt", "rso23.opt"})
         EXPECT_TRUE(fs::exists(a / later)) << later;
 }
+
 
 TEST(RestartContinuation, b_then_c_writes_every_file_of_the_uninterrupted_run) {
     ScratchDir scratch;
@@ -276,11 +263,6 @@ TEST(RestartContinuation, with_structures_b_then_c_writes_every_file_of_the_unin
     expect_b_then_c_equals_a(deck, scratch.path() / "a", scratch.path() / "bc");
 }
 
-}  // namespace
-}  // namespace kx::test
-
-namespace kx::test {
-namespace {
 
 // A killed run leaves a last record without its newline; a restart file of an earlier version
 // holds no lengths of the output files. Both are continued without a joined or lost record.
@@ -288,7 +270,9 @@ TEST(RestartContinuation, a_cut_last_record_and_a_file_of_the_twelve_records_alo
     ScratchDir scratch;
     const fs::path a = scratch.path() / "a";
     const fs::path bc = scratch.path() / "bc";
-    run_a_and_b(a, bc);
+    Deck deck = continuation_deck();
+    deck.restart = {ON, {21.0}, {1.0}, OFF};
+    run_a_and_b(deck, a, bc);
     const std::string cut = "  21.125  300.00  10";  // a record cut short, no newline
     for (const char* name : {"tsr_1.opt", "spr_wb1.opt", "snp_wb1.opt"}) {
         std::ofstream(bc / name, std::ios::app | std::ios::binary) << cut;
