@@ -13,7 +13,7 @@ findings: "exit 0 with NaN" (an output holds NaN), "array index" (a bounds check
 the damage that made them.
 
 usage: bench/damage_campaign.py KX DECK [--count N] [--jobs J] [--end-day D] [--timeout S]
-                                        [--seed S] [--out DIR]
+                                        [--seed S] [--out DIR] [--files A,B]
 """
 import argparse
 import collections
@@ -171,7 +171,8 @@ def run_one(args, base, n):
     work = tempfile.mkdtemp(prefix="kx-damage-")
     try:
         shutil.copytree(base, work, dirs_exist_ok=True)
-        files = sorted(os.path.join(work, f) for f in os.listdir(work) if f.endswith(".npt"))
+        files = sorted(os.path.join(work, f) for f in os.listdir(work)
+                       if f.endswith(".npt") and (not args.files or f in args.files))
         deck_files = {
             "all": files,
             "series": [f for f in files if re.search(r"(met|qin|tin|cin|qot|qtr|ttr|ctr|wsc)_?", f)],
@@ -208,8 +209,10 @@ def main():
     ap.add_argument("--timeout", type=float, default=120)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--out", default="damage-campaign")
+    ap.add_argument("--files", default="", help="comma-separated files to damage (default: every .npt)")
     args = ap.parse_args()
     args.kx = os.path.realpath(args.kx)
+    args.files = [f for f in args.files.split(",") if f]
     os.makedirs(args.out, exist_ok=True)
 
     base = tempfile.mkdtemp(prefix="kx-damage-base-")

@@ -540,18 +540,21 @@ void TransportSolver::explicit_transport_update(Model& m) {
         const double* BHRu = col(m.INTERFACE_AREA, I - 1);
         const double* B = col(m.CELL_BOTTOM_WIDTH, I);
         // The rate term, where there is one, is added after the division, as its own term.
-        double v = ((FH[KT] * m.SURFACE_FACE_AREA_NEW(I) - FHu[KT] * m.SURFACE_FACE_AREA_NEW(I - 1) + S[KT]) *
-                        rdlx +
-                    explicit_share * FV[KT] * B[KT] + old_field[KT] * m.SURFACE_CELL_AREA_OLD(I) * rdlt) *
-                   DLT / m.SURFACE_CELL_AREA_NEW(I);
-        if (with_rate) v += DLT * R[KT];
-        new_field[KT] = v;
-        for (int K = KT + 1; K <= kb; ++K) {
-            v = ((FH[K] * BHR[K] - FHu[K] * BHRu[K] + S[K]) * rdlx + old_field[K] * BH[K] * rdlt +
-                 explicit_share * (FV[K] * B[K] - FV[K - 1] * B[K - 1])) *
-                DLT / BH[K];
-            if (with_rate) v += DLT * R[K];
-            new_field[K] = v;
+        const double surface = ((FH[KT] * m.SURFACE_FACE_AREA_NEW(I) - FHu[KT] * m.SURFACE_FACE_AREA_NEW(I - 1) +
+                                 S[KT]) * rdlx +
+                                explicit_share * FV[KT] * B[KT] + old_field[KT] * m.SURFACE_CELL_AREA_OLD(I) * rdlt) *
+                               DLT / m.SURFACE_CELL_AREA_NEW(I);
+        auto interior = [&](int K) {
+            return ((FH[K] * BHR[K] - FHu[K] * BHRu[K] + S[K]) * rdlx + old_field[K] * BH[K] * rdlt +
+                    explicit_share * (FV[K] * B[K] - FV[K - 1] * B[K - 1])) *
+                   DLT / BH[K];
+        };
+        if (with_rate) {
+            new_field[KT] = surface + DLT * R[KT];
+            for (int K = KT + 1; K <= kb; ++K) new_field[K] = interior(K) + DLT * R[K];
+        } else {
+            new_field[KT] = surface;
+            for (int K = KT + 1; K <= kb; ++K) new_field[K] = interior(K);
         }
     }
 }
