@@ -119,6 +119,32 @@ TEST(TransportVertical, implicit_solution_balances_every_cell_of_uneven_columns)
             EXPECT_DOUBLE_EQ(m.CONSTITUENT_CONC_NEW(K, I, 2), m.T2(K, I)) << K << ", " << I;
 }
 
+// An external source adds its quantity over the step to the cell it enters and nothing to the
+// others: DLT x S over the cell's volume, in the surface cell and in a cell below, on segments of
+// unequal length.
+TEST(TransportSources, a_source_adds_its_quantity_to_its_own_cell) {
+    Channel c(3, 3, 50.0, 1.0, 4.0, Scheme::Quickest);
+    Model& m = c.m();
+    m.SEGMENT_LENGTH(2) = 40.0;
+    m.SEGMENT_LENGTH(3) = 70.0;
+    m.SEGMENT_LENGTH(4) = 55.0;
+    for (int I = 1; I < m.SEGMENT_COUNT; ++I)
+        m.SEGMENT_CENTRE_DISTANCE(I) = 0.5 * (m.SEGMENT_LENGTH(I) + m.SEGMENT_LENGTH(I + 1));
+    c.solver.transport_grid_weights(m);
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
+        for (int K = c.KT(); K <= c.bottom(); ++K) m.TEMPERATURE(K, I) = 10.0;
+    const double dlt = 60.0, source = 3.0;  // [quantity m3 s-1]
+    m.HEAT_SOURCE(c.KT(), 3) = source;
+    m.HEAT_SOURCE(3, 4) = 2.0 * source;
+    c.temperature_step(dlt);
+    for (int I = c.first(); I <= c.last(); ++I)
+        for (int K = c.KT(); K <= c.bottom(); ++K) {
+            const double volume = (K == c.KT() ? m.SURFACE_CELL_AREA_NEW(I) : m.CELL_AREA(K, I)) * m.SEGMENT_LENGTH(I);
+            const double added = m.HEAT_SOURCE(K, I) * dlt / volume;
+            EXPECT_NEAR(m.T2(K, I), 10.0 + added, 1e-12) << K << ", " << I;
+        }
+}
+
 // Random velocities, diffusivities, surface areas, stepped bottom and implicit weight: with no
 // sources and closed branch ends the content of the branch stays the same to round-off.
 struct ConservationCase {
