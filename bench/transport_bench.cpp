@@ -77,7 +77,7 @@ int main() {
         double temperature_s = 0.0, constituent_s = 0.0, checksum = 0.0;
         for (int n = 0; n < STEPS; ++n) {
             const auto t0 = Clock::now();
-            t.bind_temperature_fields(m);
+            t.bind_temperature_fields(m, t.coefficients);
             t.horizontal_advective_flux(m);
             t.vertical_advective_flux(m);
             t.explicit_transport_update(m);
@@ -85,7 +85,7 @@ int main() {
             t.vertical_tridiagonal_solve(m);
             const auto t1 = Clock::now();
             for (int c = 2; c <= NCONST + 1; ++c) {
-                t.bind_constituent_fields(m, c);
+                t.bind_constituent_fields(m, c, t.coefficients);
                 t.horizontal_advective_flux(m);
                 t.vertical_advective_flux(m);
                 t.explicit_transport_update(m);

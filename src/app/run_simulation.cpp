@@ -64,7 +64,7 @@ void run_simulation() {
     // A restarted run: what the set-up recomputed or zeroed and the earlier run had otherwise.
     if (m.RESTART_IN_ON) {
         components->layers.take_set_up_count(m);
-        continuation.apply(m, components->kinetics);
+        continuation.apply(m, components->kinetics, components->pipes);
     }
     // Every output file with its headers, or reopened after a restart where the earlier run's
     // files stood when it wrote the restart file.

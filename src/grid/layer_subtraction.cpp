@@ -7,6 +7,7 @@
 #include "grid/head_segments.hpp"
 #include "output/run_end.hpp"
 #include "state/constants.hpp"
+#include "state/surface_cell.hpp"
 
 namespace kx {
 
@@ -124,7 +125,8 @@ void merge_surface_cell(Model& m, int JW, int JB, int I, int KT) {
     m.SURFACE_THICKNESS_NEW(I) = H(KT, JW) - m.Z(I);
     const double a = g + m.SURFACE_CELL_AREA_NEW(I);  // area of the merged cell [m2]
     m.SURFACE_CELL_AREA_NEW(I) = a;
-    m.SURFACE_CELL_AUX(I) = a / m.SURFACE_THICKNESS_NEW(I);
+    m.SURFACE_CELL_AUX(I) =
+        surface_cell_width(a, m.SURFACE_THICKNESS_NEW(I), m.CELL_WIDTH(m.SEGMENT_SURFACE_LAYER(I), I));
     const bool active = m.BRANCH_UP_SEGMENT(JB) <= I && I <= m.BRANCH_DOWN_SEGMENT(JB);
     if (m.SEGMENT_ONE_LAYER(I)) {
         // The column held only the removed cell; velocity and temperature stay. Unless the

@@ -52,11 +52,9 @@ class BranchDensityPressureWind : BranchStep {
           KBMIN(m.INTERFACE_BOTTOM_LAYER),
           DLX(m.SEGMENT_LENGTH),
           ORIENT(m.SEGMENT_ORIENTATION),
-          RHO(m.CELL_DENSITY),
           T(m.TEMPERATURE),
           DS(m.DISSOLVED_SOLIDS_CONC),
           TSS(m.TOTAL_SUSPENDED_SOLIDS),
-          U(m.HORIZONTAL_VELOCITY),
           HPG(m.HORIZ_PRESSURE_GRADIENT),
           P(m.HYDROSTATIC_PRESSURE),
           JXM(m.JUNCTION_X_MOMENTUM),
@@ -230,11 +228,9 @@ class BranchDensityPressureWind : BranchStep {
     const decltype(Model::INTERFACE_BOTTOM_LAYER)& KBMIN;
     const decltype(Model::SEGMENT_LENGTH)& DLX;
     const decltype(Model::SEGMENT_ORIENTATION)& ORIENT;
-    const View<double, 2> RHO;
     const View<double, 2> T;
     const View<double, 2> DS;
     const View<double, 2> TSS;
-    const View<double, 2> U;
     const View<double, 2> HPG;
     decltype(Model::HYDROSTATIC_PRESSURE)& P;
     decltype(Model::JUNCTION_X_MOMENTUM)& JXM;

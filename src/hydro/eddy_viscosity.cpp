@@ -39,6 +39,74 @@ inline double molecular_viscosity(double T) {
     return T <= 30.0 ? std::exp((T + 495.691) / -37.3877) : std::exp((T + 782.19) / -57.76);
 }
 
+// The undamped viscosity of formulation F at interface K of face I, at height z above the bed
+// of the face's mean depth HM [m], with the shear velocity USTAR of the face [m s-1].
+template <EddyViscosityFormulation F>
+double undamped_viscosity(const Model& m, int K, int I, double z, double HM, double USTAR) {
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const View<double, 2> AZ = m.VERTICAL_VISCOSITY;
+    const View<double, 2> S2 = m.VERTICAL_SHEAR_SQ;
+    const double L_MAX_SQ = m.MAX_LAYER_THICKNESS_SQ;
+    const double r = 1.0 - z / HM;
+    const double r2 = r * r;
+    double NU0;
+    if constexpr (F == EddyViscosityFormulation::NIKURADSE) {
+        const double l = HM * (0.14 - 0.08 * r2 - 0.06 * (r2 * r2));
+        NU0 = at_least(NU_MIN, l * l * std::sqrt(S2(K, I)));
+    } else if constexpr (F == EddyViscosityFormulation::PARABOLIC) {
+        NU0 = at_least(NU_MIN, VON_KARMAN * USTAR * z * (1.0 - z / HM));
+    } else if constexpr (F == EddyViscosityFormulation::RNG) {
+        const double T = K == KT ? m.T2(KT, I) : m.T2(K + 1, I);
+        const double NUM = molecular_viscosity(T);
+        const double a = z * USTAR / NUM;
+        const double X = RNG_CONSTANT * (a * a * a) * (r2 * r) - 100.0;
+        const double p = K == KT ? RNG_EXPONENT_SURFACE : RNG_EXPONENT_BELOW;
+        NU0 = at_least(NU_MIN, NUM * std::pow(1.0 + (X > 0.0 ? X : 0.0), p));
+    } else {
+        // Lateral shear of the across-wind stress and the inflows of joining branches,
+        // over the viscosity of the previous step.
+        const double SY =
+            (m.WIND_STRESS_ACROSS(I) * m.WIND_STRESS_DECAY(K, I) + m.LATERAL_INFLOW_SHEAR(K, I)) /
+            (AZ(K, I) + DENOMINATOR_GUARD);
+        double LSQ;
+        if constexpr (F == EddyViscosityFormulation::KXN) {
+            const double l = HM * (0.14 - 0.08 * r2 - 0.06 * (r2 * r2));
+            LSQ = l * l;
+        } else {
+            LSQ = L_MAX_SQ;
+        }
+        NU0 = LATERAL_FORM_FACTOR * LSQ * std::sqrt(SY * SY + S2(K, I)) + NU_MIN;
+    }
+    return NU0;
+}
+
+// Damping of the undamped viscosity NU0 by the Richardson number of interface K of face I, with
+// the floors: sets the viscosity and the diffusivity of the interface.
+void damp_viscosity(Model& m, int K, int I, double NU0) {
+    const int JW = m.CURRENT_WB;
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const double g = GRAVITY;
+    const double NU_REF = m.TURB_REF_VISCOSITY(JW);
+    const auto& SLS = m.SURFACE_LOWER_SPACING;
+    const View<double, 2> RHO = m.CELL_DENSITY;
+    const View<double, 2> AZ = m.VERTICAL_VISCOSITY;
+    const View<double, 2> S2 = m.VERTICAL_SHEAR_SQ;
+    auto& DZ = m.VERT_DIFFUSIVITY;
+    auto DZI = [&](int k) { return m.LAYER_INTERFACE_SPACING(k, JW); };
+    const double dz = K == KT ? SLS(I) : DZI(K);
+    const double RI = g * (RHO(K + 1, I) - RHO(K, I) + RHO(K + 1, I + 1) - RHO(K, I + 1)) /
+                      (2.0 * dz) / (REFERENCE_DENSITY * S2(K, I) + DENOMINATOR_GUARD);
+    // E >= L keeps the damped viscosity near the reference viscosity at most; a
+    // Richardson number that is not a number gives way to L, and E = 10 when L is not
+    // a number either.
+    const double L = (2.0 / 3.0) * std::log(NU0 / NU_REF);
+    double E = std::isnan(RI) ? L : (L > RI ? L : RI);
+    E = E < MAX_DAMPING_EXPONENT ? E : MAX_DAMPING_EXPONENT;
+    const double PHI = std::exp(-1.5 * E);
+    AZ(K, I) = at_least(NU_MIN, (NU0 - NU_MIN) * PHI + NU_MIN);
+    DZ(K, I) = at_least(KZ_MIN, KZ_PER_NU * (NU0 - KZ_MIN) * PHI + KZ_OFFSET);
+}
+
 // The face computation (shear, undamped viscosity, damping, shallow-face floor) for one
 // formulation, so that the choice is made once per branch and not per interface.
 template <EddyViscosityFormulation F>
@@ -51,14 +119,12 @@ void face_viscosities(Model& m) {
     const double g = GRAVITY;
     const double COSA = m.BRANCH_SLOPE_COSINE(JB);
     const double SLOPE = m.BRANCH_SLOPE(JB);
-    const double NU_REF = m.TURB_REF_VISCOSITY(JW);
-    const double L_MAX_SQ = m.MAX_LAYER_THICKNESS_SQ;
 
     const auto& KB = m.SEGMENT_BOTTOM_LAYER;
     const auto& KBMIN = m.INTERFACE_BOTTOM_LAYER;
     const auto& EL = m.LAYER_TOP_ELEVATION;
     const auto& SLS = m.SURFACE_LOWER_SPACING;
-    const auto& HS = m.SURFACE_THICKNESS_OLD;
+    const auto& THO = m.SURFACE_THICKNESS_OLD;
     const View<double, 2> U = m.HORIZONTAL_VELOCITY;
     const View<double, 2> RHO = m.CELL_DENSITY;
     const View<double, 2> AZ = m.VERTICAL_VISCOSITY;
@@ -95,7 +161,7 @@ void face_viscosities(Model& m) {
         const double d1 = depth(I);
         const double d2 = depth(I + 1);
         const double HM = 0.5 * (d1 + d2);
-        const double ZS = 0.5 * ((d1 - HS(I)) + (d2 - HS(I + 1)));
+        const double ZS = 0.5 * ((d1 - THO(I)) + (d2 - THO(I + 1)));
 
         // Shear velocity of the parabolic and RNG forms, once per face: from the slope of a
         // sloping branch, else the depth mean of the shear stress of the previous viscosity.
@@ -116,52 +182,8 @@ void face_viscosities(Model& m) {
         const int klast = kbmin - 1 > KT ? kbmin - 1 : KT;
         for (int K = KT; K <= klast; ++K) {
             const double z = K == KT ? ZS : 0.5 * (height(K, I) + height(K, I + 1));
-            const double r = 1.0 - z / HM;
-            const double r2 = r * r;
-
-            // 3. Undamped viscosity.
-            double NU0;
-            if constexpr (F == EddyViscosityFormulation::NIKURADSE) {
-                const double l = HM * (0.14 - 0.08 * r2 - 0.06 * (r2 * r2));
-                NU0 = at_least(NU_MIN, l * l * std::sqrt(S2(K, I)));
-            } else if constexpr (F == EddyViscosityFormulation::PARABOLIC) {
-                NU0 = at_least(NU_MIN, VON_KARMAN * USTAR * z * (1.0 - z / HM));
-            } else if constexpr (F == EddyViscosityFormulation::RNG) {
-                const double T = K == KT ? m.T2(KT, I) : m.T2(K + 1, I);
-                const double NUM = molecular_viscosity(T);
-                const double a = z * USTAR / NUM;
-                const double X = RNG_CONSTANT * (a * a * a) * (r2 * r) - 100.0;
-                const double p = K == KT ? RNG_EXPONENT_SURFACE : RNG_EXPONENT_BELOW;
-                NU0 = at_least(NU_MIN, NUM * std::pow(1.0 + (X > 0.0 ? X : 0.0), p));
-            } else {
-                // Lateral shear of the across-wind stress and the inflows of joining branches,
-                // over the viscosity of the previous step.
-                const double SY = (m.WIND_STRESS_ACROSS(I) * m.WIND_STRESS_DECAY(K, I) +
-                                   m.LATERAL_INFLOW_SHEAR(K, I)) /
-                                  (AZ(K, I) + DENOMINATOR_GUARD);
-                double LSQ;
-                if constexpr (F == EddyViscosityFormulation::KXN) {
-                    const double l = HM * (0.14 - 0.08 * r2 - 0.06 * (r2 * r2));
-                    LSQ = l * l;
-                } else {
-                    LSQ = L_MAX_SQ;
-                }
-                NU0 = LATERAL_FORM_FACTOR * LSQ * std::sqrt(SY * SY + S2(K, I)) + NU_MIN;
-            }
-
-            // 4. Damping by the Richardson number, with the floors.
-            const double dz = K == KT ? SLS(I) : DZI(K);
-            const double RI = g * (RHO(K + 1, I) - RHO(K, I) + RHO(K + 1, I + 1) - RHO(K, I + 1)) /
-                              (2.0 * dz) / (REFERENCE_DENSITY * S2(K, I) + DENOMINATOR_GUARD);
-            // E >= L keeps the damped viscosity near the reference viscosity at most; a
-            // Richardson number that is not a number gives way to L, and E = 10 when L is not
-            // a number either.
-            const double L = (2.0 / 3.0) * std::log(NU0 / NU_REF);
-            double E = std::isnan(RI) ? L : (L > RI ? L : RI);
-            E = E < MAX_DAMPING_EXPONENT ? E : MAX_DAMPING_EXPONENT;
-            const double PHI = std::exp(-1.5 * E);
-            AZ(K, I) = at_least(NU_MIN, (NU0 - NU_MIN) * PHI + NU_MIN);
-            DZ(K, I) = at_least(KZ_MIN, KZ_PER_NU * (NU0 - KZ_MIN) * PHI + KZ_OFFSET);
+            const double NU0 = undamped_viscosity<F>(m, K, I, z, HM, USTAR);
+            damp_viscosity(m, K, I, NU0);
         }
 
         // 5. The bottom interface of a face with at most two layers over a deeper column.

@@ -32,10 +32,11 @@ inline double radius_power_below(double R, double& seen, double& power) {
 
 // The steps that find the momentum terms and the water-surface terms of the current branch, in
 // their order; the members are the branch's indices, switches and the arrays the steps share.
-class BranchMomentum : BranchStep {
+class BranchMomentum : BranchStep, MomentumTerms {
   public:
     explicit BranchMomentum(Model& m)
         : BranchStep(m),
+          MomentumTerms(m),
           KMX(m.LAYER_COUNT),
           g(GRAVITY),
           KB(m.SEGMENT_BOTTOM_LAYER),
@@ -55,17 +56,7 @@ class BranchMomentum : BranchStep {
           CVS(m.CELL_VOLUME_SOURCE),
           JXM(m.JUNCTION_X_MOMENTUM),
           NF(m.SEGMENT_FRICTION),
-          U(m.HORIZONTAL_VELOCITY),
-          W(m.VERTICAL_VELOCITY),
-          RHO(m.CELL_DENSITY),
-          AZ(m.VERTICAL_VISCOSITY),
-          CTS(m.CELL_TOP_SHEAR),
-          IS(m.INTERNAL_SHEAR),
-          ADV_X(m.MOMENTUM_ADVECTION_X),
-          DISP_X(m.MOMENTUM_DISPERSION_X),
-          ADV_Z(m.MOMENTUM_ADVECTION_Z),
           HPG(m.HORIZ_PRESSURE_GRADIENT),
-          SGF(m.SLOPE_GRAVITY_FORCE),
           manning(m.MANNING_ON(JW) != 0),
           implicit_viscosity(m.IMPLICIT_VERT_VISCOSITY(JW) != 0),
           AX(m.HORIZ_EDDY_VISCOSITY(JW)),
@@ -106,7 +97,10 @@ class BranchMomentum : BranchStep {
             double F;
             if (manning) {
                 const double R = SFAO(I) / (2.0 * SFT(I) + step_width);  // hydraulic radius [m]
-                F = g * n * n / std::pow(R, MANNING_EXPONENT_SURFACE);
+                // A head column whose imposed surface lies below the bottom of the surface layer
+                // leaves the face without water in that layer (its thickness is not positive):
+                // the face then has no surface friction instead of the root of a negative radius.
+                F = SFT(I) > 0.0 ? g * n * n / std::pow(R, MANNING_EXPONENT_SURFACE) : 0.0;
             } else {
                 F = n == 0.0 ? 0.0 : g / (n * n);
             }
@@ -118,16 +112,18 @@ class BranchMomentum : BranchStep {
                 for (int K = KT + 1; K <= kbmin - 1; ++K) {
                     const double P = 2.0 * H(K) + (B(K, I) - B(K + 1, I));
                     if (manning)
-                        F = g * n * n / radius_power_below(IA(K, I) / P, m.FRICTION_RADIUS_SEEN(K, I),
-                                                           m.FRICTION_RADIUS_POWER(K, I));
+                        F = g * n * n /
+                            radius_power_below(IA(K, I) / P, m.FRICTION_RADIUS_SEEN(K, I),
+                                               m.FRICTION_RADIUS_POWER(K, I));
                     IS(K, I) = std::fabs(U(K, I)) * F * P * U(K, I);
                 }
                 if (kbmin != KT) {
                     const int K = kbmin;
                     if (manning)
-                        F = g * n * n / radius_power_below(IA(K, I) / (2.0 * H(K) + B(K, I)),
-                                                           m.FRICTION_RADIUS_SEEN(K, I),
-                                                           m.FRICTION_RADIUS_POWER(K, I));
+                        F = g * n * n /
+                            radius_power_below(IA(K, I) / (2.0 * H(K) + B(K, I)),
+                                               m.FRICTION_RADIUS_SEEN(K, I),
+                                               m.FRICTION_RADIUS_POWER(K, I));
                     // A column deeper than its neighbour counts only its width step at this layer.
                     const double P = kbmin != KB(I) ? 2.0 * H(K) + (B(K, I) - B(K + 1, I))
                                                     : 2.0 * H(K) + B(K, I);
@@ -178,15 +174,7 @@ class BranchMomentum : BranchStep {
     void water_surface_terms() {
         for (int I = IU; I <= ID - 1; ++I) {
             m.CURRENT_SEGMENT = I;
-            m.WS_FACE_TERM(I) = face_term(I, KBMIN(I));
-            double v = 0.0;
-            double s = 0.0;
-            for (int K = KT; K <= KB(I); ++K) {
-                v += volume_change(K, I);
-                s += balance(K, I);
-            }
-            m.WS_VOLUME_TERM(I) = v;
-            m.WS_SEGMENT_TERM(I) = s;
+            column_terms(I, KBMIN(I), false);
         }
         m.CURRENT_SEGMENT = ID;
     }
@@ -215,17 +203,7 @@ class BranchMomentum : BranchStep {
             for (int K = KT; K <= KB(IU); ++K) s += balance_at_head(K, IU - 1);
             m.WS_SEGMENT_TERM(IU - 1) = s;
         }
-        if (m.BRANCH_DN_HEAD_BC(JB)) {
-            m.WS_FACE_TERM(ID) = face_term(ID, KB(ID + 1));
-            double v = 0.0;
-            double s = 0.0;
-            for (int K = KT; K <= KB(ID); ++K) {
-                v += volume_change(K, ID);
-                s += balance_at_head(K, ID);
-            }
-            m.WS_VOLUME_TERM(ID) = v;
-            m.WS_SEGMENT_TERM(ID) = s;
-        }
+        if (m.BRANCH_DN_HEAD_BC(JB)) column_terms(ID, KB(ID + 1), true);
     }
 
   private:
@@ -240,6 +218,20 @@ class BranchMomentum : BranchStep {
     double volume_change(int K, int I) const {
         return U(K, I) * area(K, I) - U(K, I - 1) * area(K, I - 1) - CVS(K, I) +
                (JXM(K, I) - JXM(K, I - 1)) * DLT;
+    }
+    // The water-surface terms of column I: the density-weighted areas of its face down to layer
+    // kface, its volume change and its momentum balance (without advection and dispersion at a
+    // head).
+    void column_terms(int I, int kface, bool at_head) {
+        m.WS_FACE_TERM(I) = face_term(I, kface);
+        double v = 0.0;
+        double s = 0.0;
+        for (int K = KT; K <= KB(I); ++K) {
+            v += volume_change(K, I);
+            s += at_head ? balance_at_head(K, I) : balance(K, I);
+        }
+        m.WS_VOLUME_TERM(I) = v;
+        m.WS_SEGMENT_TERM(I) = s;
     }
     // The density-weighted cell areas of the columns I and I+1 down to layer kbottom.
     double face_term(int I, int kbottom) const {
@@ -268,17 +260,7 @@ class BranchMomentum : BranchStep {
     const decltype(Model::CELL_VOLUME_SOURCE)& CVS;
     const decltype(Model::JUNCTION_X_MOMENTUM)& JXM;
     const decltype(Model::SEGMENT_FRICTION)& NF;
-    const View<double, 2> U;
-    const View<double, 2> W;
-    const View<double, 2> RHO;
-    const View<double, 2> AZ;
-    const View<double, 2> CTS;
-    const View<double, 2> IS;
-    const View<double, 2> ADV_X;
-    const View<double, 2> DISP_X;
-    const View<double, 2> ADV_Z;
     const View<double, 2> HPG;
-    const View<double, 2> SGF;
     const bool manning;
     const bool implicit_viscosity;
     const double AX;

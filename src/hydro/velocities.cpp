@@ -18,10 +18,11 @@ inline double not_below_zero(double x) {
 
 // The steps that find the velocities of the current branch, in their order; the members are the
 // branch's indices, switches and the arrays the steps share.
-class BranchVelocities : BranchStep {
+class BranchVelocities : BranchStep, MomentumTerms {
   public:
     BranchVelocities(Model& m, WaterBodyCoupling& coupling)
         : BranchStep(m),
+          MomentumTerms(m),
           coupling(coupling),
           KMX(m.LAYER_COUNT),
           g(GRAVITY),
@@ -42,17 +43,7 @@ class BranchVelocities : BranchStep {
           WEIR(m.INTERNAL_WEIR_CELL),
           P(m.HYDROSTATIC_PRESSURE),
           Q(m.Q),
-          U(m.HORIZONTAL_VELOCITY),
-          W(m.VERTICAL_VELOCITY),
-          RHO(m.CELL_DENSITY),
-          AZ(m.VERTICAL_VISCOSITY),
-          CTS(m.CELL_TOP_SHEAR),
-          IS(m.INTERNAL_SHEAR),
-          ADV_X(m.MOMENTUM_ADVECTION_X),
-          DISP_X(m.MOMENTUM_DISPERSION_X),
-          ADV_Z(m.MOMENTUM_ADVECTION_Z),
-          HPGN(m.HORIZ_PRESSURE_GRAD_NEW),
-          SGF(m.SLOPE_GRAVITY_FORCE) {}
+          HPGN(m.HORIZ_PRESSURE_GRAD_NEW) {}
 
     // Hydrostatic pressure with the new surface.
     void hydrostatic_pressure() {
@@ -331,17 +322,7 @@ class BranchVelocities : BranchStep {
     const decltype(Model::INTERNAL_WEIR_CELL)& WEIR;
     decltype(Model::HYDROSTATIC_PRESSURE)& P;
     decltype(Model::Q)& Q;
-    const View<double, 2> U;
-    const View<double, 2> W;
-    const View<double, 2> RHO;
-    const View<double, 2> AZ;
-    const View<double, 2> CTS;
-    const View<double, 2> IS;
-    const View<double, 2> ADV_X;
-    const View<double, 2> DISP_X;
-    const View<double, 2> ADV_Z;
     const View<double, 2> HPGN;
-    const View<double, 2> SGF;
 };
 
 }  // namespace

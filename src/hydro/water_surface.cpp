@@ -6,6 +6,7 @@
 #include "common/record_writer.hpp"
 #include "hydro/branch_step.hpp"
 #include "state/constants.hpp"
+#include "state/surface_cell.hpp"
 
 namespace kx {
 
@@ -50,9 +51,7 @@ class BranchWaterSurface : BranchStep {
           AD(m.WS_DIAGONAL),
           AU(m.WS_UPPER_COEF),
           SD(m.WS_SWEEP_DIAGONAL),
-          SR(m.WS_SWEEP_RHS),
-          RHO(m.CELL_DENSITY),
-          U(m.HORIZONTAL_VELOCITY) {}
+          SR(m.WS_SWEEP_RHS) {}
 
     // The upstream inflow of the step: a branch joined end to end takes the flow through the
     // joined segment's downstream face at the start of the step; the inflow enters the first
@@ -182,7 +181,7 @@ class BranchWaterSurface : BranchStep {
                 for (int K = k + 1; K <= KT; ++K) a += m.CELL_AREA(K, I);
             }
             m.SURFACE_CELL_AREA_NEW(I) = a;
-            m.SURFACE_CELL_AUX(I) = a / th;
+            m.SURFACE_CELL_AUX(I) = surface_cell_width(a, th, B(k, I));
             m.SURFACE_CELL_VOLUME(I) = a * DLX(I);
         }
     }
@@ -232,8 +231,6 @@ class BranchWaterSurface : BranchStep {
     decltype(Model::WS_UPPER_COEF)& AU;
     decltype(Model::WS_SWEEP_DIAGONAL)& SD;
     decltype(Model::WS_SWEEP_RHS)& SR;
-    const View<double, 2> RHO;
-    const View<double, 2> U;
 };
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <string>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 #include "common/io_error.hpp"
 #include "common/list_reader.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
+#include "structures/pipe_flow.hpp"
 #include "state/constants.hpp"
 
 namespace kx {
@@ -45,7 +47,7 @@ void check_record(const ListReadCount& c, int record, int unit, const std::strin
 
 // The names of the items of each record, in the order of visit_restart_records and
 // visit_continuation_record, for the messages that name a refused value.
-const char* const kItemNames[][22] = {
+const char* const kItemNames[][29] = {
     {},
     {"NIT", "NV", "KMIN", "IMIN", "KLIM", "ILIM", "PROFILES_WRITTEN"},
     {"TIMESTEP_WINDOW_INDEX", "SNAPSHOT_DATE_INDEX", "TIME_SERIES_DATE_INDEX",
@@ -76,7 +78,9 @@ const char* const kItemNames[][22] = {
      "MAX_ACTIVE_CELLS", "CELL_DENSITY", "DEPTH_TO_LAYER_BOTTOM", "DEPTH_TO_LAYER_MIDDLE",
      "SURFACE_CELL_AREA_OLD", "SURFACE_FACE_AREA_OLD", "DO_PRESENT_SWITCH", "EPI_CONCENTRATION",
      "KINETIC_FLUX", "DERIVED_VALUES", "EPI_TEMP_MULT", "EPI_RISE_FACTOR", "EPI_FALL_FACTOR",
-     "PUMP_RUNNING", "PIPE_LAST_FLOW", "OUTPUT_FILE_LENGTH", "TIME_SERIES_FILE_LENGTH",
+     "PIPE_LAST_FLOW", "PIPE_SOLVER_SAVE", "PIPE_NODE_TABLE_1",
+     "PIPE_NODE_TABLE_2", "PIPE_NODE_TABLE_3", "PIPE_NODE_TABLE_4", "PIPE_FIRST_SOLUTION",
+     "PIPE_RESTART_PROFILE", "PIPE_MAX_VELOCITY", "OUTPUT_FILE_LENGTH", "TIME_SERIES_FILE_LENGTH",
      "OUTFLOW_FILE_LENGTH"},
 };
 
@@ -150,8 +154,16 @@ void RestartContinuation::allocate(const Model& m, int epiphyton_groups) {
     EPI_TEMP_MULT.allocate(L, S, epiphyton_groups);
     EPI_RISE_FACTOR.allocate(L, S, epiphyton_groups);
     EPI_FALL_FACTOR.allocate(L, S, epiphyton_groups);
-    PUMP_RUNNING.allocate(m.PUMP_RUNNING.extent(1));
     PIPE_LAST_FLOW.allocate(m.PIPE_LAST_FLOW.extent(1));
+    PIPE_SOLVER_SAVE.allocate(m.PIPE_SOLVER_SAVE.extent(1));
+    for (auto [to, from] : {std::pair{&PIPE_NODE_TABLE_1, &m.PIPE_NODE_TABLE_1},
+                            std::pair{&PIPE_NODE_TABLE_2, &m.PIPE_NODE_TABLE_2},
+                            std::pair{&PIPE_NODE_TABLE_3, &m.PIPE_NODE_TABLE_3},
+                            std::pair{&PIPE_NODE_TABLE_4, &m.PIPE_NODE_TABLE_4}})
+        to->allocate(from->extent(1), from->extent(2));
+    PIPE_FIRST_SOLUTION.allocate(m.PIPE_COUNT);
+    PIPE_RESTART_PROFILE.allocate(m.PIPE_COUNT);
+    PIPE_MAX_VELOCITY.allocate(m.PIPE_COUNT);
     OUTPUT_FILE_LENGTH.allocate(RESTART_FILE_KINDS, m.WB_COUNT);
     TIME_SERIES_FILE_LENGTH.allocate(m.TIME_SERIES_POINT_COUNT);
     OUTFLOW_FILE_LENGTH.allocate(m.OUTFLOW_FILE_SEG_COUNT, 4);
@@ -160,31 +172,63 @@ void RestartContinuation::allocate(const Model& m, int epiphyton_groups) {
     OUTFLOW_FILE_LENGTH.fill(-1.0);
 }
 
+namespace {
+
+// Copies a scalar or a whole array.
+template <typename To, typename From>
+void assign(To& to, const From& from) {
+    if constexpr (std::is_arithmetic_v<To>)
+        to = from;
+    else
+        copy_whole(from, to);
+}
+
+// Calls f(state item, carried item) for every item of record 13 that mirrors an item of the
+// model or of a component (those of a component that is not given, or was sized otherwise, are
+// left out). The same list serves the writer (state to record) and the restarted run (record to
+// state), so the two cannot drift apart.
+template <typename M, typename K, typename P, typename C, typename F>
+void pair_carried_items(M& m, K* kinetics, P* pipes, C& c, F&& f) {
+    f(m.OUTFLOW_FILE_DATE_INDEX, c.OUTFLOW_FILE_DATE_INDEX);
+    f(m.NEXT_OUTFLOW_FILE_DAY, c.NEXT_OUTFLOW_FILE_DAY);
+    f(m.MIN_ACTIVE_CELLS, c.MIN_ACTIVE_CELLS);
+    f(m.MAX_ACTIVE_CELLS, c.MAX_ACTIVE_CELLS);
+    f(m.CELL_DENSITY, c.CELL_DENSITY);
+    f(m.DEPTH_TO_LAYER_BOTTOM, c.DEPTH_TO_LAYER_BOTTOM);
+    f(m.DEPTH_TO_LAYER_MIDDLE, c.DEPTH_TO_LAYER_MIDDLE);
+    f(m.SURFACE_CELL_AREA_OLD, c.SURFACE_CELL_AREA_OLD);
+    f(m.SURFACE_FACE_AREA_OLD, c.SURFACE_FACE_AREA_OLD);
+    f(m.DO_PRESENT_SWITCH, c.DO_PRESENT_SWITCH);
+    f(m.EPI_CONCENTRATION, c.EPI_CONCENTRATION);
+    f(m.KINETIC_FLUX, c.KINETIC_FLUX);
+    f(m.DERIVED_VALUES, c.DERIVED_VALUES);
+    if (kinetics && kinetics->EPI_TEMP_MULT.size() == c.EPI_TEMP_MULT.size()) {
+        f(kinetics->EPI_TEMP_MULT, c.EPI_TEMP_MULT);
+        f(kinetics->EPI_RISE_FACTOR, c.EPI_RISE_FACTOR);
+        f(kinetics->EPI_FALL_FACTOR, c.EPI_FALL_FACTOR);
+    }
+    f(m.PIPE_LAST_FLOW, c.PIPE_LAST_FLOW);
+    f(m.PIPE_SOLVER_SAVE, c.PIPE_SOLVER_SAVE);
+    f(m.PIPE_NODE_TABLE_1, c.PIPE_NODE_TABLE_1);
+    f(m.PIPE_NODE_TABLE_2, c.PIPE_NODE_TABLE_2);
+    f(m.PIPE_NODE_TABLE_3, c.PIPE_NODE_TABLE_3);
+    f(m.PIPE_NODE_TABLE_4, c.PIPE_NODE_TABLE_4);
+    if (pipes && pipes->PIPE_FIRST_SOLUTION.size() == c.PIPE_FIRST_SOLUTION.size()) {
+        f(pipes->PIPE_FIRST_SOLUTION, c.PIPE_FIRST_SOLUTION);
+        f(pipes->PIPE_RESTART_PROFILE, c.PIPE_RESTART_PROFILE);
+        f(pipes->PIPE_MAX_VELOCITY, c.PIPE_MAX_VELOCITY);
+    }
+}
+
+}  // namespace
+
 void RestartContinuation::take(const Model& m, const WaterQualityKinetics* kinetics,
-                               UnitTable& units) {
+                               const PipeFlow* pipes, UnitTable& units) {
     allocate(m, kinetics ? kinetics->EPI_TEMP_MULT.extent(3) : m.EPIPHYTON_GROUP_COUNT);
     present = true;
-    OUTFLOW_FILE_DATE_INDEX = m.OUTFLOW_FILE_DATE_INDEX;
-    NEXT_OUTFLOW_FILE_DAY = m.NEXT_OUTFLOW_FILE_DAY;
+    pair_carried_items(m, kinetics, pipes, *this,
+                       [](const auto& state, auto& carried) { assign(carried, state); });
     ICE_SEASON_SWITCH = m.ICE_SEASON_SWITCH ? 1 : 0;
-    MIN_ACTIVE_CELLS = m.MIN_ACTIVE_CELLS;
-    MAX_ACTIVE_CELLS = m.MAX_ACTIVE_CELLS;
-    copy_whole(m.CELL_DENSITY, CELL_DENSITY);
-    copy_whole(m.DEPTH_TO_LAYER_BOTTOM, DEPTH_TO_LAYER_BOTTOM);
-    copy_whole(m.DEPTH_TO_LAYER_MIDDLE, DEPTH_TO_LAYER_MIDDLE);
-    copy_whole(m.SURFACE_CELL_AREA_OLD, SURFACE_CELL_AREA_OLD);
-    copy_whole(m.SURFACE_FACE_AREA_OLD, SURFACE_FACE_AREA_OLD);
-    copy_whole(m.DO_PRESENT_SWITCH, DO_PRESENT_SWITCH);
-    copy_whole(m.EPI_CONCENTRATION, EPI_CONCENTRATION);
-    copy_whole(m.KINETIC_FLUX, KINETIC_FLUX);
-    copy_whole(m.DERIVED_VALUES, DERIVED_VALUES);
-    if (kinetics) {
-        copy_whole(kinetics->EPI_TEMP_MULT, EPI_TEMP_MULT);
-        copy_whole(kinetics->EPI_RISE_FACTOR, EPI_RISE_FACTOR);
-        copy_whole(kinetics->EPI_FALL_FACTOR, EPI_FALL_FACTOR);
-    }
-    copy_whole(m.PUMP_RUNNING, PUMP_RUNNING);
-    copy_whole(m.PIPE_LAST_FLOW, PIPE_LAST_FLOW);
     for (int jw = 1; jw <= m.WB_COUNT; ++jw)
         for (int kind = 1; kind <= RESTART_FILE_KINDS; ++kind)
             OUTPUT_FILE_LENGTH(kind, jw) = open_file_length(units, m.OUTPUT_UNIT_TABLE(jw, kind));
@@ -195,32 +239,15 @@ void RestartContinuation::take(const Model& m, const WaterQualityKinetics* kinet
             OUTFLOW_FILE_LENGTH(n, f) = open_file_length(units, m.OUTFLOW_FILE_UNIT(n, f));
 }
 
-void RestartContinuation::apply(Model& m, WaterQualityKinetics& kinetics) const {
+void RestartContinuation::apply(Model& m, WaterQualityKinetics& kinetics,
+                                PipeFlow& pipes) const {
     // The kinetics update of a step follows the count of accepted steps, which the file carries.
     if (m.CONSTITUENTS_ON && m.KINETICS_UPDATE_INTERVAL > 0)
         m.KINETICS_UPDATE_STEP = m.NIT % m.KINETICS_UPDATE_INTERVAL == 0;
     if (!present) return;
-    m.OUTFLOW_FILE_DATE_INDEX = OUTFLOW_FILE_DATE_INDEX;
-    m.NEXT_OUTFLOW_FILE_DAY = NEXT_OUTFLOW_FILE_DAY;
+    pair_carried_items(m, &kinetics, &pipes, *this,
+                       [](auto& state, const auto& carried) { assign(state, carried); });
     m.ICE_SEASON_SWITCH = ICE_SEASON_SWITCH != 0;
-    m.MIN_ACTIVE_CELLS = MIN_ACTIVE_CELLS;
-    m.MAX_ACTIVE_CELLS = MAX_ACTIVE_CELLS;
-    copy_whole(CELL_DENSITY, m.CELL_DENSITY);
-    copy_whole(DEPTH_TO_LAYER_BOTTOM, m.DEPTH_TO_LAYER_BOTTOM);
-    copy_whole(DEPTH_TO_LAYER_MIDDLE, m.DEPTH_TO_LAYER_MIDDLE);
-    copy_whole(SURFACE_CELL_AREA_OLD, m.SURFACE_CELL_AREA_OLD);
-    copy_whole(SURFACE_FACE_AREA_OLD, m.SURFACE_FACE_AREA_OLD);
-    copy_whole(DO_PRESENT_SWITCH, m.DO_PRESENT_SWITCH);
-    copy_whole(EPI_CONCENTRATION, m.EPI_CONCENTRATION);
-    copy_whole(KINETIC_FLUX, m.KINETIC_FLUX);
-    copy_whole(DERIVED_VALUES, m.DERIVED_VALUES);
-    if (kinetics.EPI_TEMP_MULT.size() == EPI_TEMP_MULT.size()) {
-        copy_whole(EPI_TEMP_MULT, kinetics.EPI_TEMP_MULT);
-        copy_whole(EPI_RISE_FACTOR, kinetics.EPI_RISE_FACTOR);
-        copy_whole(EPI_FALL_FACTOR, kinetics.EPI_FALL_FACTOR);
-    }
-    copy_whole(PUMP_RUNNING, m.PUMP_RUNNING);
-    copy_whole(PIPE_LAST_FLOW, m.PIPE_LAST_FLOW);
 }
 
 void check_restored_indices(const Model& m) {

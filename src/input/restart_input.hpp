@@ -3,7 +3,9 @@
 // holds 12 list-directed records (the clock and step statistics, the schedule positions, the
 // volume, heat and mass sums, the water surface, ice, and the hydrodynamic, temperature,
 // constituent, sediment, epiphyton, kinetic-rate and kinetic-flux state), every array whole in
-// storage order with the extents of the reading run.
+// storage order with the extents of the reading run, and (written by this version) record 13:
+// what else the first step after the restart takes from the step before it, so that the
+// restarted run continues exactly as the uninterrupted one.
 //
 // `visit_restart_records` is the one list of the file's items, record by record, for the reader
 // here and for the writer of the restart output, so that both sides stay in step:
@@ -21,6 +23,7 @@
 
 namespace kx {
 
+class PipeFlow;
 class WaterQualityKinetics;
 
 inline constexpr int RESTART_RECORD_COUNT = 12;
@@ -55,9 +58,16 @@ struct RestartContinuation {
     Array<double, 3> EPI_TEMP_MULT;
     Array<double, 3> EPI_RISE_FACTOR;
     Array<double, 3> EPI_FALL_FACTOR;
-    // Structure states that carry over from one step to the next.
-    Array<std::uint8_t, 1> PUMP_RUNNING;
+    // The state of the pipe solution, from which the next step's solution starts.
     Array<double, 1> PIPE_LAST_FLOW;
+    Array<double, 1> PIPE_SOLVER_SAVE;
+    Array<double, 2> PIPE_NODE_TABLE_1;
+    Array<double, 2> PIPE_NODE_TABLE_2;
+    Array<double, 2> PIPE_NODE_TABLE_3;
+    Array<double, 2> PIPE_NODE_TABLE_4;
+    Array<std::uint8_t, 1> PIPE_FIRST_SOLUTION;
+    Array<std::uint8_t, 1> PIPE_RESTART_PROFILE;
+    Array<double, 1> PIPE_MAX_VELOCITY;
     // Lengths in bytes of the output files (-1: not open): per water body the six files of
     // OUTPUT_UNIT_TABLE, the time-series file of each point, the four files of each outflow
     // segment.
@@ -69,9 +79,11 @@ struct RestartContinuation {
     // arrays from EPIPHYTON_GROUP_COUNT as the dimension record gave it).
     void allocate(const Model& m, int epiphyton_groups);
     // The current state of the run, with the lengths of its open output files (flushed first).
-    void take(const Model& m, const WaterQualityKinetics* kinetics, UnitTable& units);
+    // The items of a component that is not given are written as 0.
+    void take(const Model& m, const WaterQualityKinetics* kinetics, const PipeFlow* pipes,
+              UnitTable& units);
     // Puts the restored items in place after the set-up of the initial state.
-    void apply(Model& m, WaterQualityKinetics& kinetics) const;
+    void apply(Model& m, WaterQualityKinetics& kinetics, PipeFlow& pipes) const;
 };
 
 namespace detail {
@@ -125,13 +137,16 @@ void visit_restart_records(M& m, F&& f) {
 // Calls f(13, items...) with the items of record 13. C is RestartContinuation or const.
 template <typename C, typename F>
 void visit_continuation_record(C& c, F&& f) {
-    detail::restart_record<22>(
+    detail::restart_record<29>(
         f, RESTART_CONTINUATION_RECORD, c.OUTFLOW_FILE_DATE_INDEX, c.NEXT_OUTFLOW_FILE_DAY,
         c.ICE_SEASON_SWITCH, c.MIN_ACTIVE_CELLS, c.MAX_ACTIVE_CELLS, c.CELL_DENSITY,
         c.DEPTH_TO_LAYER_BOTTOM, c.DEPTH_TO_LAYER_MIDDLE, c.SURFACE_CELL_AREA_OLD,
         c.SURFACE_FACE_AREA_OLD, c.DO_PRESENT_SWITCH, c.EPI_CONCENTRATION, c.KINETIC_FLUX,
-        c.DERIVED_VALUES, c.EPI_TEMP_MULT, c.EPI_RISE_FACTOR, c.EPI_FALL_FACTOR, c.PUMP_RUNNING,
-        c.PIPE_LAST_FLOW, c.OUTPUT_FILE_LENGTH, c.TIME_SERIES_FILE_LENGTH, c.OUTFLOW_FILE_LENGTH);
+        c.DERIVED_VALUES, c.EPI_TEMP_MULT, c.EPI_RISE_FACTOR, c.EPI_FALL_FACTOR,
+        c.PIPE_LAST_FLOW, c.PIPE_SOLVER_SAVE, c.PIPE_NODE_TABLE_1, c.PIPE_NODE_TABLE_2,
+        c.PIPE_NODE_TABLE_3, c.PIPE_NODE_TABLE_4, c.PIPE_FIRST_SOLUTION, c.PIPE_RESTART_PROFILE,
+        c.PIPE_MAX_VELOCITY, c.OUTPUT_FILE_LENGTH, c.TIME_SERIES_FILE_LENGTH,
+        c.OUTFLOW_FILE_LENGTH);
 }
 
 // When RESTART_IN_ON: clears VERT_PROFILE_USED and LONG_PROFILE_USED (a restarted run reads no

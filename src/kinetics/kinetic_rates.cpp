@@ -74,23 +74,51 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
     for (int I = IU; I <= ID; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        const double* DOc = column_ptr(m.DO_CONC, I);
+        double* oxic = column_ptr(m.OXIC_SWITCH, I);
+        double* anoxic = column_ptr(m.ANOXIC_SWITCH, I);
+        double* present = column_ptr(m.DO_PRESENT_SWITCH, I);
+        double* sed_decay = column_ptr(sediment_decay, I);
+        double* nitr = column_ptr(nitrification, I);
+        double* denitr = column_ptr(denitrification, I);
+        double* ldom_d = column_ptr(ldom_decay, I);
+        double* rdom_d = column_ptr(rdom_decay, I);
+        double* lpom_d = column_ptr(lpom_decay, I);
+        double* rpom_d = column_ptr(rpom_decay, I);
+        double* ldom_r = column_ptr(ldom_to_rdom, I);
+        double* lpom_r = column_ptr(lpom_to_rpom, I);
+        double* cbod_d = column_ptr(cbod_decay, I);
+        const double* sed_mult = column_ptr(SEDIMENT_TEMP_MULT, I);
+        const double* nh4_mult = column_ptr(NH4_DECAY_TEMP_MULT, I);
+        const double* no3_mult = column_ptr(NO3_DECAY_TEMP_MULT, I);
+        const double* om_mult = column_ptr(OM_DECAY_TEMP_MULT, I);
+        const double* sed = column_ptr(m.SEDIMENT, I);
+        const double* nh4 = column_ptr(m.NH4_CONC, I);
+        const double* no3 = column_ptr(m.NO3_CONC, I);
+        const double* ldom = column_ptr(m.LDOM_CONC, I);
+        const double* rdom = column_ptr(m.RDOM_CONC, I);
+        const double* lpom = column_ptr(m.LPOM_CONC, I);
+        const double* rpom = column_ptr(m.RPOM_CONC, I);
+        const double* T2 = column_ptr(m.T2, I);
         for (int K = KT; K <= KB; ++K) {
-            const double DO = m.DO_CONC(K, I);
-            m.OXIC_SWITCH(K, I) = on_off_switch(DO - anoxic_limit);
-            m.ANOXIC_SWITCH(K, I) = on_off_switch(anoxic_limit - DO);
+            const double DO = DOc[K];
+            const double ox = on_off_switch(DO - anoxic_limit);
+            const double anox = on_off_switch(anoxic_limit - DO);
+            oxic[K] = ox;
+            anoxic[K] = anox;
             const double e = on_off_switch(DO - DO_PRESENT_LIMIT);
-            m.DO_PRESENT_SWITCH(K, I) = e;
-            sediment_decay(K, I) = sediment_rate * SEDIMENT_TEMP_MULT(K, I) * m.SEDIMENT(K, I) * e;
-            nitrification(K, I) = m.OXIC_SWITCH(K, I) * nh4_rate * NH4_DECAY_TEMP_MULT(K, I) * m.NH4_CONC(K, I);
-            denitrification(K, I) = m.ANOXIC_SWITCH(K, I) * no3_rate * NO3_DECAY_TEMP_MULT(K, I) * m.NO3_CONC(K, I);
-            const double om = OM_DECAY_TEMP_MULT(K, I);
-            ldom_decay(K, I) = e * ldom_rate * om * m.LDOM_CONC(K, I);
-            rdom_decay(K, I) = e * rdom_rate * om * m.RDOM_CONC(K, I);
-            lpom_decay(K, I) = e * lpom_rate * om * m.LPOM_CONC(K, I);
-            rpom_decay(K, I) = e * rpom_rate * om * m.RPOM_CONC(K, I);
-            ldom_to_rdom(K, I) = e * ldom_to_rdom_rate * om * m.LDOM_CONC(K, I);
-            lpom_to_rpom(K, I) = e * lpom_to_rpom_rate * om * m.LPOM_CONC(K, I);
-            const double T = m.T2(K, I);
+            present[K] = e;
+            sed_decay[K] = sediment_rate * sed_mult[K] * sed[K] * e;
+            nitr[K] = ox * nh4_rate * nh4_mult[K] * nh4[K];
+            denitr[K] = anox * no3_rate * no3_mult[K] * no3[K];
+            const double om = om_mult[K];
+            ldom_d[K] = e * ldom_rate * om * ldom[K];
+            rdom_d[K] = e * rdom_rate * om * rdom[K];
+            lpom_d[K] = e * lpom_rate * om * lpom[K];
+            rpom_d[K] = e * rpom_rate * om * rpom[K];
+            ldom_r[K] = e * ldom_to_rdom_rate * om * ldom[K];
+            lpom_r[K] = e * lpom_to_rpom_rate * om * lpom[K];
+            const double T = T2[K];
             double cbod_sum = 0.0;  // [g m-3 s-1]
             for (int JB = 1; JB <= NB; ++JB) {
                 const double decay =
@@ -98,7 +126,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 m.CBOD_DECAY_TERM(K, I, JB) = decay;
                 cbod_sum += decay * m.BOD_CONC(K, I, JB);
             }
-            cbod_decay(K, I) = cbod_sum;
+            cbod_d[K] = cbod_sum;
         }
     }
 
@@ -217,17 +245,49 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             const double KSI = m.ALGAL_SI_HALF_SAT(J);
             double L_top = L0;  // light over saturation at the top of the cell [-]
             double E_top = std::exp(-L_top);  // exp(-L_top), carried down from the cell above
+            const double* lpom = column_ptr(m.LPOM_CONC, I);
+            const double* rpom = column_ptr(m.RPOM_CONC, I);
+            const double* zoo = column_ptr(m.ZOOPLANKTON_CONC, I);
+            const double* tss = column_ptr(m.TOTAL_SUSPENDED_SOLIDS, I);
+            const double* po4 = column_ptr(m.PO4_CONC, I);
+            const double* fe = column_ptr(m.FE_CONC, I);
+            const double* oxic = column_ptr(m.OXIC_SWITCH, I);
+            const double* nh4 = column_ptr(m.NH4_CONC, I);
+            const double* no3 = column_ptr(m.NO3_CONC, I);
+            const double* dsi = column_ptr(m.DSI_CONC, I);
+            const double* present = column_ptr(m.DO_PRESENT_SWITCH, I);
+            const double* Aj_col = column_ptr(A, I);
+            const double* TMc = column_ptr(ALGAL_TEMP_MULT, I, J);
+            const double* rise = column_ptr(ALGAL_RISE_FACTOR, I, J);
+            const double* fall = column_ptr(ALGAL_FALL_FACTOR, I, J);
+            double* light_lim = column_ptr(m.ALGAL_LIGHT_LIMIT, I, J);
+            double* p_lim = column_ptr(m.ALGAL_PHOSPHORUS_LIMIT, I, J);
+            double* n_lim = column_ptr(m.ALGAL_NITROGEN_LIMIT, I, J);
+            double* si_lim = column_ptr(m.ALGAL_SILICA_LIMIT, I, J);
+            double* growth_t = column_ptr(m.ALGAL_GROWTH_TERM, I, J);
+            double* resp_t = column_ptr(m.ALGAL_RESP_TERM, I, J);
+            double* mort_t = column_ptr(m.ALGAL_MORTALITY_TERM, I, J);
+            double* excr_t = column_ptr(m.ALGAL_EXCRETION_TERM, I, J);
+            const double growth_rate = m.ALGAL_GROWTH_RATE(J);
+            const double resp_rate = m.ALGAL_RESP_RATE(J);
+            const double mort_rate = m.ALGAL_MORTALITY_RATE(J);
+            const double excr_rate = m.ALGAL_EXCRETION_RATE(J);
+            const double p_frac = m.ALGAL_P_FRACTION(J);
+            const double n_frac = m.ALGAL_N_FRACTION(J);
+            const double settling = m.ALGAL_SETTLING(J);
+            const double H_surface = m.SURFACE_THICKNESS_OLD(I);
+            const double* H = column_ptr(m.LAYER_THICKNESS, JW);
             for (int K = KT; K <= KB; ++K) {
-                const double organic = m.LPOM_CONC(K, I) + m.RPOM_CONC(K, I) + m.ZOOPLANKTON_CONC(K, I);
+                const double organic = lpom[K] + rpom[K] + zoo[K];
                 double lambda;  // [m-1]
                 if (extinction_from_file) {
                     lambda = water_ext + organic_ext * organic;
                 } else {
                     double algal = 0.0;
-                    for (int G = 1; G <= NA; ++G) algal += m.ALGAL_EXTINCTION(G) * m.ALGAE_CONC(K, I, G);
-                    lambda = water_ext + inorganic_ext * m.TOTAL_SUSPENDED_SOLIDS(K, I) + organic_ext * organic + algal;
+                    for (int G = 1; G <= NA; ++G) algal += m.ALGAL_EXTINCTION(G) * column_ptr(m.ALGAE_CONC, I, G)[K];
+                    lambda = water_ext + inorganic_ext * tss[K] + organic_ext * organic + algal;
                 }
-                const double thickness = K == KT ? m.SURFACE_THICKNESS_OLD(I) : m.LAYER_THICKNESS(K, JW);  // [m]
+                const double thickness = K == KT ? H_surface : H[K];  // [m]
                 const double L_bottom =
                     K == KT ? L0 * std::exp(-lambda * m.DEPTH_TO_LAYER_BOTTOM(KT, I)) : L_top * std::exp(-lambda * thickness);
                 const double E_bottom = std::exp(-L_bottom);
@@ -235,29 +295,27 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 L_top = L_bottom;
                 E_top = E_bottom;
 
-                const double Pd =
-                    m.PO4_CONC(K, I) / (partition * (m.FE_CONC(K, I) * m.OXIC_SWITCH(K, I) + m.TOTAL_SUSPENDED_SOLIDS(K, I)) + 1.0);
-                const double N = m.NH4_CONC(K, I) + m.NO3_CONC(K, I);
+                const double Pd = po4[K] / (partition * (fe[K] * oxic[K] + tss[K]) + 1.0);
+                const double N = nh4[K] + no3[K];
                 const double fP = KP != 0.0 ? Pd / (KP + Pd) : 1.0;
                 const double fN = KN != 0.0 ? N / (KN + N) : 1.0;
-                const double fSi = KSI != 0.0 ? m.DSI_CONC(K, I) / (KSI + m.DSI_CONC(K, I)) : 1.0;
-                m.ALGAL_LIGHT_LIMIT(K, I, J) = fL;
-                m.ALGAL_PHOSPHORUS_LIMIT(K, I, J) = fP;
-                m.ALGAL_NITROGEN_LIMIT(K, I, J) = fN;
-                m.ALGAL_SILICA_LIMIT(K, I, J) = fSi;
+                const double fSi = KSI != 0.0 ? dsi[K] / (KSI + dsi[K]) : 1.0;
+                light_lim[K] = fL;
+                p_lim[K] = fP;
+                n_lim[K] = fN;
+                si_lim[K] = fSi;
 
-                const double TM = ALGAL_TEMP_MULT(K, I, J);
-                const double g = TM * m.ALGAL_GROWTH_RATE(J) * std::min(std::min(std::min(fL, fSi), fN), fP);
-                const double Aj = A(K, I);
-                const double cap = std::min(Pd / (DLT * m.ALGAL_P_FRACTION(J) * Aj + DENOMINATOR_GUARD),
-                                            N / (DLT * m.ALGAL_N_FRACTION(J) * Aj + DENOMINATOR_GUARD));
+                const double TM = TMc[K];
+                const double g = TM * growth_rate * std::min(std::min(std::min(fL, fSi), fN), fP);
+                const double Aj = Aj_col[K];
+                const double cap = std::min(Pd / (DLT * p_frac * Aj + DENOMINATOR_GUARD),
+                                            N / (DLT * n_frac * Aj + DENOMINATOR_GUARD));
                 const double growth = std::min(g, cap);
-                m.ALGAL_GROWTH_TERM(K, I, J) = growth;
-                m.ALGAL_RESP_TERM(K, I, J) = TM * m.ALGAL_RESP_RATE(J) * m.DO_PRESENT_SWITCH(K, I);
-                m.ALGAL_MORTALITY_TERM(K, I, J) =
-                    (ALGAL_RISE_FACTOR(K, I, J) - ALGAL_FALL_FACTOR(K, I, J) + 1.0) * m.ALGAL_MORTALITY_RATE(J);
-                m.ALGAL_EXCRETION_TERM(K, I, J) = std::min(growth, (1.0 - fL) * m.ALGAL_EXCRETION_RATE(J) * TM);
-                algal_net_settling(K, I, J) = net_settling_or_rising(m, A, m.ALGAL_SETTLING(J), K, I, KT, KTI, JW);
+                growth_t[K] = growth;
+                resp_t[K] = TM * resp_rate * present[K];
+                mort_t[K] = (rise[K] - fall[K] + 1.0) * mort_rate;
+                excr_t[K] = std::min(growth, (1.0 - fL) * excr_rate * TM);
+                algal_net_settling(K, I, J) = net_settling_or_rising(m, A, settling, K, I, KT, KTI, JW);
             }
         }
     }

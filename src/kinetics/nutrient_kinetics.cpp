@@ -106,35 +106,60 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        auto* const f_po4_algal_growth = column_ptr(F(PO4_ALGAL_GROWTH), I);
+        auto* const f_po4_algal_respiration = column_ptr(F(PO4_ALGAL_RESPIRATION), I);
+        auto* const f_po4_epi_growth = column_ptr(F(PO4_EPI_GROWTH), I);
+        auto* const f_po4_epi_respiration = column_ptr(F(PO4_EPI_RESPIRATION), I);
+        auto* const f_po4_epi_net = column_ptr(F(PO4_EPI_NET), I);
+        auto* const f_po4_algal_net = column_ptr(F(PO4_ALGAL_NET), I);
+        auto* const f_po4_zoo_respiration = column_ptr(F(PO4_ZOO_RESPIRATION), I);
+        auto* const f_po4_pom_decay = column_ptr(F(PO4_POM_DECAY), I);
+        auto* const f_lpom_decay = column_ptr(F(LPOM_DECAY), I);
+        auto* const f_rpom_decay = column_ptr(F(RPOM_DECAY), I);
+        auto* const f_po4_dom_decay = column_ptr(F(PO4_DOM_DECAY), I);
+        auto* const f_ldom_decay = column_ptr(F(LDOM_DECAY), I);
+        auto* const f_rdom_decay = column_ptr(F(RDOM_DECAY), I);
+        auto* const f_po4_om_decay = column_ptr(F(PO4_OM_DECAY), I);
+        auto* const f_po4_sediment_decay = column_ptr(F(PO4_SEDIMENT_DECAY), I);
+        auto* const f_sediment_decay = column_ptr(F(SEDIMENT_DECAY), I);
+        auto* const f_po4_sod_release_flux = column_ptr(F(PO4_SOD_RELEASE_FLUX), I);
+        auto* const f_sod_decay = column_ptr(F(SOD_DECAY), I);
+        auto* const f_po4_net_settling = column_ptr(F(PO4_NET_SETTLING), I);
+        auto* const cbod_p_release = column_ptr(CBOD_P_RELEASE, I);
+        auto* const zoo_resp_term = column_ptr(m.ZOO_RESP_TERM, I);
+        auto* const zooplankton_conc = column_ptr(m.ZOOPLANKTON_CONC, I);
+        auto* const anoxic_switch = column_ptr(m.ANOXIC_SWITCH, I);
+        auto* const particle_settling_out = column_ptr(m.PARTICLE_SETTLING_OUT, I);
+        auto* const particle_settling_in = column_ptr(m.PARTICLE_SETTLING_IN, I);
+        auto* const po4_kin_rate = column_ptr(m.PO4_KIN_RATE, I);
         for (int K = KT; K <= KB; ++K) {
             for (int JB = 1; JB <= NB; ++JB)
-                CBOD_P_RELEASE(K, I) += m.CBOD_DECAY_TERM(K, I, JB) * m.BOD_CONC(K, I, JB) * m.CBOD_P_RATIO(JB);
+                cbod_p_release[K] += m.CBOD_DECAY_TERM(K, I, JB) * m.BOD_CONC(K, I, JB) * m.CBOD_P_RATIO(JB);
             for (int JA = 1; JA <= NA; ++JA) {
                 const double a = m.ALGAE_CONC(K, I, JA) * m.ALGAL_P_FRACTION(JA);
-                F(PO4_ALGAL_GROWTH)(K, I) += m.ALGAL_GROWTH_TERM(K, I, JA) * a;
-                F(PO4_ALGAL_RESPIRATION)(K, I) += m.ALGAL_RESP_TERM(K, I, JA) * a;
+                f_po4_algal_growth[K] += m.ALGAL_GROWTH_TERM(K, I, JA) * a;
+                f_po4_algal_respiration[K] += m.ALGAL_RESP_TERM(K, I, JA) * a;
             }
             for (int JE = 1; JE <= NE; ++JE) {
                 const double e = m.EPI_CONCENTRATION(K, I, JE) * m.EPI_P_FRACTION(JE);
-                F(PO4_EPI_GROWTH)(K, I) += m.EPI_GROWTH_TERM(K, I, JE) * e;
-                F(PO4_EPI_RESPIRATION)(K, I) += m.EPI_RESP_TERM(K, I, JE) * e;
+                f_po4_epi_growth[K] += m.EPI_GROWTH_TERM(K, I, JE) * e;
+                f_po4_epi_respiration[K] += m.EPI_RESP_TERM(K, I, JE) * e;
             }
-            F(PO4_EPI_NET)(K, I) = F(PO4_EPI_RESPIRATION)(K, I) - F(PO4_EPI_GROWTH)(K, I);
-            F(PO4_ALGAL_NET)(K, I) = F(PO4_ALGAL_RESPIRATION)(K, I) - F(PO4_ALGAL_GROWTH)(K, I);
-            F(PO4_ZOO_RESPIRATION)(K, I) = m.ZOO_P_FRACTION * m.ZOO_RESP_TERM(K, I) * m.ZOOPLANKTON_CONC(K, I);
-            F(PO4_POM_DECAY)(K, I) = (F(LPOM_DECAY)(K, I) + F(RPOM_DECAY)(K, I)) * om_p;
-            F(PO4_DOM_DECAY)(K, I) = (F(LDOM_DECAY)(K, I) + F(RDOM_DECAY)(K, I)) * om_p;
-            F(PO4_OM_DECAY)(K, I) = F(PO4_POM_DECAY)(K, I) + F(PO4_DOM_DECAY)(K, I);
-            F(PO4_SEDIMENT_DECAY)(K, I) = F(SEDIMENT_DECAY)(K, I) * om_p;
-            F(PO4_SOD_RELEASE_FLUX)(K, I) = m.ANOXIC_SWITCH(K, I) * sod_release * F(SOD_DECAY)(K, I);
+            f_po4_epi_net[K] = f_po4_epi_respiration[K] - f_po4_epi_growth[K];
+            f_po4_algal_net[K] = f_po4_algal_respiration[K] - f_po4_algal_growth[K];
+            f_po4_zoo_respiration[K] = m.ZOO_P_FRACTION * zoo_resp_term[K] * zooplankton_conc[K];
+            f_po4_pom_decay[K] = (f_lpom_decay[K] + f_rpom_decay[K]) * om_p;
+            f_po4_dom_decay[K] = (f_ldom_decay[K] + f_rdom_decay[K]) * om_p;
+            f_po4_om_decay[K] = f_po4_pom_decay[K] + f_po4_dom_decay[K];
+            f_po4_sediment_decay[K] = f_sediment_decay[K] * om_p;
+            f_po4_sod_release_flux[K] = anoxic_switch[K] * sod_release * f_sod_decay[K];
             // Sorbed phosphate settles with the particles; nothing settles into the surface cell.
-            double settling = -m.PARTICLE_SETTLING_OUT(K, I) * dissolved(K, I);
-            if (K > KT) settling += m.PARTICLE_SETTLING_IN(K, I) * dissolved(K - 1, I);
-            F(PO4_NET_SETTLING)(K, I) = Kd * settling;
-            m.PO4_KIN_RATE(K, I) = CBOD_P_RELEASE(K, I) + F(PO4_ALGAL_NET)(K, I) + F(PO4_EPI_NET)(K, I) +
-                                   F(PO4_ZOO_RESPIRATION)(K, I) + F(PO4_OM_DECAY)(K, I) +
-                                   F(PO4_SEDIMENT_DECAY)(K, I) + F(PO4_SOD_RELEASE_FLUX)(K, I) +
-                                   F(PO4_NET_SETTLING)(K, I);
+            double settling = -particle_settling_out[K] * dissolved(K, I);
+            if (K > KT) settling += particle_settling_in[K] * dissolved(K - 1, I);
+            f_po4_net_settling[K] = Kd * settling;
+            po4_kin_rate[K] = cbod_p_release[K] + f_po4_algal_net[K] + f_po4_epi_net[K] +
+                              f_po4_zoo_respiration[K] + f_po4_om_decay[K] + f_po4_sediment_decay[K] +
+                              f_po4_sod_release_flux[K] + f_po4_net_settling[K];
         }
     }
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
@@ -154,40 +179,65 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        auto* const f_nh4_algal_growth = column_ptr(F(NH4_ALGAL_GROWTH), I);
+        auto* const f_nh4_algal_respiration = column_ptr(F(NH4_ALGAL_RESPIRATION), I);
+        auto* const f_nh4_epi_growth = column_ptr(F(NH4_EPI_GROWTH), I);
+        auto* const f_nh4_epi_respiration = column_ptr(F(NH4_EPI_RESPIRATION), I);
+        auto* const f_nh4_epi_net = column_ptr(F(NH4_EPI_NET), I);
+        auto* const f_nh4_algal_net = column_ptr(F(NH4_ALGAL_NET), I);
+        auto* const f_nh4_zoo_respiration = column_ptr(F(NH4_ZOO_RESPIRATION), I);
+        auto* const f_nh4_dom_decay = column_ptr(F(NH4_DOM_DECAY), I);
+        auto* const f_ldom_decay = column_ptr(F(LDOM_DECAY), I);
+        auto* const f_rdom_decay = column_ptr(F(RDOM_DECAY), I);
+        auto* const f_nh4_pom_decay = column_ptr(F(NH4_POM_DECAY), I);
+        auto* const f_lpom_decay = column_ptr(F(LPOM_DECAY), I);
+        auto* const f_rpom_decay = column_ptr(F(RPOM_DECAY), I);
+        auto* const f_nh4_om_decay = column_ptr(F(NH4_OM_DECAY), I);
+        auto* const f_nh4_sediment_decay = column_ptr(F(NH4_SEDIMENT_DECAY), I);
+        auto* const f_sediment_decay = column_ptr(F(SEDIMENT_DECAY), I);
+        auto* const f_nh4_sod_release_flux = column_ptr(F(NH4_SOD_RELEASE_FLUX), I);
+        auto* const f_sod_decay = column_ptr(F(SOD_DECAY), I);
+        auto* const f_nh4_nitrification = column_ptr(F(NH4_NITRIFICATION), I);
+        auto* const nh4_conc = column_ptr(m.NH4_CONC, I);
+        auto* const no3_conc = column_ptr(m.NO3_CONC, I);
+        auto* const cbod_n_release = column_ptr(CBOD_N_RELEASE, I);
+        auto* const zoo_resp_term = column_ptr(m.ZOO_RESP_TERM, I);
+        auto* const zooplankton_conc = column_ptr(m.ZOOPLANKTON_CONC, I);
+        auto* const anoxic_switch = column_ptr(m.ANOXIC_SWITCH, I);
+        auto* const nh4_kin_rate = column_ptr(m.NH4_KIN_RATE, I);
         for (int K = KT; K <= KB; ++K) {
-            const double nh4 = m.NH4_CONC(K, I);
-            const double no3 = m.NO3_CONC(K, I);
+            const double nh4 = nh4_conc[K];
+            const double no3 = no3_conc[K];
             for (int JB = 1; JB <= NB; ++JB)
-                CBOD_N_RELEASE(K, I) += m.CBOD_DECAY_TERM(K, I, JB) * m.BOD_CONC(K, I, JB) * m.CBOD_N_RATIO(JB);
+                cbod_n_release[K] += m.CBOD_DECAY_TERM(K, I, JB) * m.BOD_CONC(K, I, JB) * m.CBOD_N_RATIO(JB);
             for (int JA = 1; JA <= NA; ++JA) {
                 const double a = m.ALGAE_CONC(K, I, JA) * m.ALGAL_N_FRACTION(JA);
                 // Groups without a nitrogen limitation take up no nitrogen.
                 if (m.ALGAL_N_HALF_SAT(JA) > 0.0) {
                     NH4_PREFERENCE = ammonium_preference(m.ALGAL_NH4_PREF_FORMULA(JA), nh4, no3,
                                                          m.ALGAL_NH4_PREF_HALF_SAT(JA), NH4_PREFERENCE);
-                    F(NH4_ALGAL_GROWTH)(K, I) += m.ALGAL_GROWTH_TERM(K, I, JA) * a * NH4_PREFERENCE;
+                    f_nh4_algal_growth[K] += m.ALGAL_GROWTH_TERM(K, I, JA) * a * NH4_PREFERENCE;
                 }
-                F(NH4_ALGAL_RESPIRATION)(K, I) += m.ALGAL_RESP_TERM(K, I, JA) * a;
+                f_nh4_algal_respiration[K] += m.ALGAL_RESP_TERM(K, I, JA) * a;
             }
             for (int JE = 1; JE <= NE; ++JE) {
                 const double e = m.EPI_CONCENTRATION(K, I, JE) * m.EPI_N_FRACTION(JE);
                 NH4_PREFERENCE = ammonium_preference(m.EPI_NH4_PREF_FORMULA(JE), nh4, no3,
                                                      m.EPI_NH4_PREF_HALF_SAT(JE), NH4_PREFERENCE);
-                F(NH4_EPI_GROWTH)(K, I) += m.EPI_GROWTH_TERM(K, I, JE) * e * NH4_PREFERENCE;
-                F(NH4_EPI_RESPIRATION)(K, I) += m.EPI_RESP_TERM(K, I, JE) * e;
+                f_nh4_epi_growth[K] += m.EPI_GROWTH_TERM(K, I, JE) * e * NH4_PREFERENCE;
+                f_nh4_epi_respiration[K] += m.EPI_RESP_TERM(K, I, JE) * e;
             }
-            F(NH4_EPI_NET)(K, I) = F(NH4_EPI_RESPIRATION)(K, I) - F(NH4_EPI_GROWTH)(K, I);
-            F(NH4_ALGAL_NET)(K, I) = F(NH4_ALGAL_RESPIRATION)(K, I) - F(NH4_ALGAL_GROWTH)(K, I);
-            F(NH4_ZOO_RESPIRATION)(K, I) = m.ZOO_N_FRACTION * m.ZOO_RESP_TERM(K, I) * m.ZOOPLANKTON_CONC(K, I);
-            F(NH4_DOM_DECAY)(K, I) = (F(LDOM_DECAY)(K, I) + F(RDOM_DECAY)(K, I)) * om_n;
-            F(NH4_POM_DECAY)(K, I) = (F(LPOM_DECAY)(K, I) + F(RPOM_DECAY)(K, I)) * om_n;
-            F(NH4_OM_DECAY)(K, I) = F(NH4_DOM_DECAY)(K, I) + F(NH4_POM_DECAY)(K, I);
-            F(NH4_SEDIMENT_DECAY)(K, I) = F(SEDIMENT_DECAY)(K, I) * om_n;
-            F(NH4_SOD_RELEASE_FLUX)(K, I) = m.ANOXIC_SWITCH(K, I) * sod_release * F(SOD_DECAY)(K, I);
-            m.NH4_KIN_RATE(K, I) = CBOD_N_RELEASE(K, I) + F(NH4_ALGAL_NET)(K, I) + F(NH4_EPI_NET)(K, I) +
-                                   F(NH4_ZOO_RESPIRATION)(K, I) + F(NH4_OM_DECAY)(K, I) +
-                                   F(NH4_SEDIMENT_DECAY)(K, I) + F(NH4_SOD_RELEASE_FLUX)(K, I) -
-                                   F(NH4_NITRIFICATION)(K, I);
+            f_nh4_epi_net[K] = f_nh4_epi_respiration[K] - f_nh4_epi_growth[K];
+            f_nh4_algal_net[K] = f_nh4_algal_respiration[K] - f_nh4_algal_growth[K];
+            f_nh4_zoo_respiration[K] = m.ZOO_N_FRACTION * zoo_resp_term[K] * zooplankton_conc[K];
+            f_nh4_dom_decay[K] = (f_ldom_decay[K] + f_rdom_decay[K]) * om_n;
+            f_nh4_pom_decay[K] = (f_lpom_decay[K] + f_rpom_decay[K]) * om_n;
+            f_nh4_om_decay[K] = f_nh4_dom_decay[K] + f_nh4_pom_decay[K];
+            f_nh4_sediment_decay[K] = f_sediment_decay[K] * om_n;
+            f_nh4_sod_release_flux[K] = anoxic_switch[K] * sod_release * f_sod_decay[K];
+            nh4_kin_rate[K] = cbod_n_release[K] + f_nh4_algal_net[K] + f_nh4_epi_net[K] +
+                              f_nh4_zoo_respiration[K] + f_nh4_om_decay[K] + f_nh4_sediment_decay[K] +
+                              f_nh4_sod_release_flux[K] - f_nh4_nitrification[K];
         }
     }
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;

@@ -1,7 +1,9 @@
 // Restart output: at the end of an accepted step, after the time-series and outflow files, the
 // restart file is written when the restart schedule is due. It is named "rso", the whole day and
 // ".opt" (cut to 12 characters) and holds the 12 list-directed records that the restart input
-// reads back (visit_restart_records in input/restart_input.hpp is the one list of both sides).
+// reads back, then record 13 with what else the next step takes from this one and the lengths
+// of the output files (visit_restart_records and visit_continuation_record in
+// input/restart_input.hpp are the one list of both sides).
 //
 // The schedule is advanced before the file is written, so the file holds the day of the next
 // restart output. The records go to a temporary file that is renamed into place once complete:
@@ -17,6 +19,7 @@
 
 namespace kx {
 
+class PipeFlow;
 class WaterQualityKinetics;
 
 // "rso" + JDAY truncated towards zero + ".opt", cut to 12 characters (day 152.7 gives
@@ -29,14 +32,16 @@ std::string restart_temporary_name(const std::string& name);
 // The restart output of one accepted step: nothing unless RESTART_OUT_ON and the schedule is due.
 // Throws IoError when the file cannot be created or written (the temporary file is removed).
 void write_restart_output(Model& m, UnitTable& units,
-                          const WaterQualityKinetics* kinetics = nullptr);
+                          const WaterQualityKinetics* kinetics = nullptr,
+                          const PipeFlow* pipes = nullptr);
 
 // Writes the 12 records of the current state and record 13 (what else the next step takes from
-// this one, with the lengths of the open output files; the kinetics' own items are written as 0
-// without `kinetics`) under `name` (temporary file, then rename), on the restart-output unit, and
+// this one, with the lengths of the open output files; the items of the kinetics and the pipe
+// driver are written as 0 without them) under `name` (temporary file, then rename), on the restart-output unit, and
 // closes it. Throws IoError with the system's reason when a write, the close or the rename fails;
 // the temporary file is then removed and an earlier file of the name stays as it was.
 void write_restart_file(const Model& m, UnitTable& units, const std::string& name,
-                        const WaterQualityKinetics* kinetics = nullptr);
+                        const WaterQualityKinetics* kinetics = nullptr,
+                        const PipeFlow* pipes = nullptr);
 
 }  // namespace kx

@@ -159,7 +159,7 @@ void constituent_transport(Model& m, TransportSolver& transport) {
             for (int jc = 1; jc <= m.ACTIVE_CONSTITUENT_COUNT; ++jc) {
                 const int JC = m.ACTIVE_CONST_LIST(jc);
                 m.CURRENT_CONSTITUENT = JC;
-                transport.bind_constituent_fields(m, JC);
+                transport.bind_constituent_fields(m, JC, transport.coefficients);
                 transport.horizontal_advective_flux(m);
                 transport.vertical_advective_flux(m);
                 transport.explicit_transport_update(m);

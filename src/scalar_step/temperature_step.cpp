@@ -201,7 +201,7 @@ void temperature_transport(Model& m, TransportSolver& transport) {
     for (int JW = 1; JW <= m.WB_COUNT; ++JW) {
         for (int JB = m.WB_FIRST_BRANCH(JW); JB <= m.WB_LAST_BRANCH(JW); ++JB) {
             select_scalar_branch(m, JW, JB);
-            transport.bind_temperature_fields(m);
+            transport.bind_temperature_fields(m, transport.coefficients);
             transport.horizontal_advective_flux(m);
             transport.vertical_advective_flux(m);
             transport.explicit_transport_update(m);

@@ -1,5 +1,7 @@
 #include "transport/transport_solver.hpp"
 
+#include <stdexcept>
+
 #include "state/model.hpp"
 #include "transport/quickest.hpp"
 
@@ -18,6 +20,28 @@ auto col(A& a, int I) {
 
 }  // namespace
 
+void TransportCoefficients::allocate(int L, int S) {
+    for (Array<double, 2>* a : {&HF_DIFF_COEF_L, &HF_DIFF_COEF_M, &HF_DIFF_COEF_R, &HF_FACE_COEF_L,
+                                &HF_FACE_COEF_M, &HF_FACE_COEF_R, &HF_FLUX_COEF_L, &HF_FLUX_COEF_M,
+                                &HF_FLUX_COEF_R, &HF_COURANT, &VF_FACE_COEF_L, &VF_FACE_COEF_M,
+                                &VF_FACE_COEF_R, &VF_COURANT, &VF_NODE_RATIO, &VF_NODE_CURV_L,
+                                &VF_NODE_CURV_M, &VF_NODE_CURV_R, &TRI_UPPER, &TRI_PIVOT, &TRI_RATIO})
+        a->allocate(L, S);
+    for (Array<std::int8_t, 2>* a :
+         {&HF_OFFSET_L, &HF_OFFSET_M, &HF_OFFSET_R, &VF_OFFSET_L, &VF_OFFSET_M, &VF_OFFSET_R})
+        a->allocate(L, S);
+    BUILT_NIT = -1;
+}
+
+void TransportCoefficients::stamp(const Model& m) {
+    BUILT_NIT = m.NIT;
+    BUILT_ELAPSED = m.ELAPSED_SECONDS;
+}
+
+bool TransportCoefficients::built_in_step_of(const Model& m) const {
+    return BUILT_NIT == m.NIT && BUILT_ELAPSED == m.ELAPSED_SECONDS;
+}
+
 void TransportSolver::allocate(const Model& m) {
     const int L = m.LAYER_COUNT, S = m.SEGMENT_COUNT, W = m.WB_COUNT;
     for (Array<double, 3>* a : {&HQ_LINEAR_DOWN, &HQ_UPSTREAM_LEN_SQ, &HQ_LINEAR_UP, &HQ_CURV_DENOM_L,
@@ -32,17 +56,10 @@ void TransportSolver::allocate(const Model& m) {
     VQ_FACE_SPACING.allocate(L, W);
     for (Array<double, 1>* a : {&HU_SPACING_RATIO, &HU_CURV_L, &HU_CURV_M, &HU_CURV_R}) a->allocate(S);
     for (Array<double, 2>* a : {&VU_SPACING_RATIO, &VU_CURV_L, &VU_CURV_M, &VU_CURV_R}) a->allocate(L, W);
-    for (Array<double, 2>* a : {&HF_DIFF_COEF_L, &HF_DIFF_COEF_M, &HF_DIFF_COEF_R, &HF_FACE_COEF_L,
-                                &HF_FACE_COEF_M, &HF_FACE_COEF_R, &VF_FACE_COEF_L, &VF_FACE_COEF_M,
-                                &VF_FACE_COEF_R, &VERT_TRANSPORT_FLUX, &TRI_UPPER, &TRI_LOWER,
-                                &TRI_DIAGONAL, &TRI_PIVOT, &TRI_RHS, &ZERO_RATE_FIELD, &HF_FLUX_COEF_L,
-                                &HF_FLUX_COEF_M, &HF_FLUX_COEF_R, &HF_COURANT, &VF_COURANT, &VF_NODE_RATIO,
-                                &VF_NODE_CURV_L, &VF_NODE_CURV_M, &VF_NODE_CURV_R, &TRI_RATIO})
-        a->allocate(L, S);
-    for (Array<std::int8_t, 2>* a :
-         {&HF_OFFSET_L, &HF_OFFSET_M, &HF_OFFSET_R, &VF_OFFSET_L, &VF_OFFSET_M, &VF_OFFSET_R})
+    for (Array<double, 2>* a : {&VERT_TRANSPORT_FLUX, &TRI_LOWER, &TRI_DIAGONAL, &ZERO_RATE_FIELD})
         a->allocate(L, S);
     TRI_SWEEP.allocate(L);
+    coefficients.allocate(L, S);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -154,20 +171,25 @@ void TransportSolver::transport_grid_weights(Model& m) {
 // ---------------------------------------------------------------------------------------------
 // Field binding
 
-void TransportSolver::bind_temperature_fields(Model& m) {
+void TransportSolver::bind_temperature_fields(Model& m, TransportCoefficients& built) {
     TRANSPORT_OLD_FIELD = m.TEMPERATURE;
     TRANSPORT_NEW_FIELD = m.T2.view();
     TRANSPORT_SOURCE_TERM = m.HEAT_SOURCE.view();
     TRANSPORT_RATE_TERM = ZERO_RATE_FIELD.view();
-    reuse_ = false;
+    built.stamp(m);
+    build_ = &built;
+    reuse_ = nullptr;
 }
 
-void TransportSolver::bind_constituent_fields(Model& m, int c) {
+void TransportSolver::bind_constituent_fields(Model& m, int c, const TransportCoefficients& built) {
+    if (!built.built_in_step_of(m))
+        throw std::logic_error("constituent transport bound to coefficients of another step");
     TRANSPORT_OLD_FIELD = m.CONSTITUENT_CONC_OLD.slab(c);
     TRANSPORT_NEW_FIELD = m.CONSTITUENT_CONC_NEW.slab(c);
     TRANSPORT_SOURCE_TERM = m.CONSTITUENT_EXT_SOURCE.slab(c);
     TRANSPORT_RATE_TERM = m.CONSTITUENT_KIN_RATE.slab(c);
-    reuse_ = true;
+    build_ = nullptr;
+    reuse_ = &built;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -178,10 +200,11 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
     const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
     m.CURRENT_SEGMENT = FIRST;
     if (reuse_) {
-        reuse_horizontal_flux(m);
+        reuse_horizontal_flux(m, *reuse_);
         m.CURRENT_SEGMENT = LAST > FIRST ? LAST : FIRST;
         return;
     }
+    TransportCoefficients& TC = *build_;
     const int KT = m.CURRENT_SURFACE_LAYER;
     const double DLT = m.DLT;
     const View<double, 2>& phi = TRANSPORT_OLD_FIELD;
@@ -199,23 +222,23 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
                 const double u = U(K, I);
                 double cm, cr;  // flux weights of the cells I and I+1
                 if (u >= 0.0) {
-                    HF_DIFF_COEF_M(K, I) = -a;
-                    HF_DIFF_COEF_R(K, I) = a;
+                    TC.HF_DIFF_COEF_M(K, I) = -a;
+                    TC.HF_DIFF_COEF_R(K, I) = a;
                     cm = -a - u;
                     cr = a;
                 } else {
-                    HF_DIFF_COEF_L(K, I) = -a;
-                    HF_DIFF_COEF_M(K, I) = a;
+                    TC.HF_DIFF_COEF_L(K, I) = -a;
+                    TC.HF_DIFF_COEF_M(K, I) = a;
                     cm = -a;
                     cr = a - u;
                 }
                 FH(K, I) = cm * phi(K, I) + cr * phi(K, I + 1);
-                HF_OFFSET_L(K, I) = 0;
-                HF_OFFSET_M(K, I) = 0;
-                HF_OFFSET_R(K, I) = 1;
-                HF_FLUX_COEF_L(K, I) = 0.0;
-                HF_FLUX_COEF_M(K, I) = cm;
-                HF_FLUX_COEF_R(K, I) = cr;
+                TC.HF_OFFSET_L(K, I) = 0;
+                TC.HF_OFFSET_M(K, I) = 0;
+                TC.HF_OFFSET_R(K, I) = 1;
+                TC.HF_FLUX_COEF_L(K, I) = 0.0;
+                TC.HF_FLUX_COEF_M(K, I) = cm;
+                TC.HF_FLUX_COEF_R(K, I) = cr;
             }
         }
         return;
@@ -264,19 +287,19 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
                 fr += HQ_LINEAR_DOWN(K, I, 1);
             else
                 fl += HQ_LINEAR_DOWN(K, I, 2);
-            HF_DIFF_COEF_L(K, I) = dl;
-            HF_DIFF_COEF_M(K, I) = dm;
-            HF_DIFF_COEF_R(K, I) = dr;
-            HF_FACE_COEF_L(K, I) = fl;
-            HF_FACE_COEF_M(K, I) = fm;
-            HF_FACE_COEF_R(K, I) = fr;
-            HF_OFFSET_L(K, I) = static_cast<std::int8_t>(oL);
-            HF_OFFSET_M(K, I) = static_cast<std::int8_t>(oM);
-            HF_OFFSET_R(K, I) = static_cast<std::int8_t>(oR);
-            HF_FLUX_COEF_L(K, I) = dl - u * fl;
-            HF_FLUX_COEF_M(K, I) = dm - u * fm;
-            HF_FLUX_COEF_R(K, I) = dr - u * fr;
-            HF_COURANT(K, I) = C;
+            TC.HF_DIFF_COEF_L(K, I) = dl;
+            TC.HF_DIFF_COEF_M(K, I) = dm;
+            TC.HF_DIFF_COEF_R(K, I) = dr;
+            TC.HF_FACE_COEF_L(K, I) = fl;
+            TC.HF_FACE_COEF_M(K, I) = fm;
+            TC.HF_FACE_COEF_R(K, I) = fr;
+            TC.HF_OFFSET_L(K, I) = static_cast<std::int8_t>(oL);
+            TC.HF_OFFSET_M(K, I) = static_cast<std::int8_t>(oM);
+            TC.HF_OFFSET_R(K, I) = static_cast<std::int8_t>(oR);
+            TC.HF_FLUX_COEF_L(K, I) = dl - u * fl;
+            TC.HF_FLUX_COEF_M(K, I) = dm - u * fm;
+            TC.HF_FLUX_COEF_R(K, I) = dr - u * fr;
+            TC.HF_COURANT(K, I) = C;
             if (!limited) {
                 FH(K, I) = (dl - u * fl) * phiL + (dm - u * fm) * phiM + (dr - u * fr) * phiR;
             } else {
@@ -292,7 +315,7 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
 }
 
 // Constituent pass: the face terms of the temperature pass applied to the bound field.
-void TransportSolver::reuse_horizontal_flux(Model& m) {
+void TransportSolver::reuse_horizontal_flux(Model& m, const TransportCoefficients& TC) {
     const int wb = m.CURRENT_WB;
     const int KT = m.CURRENT_SURFACE_LAYER;
     const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
@@ -303,25 +326,25 @@ void TransportSolver::reuse_horizontal_flux(Model& m) {
                               col(TRANSPORT_OLD_FIELD, I + 1), col(TRANSPORT_OLD_FIELD, I + 1)};
         if (I + 2 <= m.SEGMENT_COUNT) p[3] = col(TRANSPORT_OLD_FIELD, I + 2);
         const double* const* phi = p + 1;  // phi[offset][K]
-        const std::int8_t* oL = col(HF_OFFSET_L, I);
-        const std::int8_t* oM = col(HF_OFFSET_M, I);
-        const std::int8_t* oR = col(HF_OFFSET_R, I);
+        const std::int8_t* oL = col(TC.HF_OFFSET_L, I);
+        const std::int8_t* oM = col(TC.HF_OFFSET_M, I);
+        const std::int8_t* oR = col(TC.HF_OFFSET_R, I);
         double* FH = col(m.HORIZ_TRANSPORT_FLUX, I);
         if (!limited) {
-            const double* cL = col(HF_FLUX_COEF_L, I);
-            const double* cM = col(HF_FLUX_COEF_M, I);
-            const double* cR = col(HF_FLUX_COEF_R, I);
+            const double* cL = col(TC.HF_FLUX_COEF_L, I);
+            const double* cM = col(TC.HF_FLUX_COEF_M, I);
+            const double* cR = col(TC.HF_FLUX_COEF_R, I);
             for (int K = KT; K <= kb; ++K)
                 FH[K] = cL[K] * phi[oL[K]][K] + cM[K] * phi[oM[K]][K] + cR[K] * phi[oR[K]][K];
             continue;
         }
-        const double* dl = col(HF_DIFF_COEF_L, I);
-        const double* dm = col(HF_DIFF_COEF_M, I);
-        const double* dr = col(HF_DIFF_COEF_R, I);
-        const double* fl = col(HF_FACE_COEF_L, I);
-        const double* fm = col(HF_FACE_COEF_M, I);
-        const double* fr = col(HF_FACE_COEF_R, I);
-        const double* C = col(HF_COURANT, I);
+        const double* dl = col(TC.HF_DIFF_COEF_L, I);
+        const double* dm = col(TC.HF_DIFF_COEF_M, I);
+        const double* dr = col(TC.HF_DIFF_COEF_R, I);
+        const double* fl = col(TC.HF_FACE_COEF_L, I);
+        const double* fm = col(TC.HF_FACE_COEF_M, I);
+        const double* fr = col(TC.HF_FACE_COEF_R, I);
+        const double* C = col(TC.HF_COURANT, I);
         const double* U = col(m.HORIZONTAL_VELOCITY, I);
         const LimiterFactors node_i{HU_SPACING_RATIO(I), HU_CURV_L(I), HU_CURV_M(I), HU_CURV_R(I)};
         const LimiterFactors node_next{HU_SPACING_RATIO(I + 1), HU_CURV_L(I + 1), HU_CURV_M(I + 1),
@@ -362,10 +385,11 @@ void TransportSolver::vertical_advective_flux(Model& m) {
     }
     const bool limited = m.ULTIMATE_ON(wb);
     if (reuse_) {
-        reuse_vertical_flux(m, limited);
+        reuse_vertical_flux(m, *reuse_, limited);
         m.CURRENT_SEGMENT = LAST + 1 > FIRST ? LAST + 1 : FIRST;
         return;
     }
+    TransportCoefficients& TC = *build_;
 
     for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
@@ -426,21 +450,21 @@ void TransportSolver::vertical_advective_flux(Model& m) {
                 fr += VQ_LINEAR_DOWN(K, 1, wb);
             else
                 fl += VQ_LINEAR_DOWN(K, 2, wb);
-            VF_FACE_COEF_L(K, I) = fl;
-            VF_FACE_COEF_M(K, I) = fm;
-            VF_FACE_COEF_R(K, I) = fr;
-            VF_OFFSET_L(K, I) = static_cast<std::int8_t>(oL);
-            VF_OFFSET_M(K, I) = static_cast<std::int8_t>(oM);
-            VF_OFFSET_R(K, I) = static_cast<std::int8_t>(oR);
+            TC.VF_FACE_COEF_L(K, I) = fl;
+            TC.VF_FACE_COEF_M(K, I) = fm;
+            TC.VF_FACE_COEF_R(K, I) = fr;
+            TC.VF_OFFSET_L(K, I) = static_cast<std::int8_t>(oL);
+            TC.VF_OFFSET_M(K, I) = static_cast<std::int8_t>(oM);
+            TC.VF_OFFSET_R(K, I) = static_cast<std::int8_t>(oR);
             const double phif = fl * phiL + fm * phiM + fr * phiR;
             if (!limited) {
                 FV(K, I) = -w * phif;
             } else {
-                VF_COURANT(K, I) = C;
-                VF_NODE_RATIO(K, I) = lf.spacing_ratio;
-                VF_NODE_CURV_L(K, I) = lf.curv_l;
-                VF_NODE_CURV_M(K, I) = lf.curv_m;
-                VF_NODE_CURV_R(K, I) = lf.curv_r;
+                TC.VF_COURANT(K, I) = C;
+                TC.VF_NODE_RATIO(K, I) = lf.spacing_ratio;
+                TC.VF_NODE_CURV_L(K, I) = lf.curv_l;
+                TC.VF_NODE_CURV_M(K, I) = lf.curv_m;
+                TC.VF_NODE_CURV_R(K, I) = lf.curv_r;
                 const double phiU = j == 1 ? phiL : phiR, phiD = j == 1 ? phiR : phiL;
                 const double face =
                     quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif, w >= 0.0 ? 1.0 : -1.0, lf, C);
@@ -451,30 +475,30 @@ void TransportSolver::vertical_advective_flux(Model& m) {
 }
 
 // Constituent pass: the vertical face terms of the temperature pass applied to the bound field.
-void TransportSolver::reuse_vertical_flux(Model& m, bool limited) {
+void TransportSolver::reuse_vertical_flux(Model& m, const TransportCoefficients& TC, bool limited) {
     const int KT = m.CURRENT_SURFACE_LAYER;
     const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
     for (int I = FIRST; I <= LAST; ++I) {
         const int kb = m.SEGMENT_BOTTOM_LAYER(I);
         const double* phi = col(TRANSPORT_OLD_FIELD, I);
         const double* W = col(m.VERTICAL_VELOCITY, I);
-        const std::int8_t* oL = col(VF_OFFSET_L, I);
-        const std::int8_t* oM = col(VF_OFFSET_M, I);
-        const std::int8_t* oR = col(VF_OFFSET_R, I);
-        const double* fl = col(VF_FACE_COEF_L, I);
-        const double* fm = col(VF_FACE_COEF_M, I);
-        const double* fr = col(VF_FACE_COEF_R, I);
+        const std::int8_t* oL = col(TC.VF_OFFSET_L, I);
+        const std::int8_t* oM = col(TC.VF_OFFSET_M, I);
+        const std::int8_t* oR = col(TC.VF_OFFSET_R, I);
+        const double* fl = col(TC.VF_FACE_COEF_L, I);
+        const double* fm = col(TC.VF_FACE_COEF_M, I);
+        const double* fr = col(TC.VF_FACE_COEF_R, I);
         double* FV = col(VERT_TRANSPORT_FLUX, I);
         if (!limited) {
             for (int K = KT; K <= kb - 1; ++K)
                 FV[K] = -W[K] * (fl[K] * phi[K + oL[K]] + fm[K] * phi[K + oM[K]] + fr[K] * phi[K + oR[K]]);
             continue;
         }
-        const double* C = col(VF_COURANT, I);
-        const double* nr = col(VF_NODE_RATIO, I);
-        const double* nl = col(VF_NODE_CURV_L, I);
-        const double* nm = col(VF_NODE_CURV_M, I);
-        const double* nn = col(VF_NODE_CURV_R, I);
+        const double* C = col(TC.VF_COURANT, I);
+        const double* nr = col(TC.VF_NODE_RATIO, I);
+        const double* nl = col(TC.VF_NODE_CURV_L, I);
+        const double* nm = col(TC.VF_NODE_CURV_M, I);
+        const double* nn = col(TC.VF_NODE_CURV_R, I);
         for (int K = KT; K <= kb - 1; ++K) {
             const double phiL = phi[K + oL[K]], phiM = phi[K + oM[K]], phiR = phi[K + oR[K]];
             const double w = W[K];
@@ -499,38 +523,44 @@ void TransportSolver::explicit_transport_update(Model& m) {
     const double rdlt = 1.0 / DLT;
     const double explicit_share = 1.0 - m.VERTICAL_IMPLICIT_WEIGHT(wb);
     const bool with_rate = m.CONSTITUENTS_ON;
-    const View<double, 2>& old_field = TRANSPORT_OLD_FIELD;
-    const View<double, 2>& new_field = TRANSPORT_NEW_FIELD;
-    const View<double, 2>& S = TRANSPORT_SOURCE_TERM;
-    const View<double, 2>& R = TRANSPORT_RATE_TERM;
-    const auto& FH = m.HORIZ_TRANSPORT_FLUX;
-    const auto& FV = VERT_TRANSPORT_FLUX;
-    const auto& BH = m.CELL_AREA;
-    const auto& BHR = m.INTERFACE_AREA;
-    const auto& B = m.CELL_BOTTOM_WIDTH;
-    const auto& AF = m.SURFACE_FACE_AREA_NEW;
 
     for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
         const int kb = m.SEGMENT_BOTTOM_LAYER(I);
         const double rdlx = 1.0 / m.SEGMENT_LENGTH(I);
-        new_field(KT, I) = ((FH(KT, I) * AF(I) - FH(KT, I - 1) * AF(I - 1) + S(KT, I)) * rdlx +
-                            explicit_share * FV(KT, I) * B(KT, I) +
-                            old_field(KT, I) * m.SURFACE_CELL_AREA_OLD(I) * rdlt) *
-                           DLT / m.SURFACE_CELL_AREA_NEW(I);
-        for (int K = KT + 1; K <= kb; ++K) {
-            new_field(K, I) = ((FH(K, I) * BHR(K, I) - FH(K, I - 1) * BHR(K, I - 1) + S(K, I)) * rdlx +
-                               old_field(K, I) * BH(K, I) * rdlt +
-                               explicit_share * (FV(K, I) * B(K, I) - FV(K - 1, I) * B(K - 1, I))) *
-                              DLT / BH(K, I);
-        }
+        const double* old_field = col(TRANSPORT_OLD_FIELD, I);
+        double* new_field = col(TRANSPORT_NEW_FIELD, I);
+        const double* S = col(TRANSPORT_SOURCE_TERM, I);
+        const double* R = col(TRANSPORT_RATE_TERM, I);
+        const double* FH = col(m.HORIZ_TRANSPORT_FLUX, I);
+        const double* FHu = col(m.HORIZ_TRANSPORT_FLUX, I - 1);  // the upstream faces
+        const double* FV = col(VERT_TRANSPORT_FLUX, I);
+        const double* BH = col(m.CELL_AREA, I);
+        const double* BHR = col(m.INTERFACE_AREA, I);
+        const double* BHRu = col(m.INTERFACE_AREA, I - 1);
+        const double* B = col(m.CELL_BOTTOM_WIDTH, I);
+        // The rate term, where there is one, is added after the division, as its own term.
+        const double surface = ((FH[KT] * m.SURFACE_FACE_AREA_NEW(I) - FHu[KT] * m.SURFACE_FACE_AREA_NEW(I - 1) +
+                                 S[KT]) * rdlx +
+                                explicit_share * FV[KT] * B[KT] + old_field[KT] * m.SURFACE_CELL_AREA_OLD(I) * rdlt) *
+                               DLT / m.SURFACE_CELL_AREA_NEW(I);
+        auto interior = [&](int K) {
+            return ((FH[K] * BHR[K] - FHu[K] * BHRu[K] + S[K]) * rdlx + old_field[K] * BH[K] * rdlt +
+                    explicit_share * (FV[K] * B[K] - FV[K - 1] * B[K - 1])) *
+                   DLT / BH[K];
+        };
         if (with_rate) {
-            for (int K = KT; K <= kb; ++K) new_field(K, I) += DLT * R(K, I);
+            new_field[KT] = surface + DLT * R[KT];
+            for (int K = KT + 1; K <= kb; ++K) new_field[K] = interior(K) + DLT * R[K];
+        } else {
+            new_field[KT] = surface;
+            for (int K = KT + 1; K <= kb; ++K) new_field[K] = interior(K);
         }
     }
 }
 
 void TransportSolver::vertical_implicit_coefficients(Model& m) {
+    TransportCoefficients& TC = *build_;
     const int wb = m.CURRENT_WB;
     const int KT = m.CURRENT_SURFACE_LAYER;
     const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
@@ -552,7 +582,7 @@ void TransportSolver::vertical_implicit_coefficients(Model& m) {
             const double a = theta * Wv(KT, I) / 2.0;
             const double f = DLT / m.SURFACE_CELL_AREA_NEW(I);
             TRI_LOWER(KT, I) = 0.0;
-            TRI_UPPER(KT, I) = (a - c) * B(KT, I) * f;
+            TC.TRI_UPPER(KT, I) = (a - c) * B(KT, I) * f;
             TRI_DIAGONAL(KT, I) = (c + a) * B(KT, I) * f + 1.0;
         }
         if (m.SEGMENT_ONE_LAYER(I)) continue;
@@ -565,7 +595,7 @@ void TransportSolver::vertical_implicit_coefficients(Model& m) {
             const double al = theta * Wv(K, I) / 2.0;
             const double f = DLT / BH(K, I);
             TRI_LOWER(K, I) = -(cu + au) * B(K - 1, I) * f;
-            TRI_UPPER(K, I) = (al - cl) * B(K, I) * f;
+            TC.TRI_UPPER(K, I) = (al - cl) * B(K, I) * f;
             TRI_DIAGONAL(K, I) = ((cl + al) * B(K, I) + (cu - au) * B(K - 1, I)) * f + 1.0;
         }
 
@@ -575,7 +605,7 @@ void TransportSolver::vertical_implicit_coefficients(Model& m) {
             const double au = theta * Wv(kb - 1, I) / 2.0;
             const double f = DLT / BH(kb, I);
             TRI_LOWER(kb, I) = -B(kb - 1, I) * (cu + au) * f;
-            TRI_UPPER(kb, I) = 0.0;
+            TC.TRI_UPPER(kb, I) = 0.0;
             TRI_DIAGONAL(kb, I) = (cu - au) * B(kb - 1, I) * f + 1.0;
         }
     }
@@ -584,30 +614,32 @@ void TransportSolver::vertical_implicit_coefficients(Model& m) {
 void TransportSolver::vertical_tridiagonal_solve(Model& m) {
     const int KT = m.CURRENT_SURFACE_LAYER;
     const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
+    const bool eliminate = reuse_ == nullptr;  // once per step, in the temperature pass
+    const TransportCoefficients& TC = eliminate ? *build_ : *reuse_;
 
     for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
         if (m.SEGMENT_ONE_LAYER(I)) continue;
         const int kb = m.SEGMENT_BOTTOM_LAYER(I);
-        double* x = col(TRANSPORT_NEW_FIELD, I);
-        double* rhs = col(TRI_RHS, I);
-        double* pivot = col(TRI_PIVOT, I);
-        double* ratio = col(TRI_RATIO, I);
+        double* x = col(TRANSPORT_NEW_FIELD, I);  // the right-hand side, then the solution
+        const double* upper = col(TC.TRI_UPPER, I);
+        const double* pivot = col(TC.TRI_PIVOT, I);
+        const double* ratio = col(TC.TRI_RATIO, I);
         double* sweep = col(TRI_SWEEP, 1);
-        const double* upper = col(TRI_UPPER, I);
-        for (int K = KT; K <= kb; ++K) rhs[K] = x[K];
-        if (!reuse_) {
+        if (eliminate) {
             // Eliminate once per step; the constituent passes reuse the pivots and ratios.
+            double* p = col(build_->TRI_PIVOT, I);
+            double* r = col(build_->TRI_RATIO, I);
             const double* lower = col(TRI_LOWER, I);
             const double* diagonal = col(TRI_DIAGONAL, I);
-            pivot[KT] = diagonal[KT];
+            p[KT] = diagonal[KT];
             for (int K = KT + 1; K <= kb; ++K) {
-                ratio[K] = lower[K] / pivot[K - 1];
-                pivot[K] = diagonal[K] - ratio[K] * upper[K - 1];
+                r[K] = lower[K] / p[K - 1];
+                p[K] = diagonal[K] - r[K] * upper[K - 1];
             }
         }
-        sweep[KT] = rhs[KT];
-        for (int K = KT + 1; K <= kb; ++K) sweep[K] = rhs[K] - ratio[K] * sweep[K - 1];
+        sweep[KT] = x[KT];
+        for (int K = KT + 1; K <= kb; ++K) sweep[K] = x[K] - ratio[K] * sweep[K - 1];
         x[kb] = sweep[kb] / pivot[kb];
         for (int K = kb - 1; K >= KT; --K) x[K] = (sweep[K] - upper[K] * x[K + 1]) / pivot[K];
     }

@@ -10,8 +10,9 @@
 // pass only) vertical_implicit_coefficients, and vertical_tridiagonal_solve. The per-branch
 // entries work on the branch named by the model's current indices (CURRENT_WB,
 // CURRENT_SURFACE_LAYER, CURRENT_FIRST_SEGMENT, CURRENT_LAST_SEGMENT) and on the model's DLT.
-// The tridiagonal coefficients built in the temperature pass are kept per cell for the whole
-// grid and reused by every constituent pass of the same step.
+// The temperature pass builds the face terms and the eliminated vertical system of every cell into
+// a TransportCoefficients object, stamped with the step; each constituent pass of the same step
+// is bound to that object and refuses one built in another step.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,38 @@
 namespace kx {
 
 struct Model;
+
+// Face terms and eliminated vertical systems of one step (layer, segment), built by the
+// temperature pass of every branch and applied by the constituent passes of the same step.
+struct TransportCoefficients {
+    void allocate(int layers, int segments);
+
+    // The step it was built in: NIT and the elapsed time when the temperature pass bound it.
+    bool built_in_step_of(const Model& m) const;
+    void stamp(const Model& m);
+    long BUILT_NIT = -1;
+    double BUILT_ELAPSED = 0.0;
+
+    // Horizontal faces: the stencil cells as offsets from the face's own segment, the diffusive
+    // weights [m2 s-1 m-1], the face-value weights [-], the flux weights [m s-1] and the Courant
+    // number.
+    Array<std::int8_t, 2> HF_OFFSET_L, HF_OFFSET_M, HF_OFFSET_R;
+    Array<double, 2> HF_DIFF_COEF_L, HF_DIFF_COEF_M, HF_DIFF_COEF_R;
+    Array<double, 2> HF_FACE_COEF_L, HF_FACE_COEF_M, HF_FACE_COEF_R;
+    Array<double, 2> HF_FLUX_COEF_L, HF_FLUX_COEF_M, HF_FLUX_COEF_R;
+    Array<double, 2> HF_COURANT;
+    // Vertical faces (lower face of each cell): offsets from the face's own layer, face-value
+    // weights, Courant number and, for the limiter, the factors of the upstream node.
+    Array<std::int8_t, 2> VF_OFFSET_L, VF_OFFSET_M, VF_OFFSET_R;
+    Array<double, 2> VF_FACE_COEF_L, VF_FACE_COEF_M, VF_FACE_COEF_R;
+    Array<double, 2> VF_COURANT;
+    Array<double, 2> VF_NODE_RATIO, VF_NODE_CURV_L, VF_NODE_CURV_M, VF_NODE_CURV_R;
+    // Eliminated tridiagonal system: coefficient of layer K+1 in the equation of cell (K, I), the
+    // pivots and the ratios TRI_LOWER(K) / TRI_PIVOT(K-1).
+    Array<double, 2> TRI_UPPER;
+    Array<double, 2> TRI_PIVOT;
+    Array<double, 2> TRI_RATIO;
+};
 
 class TransportSolver {
 public:
@@ -33,14 +66,16 @@ public:
 
     // Field binding for the temperature pass: TEMPERATURE, T2, HEAT_SOURCE and a field of zeros
     // as the rate term (temperature has no kinetic rate). The flux entries that follow build the
-    // face coefficients of the branch from the velocities, diffusivities, geometry and DLT.
-    void bind_temperature_fields(Model& m);
+    // face coefficients of the branch from the velocities, diffusivities, geometry and DLT into
+    // `built`, which is stamped with the model's step.
+    void bind_temperature_fields(Model& m, TransportCoefficients& built);
     // Field binding for constituent c: its planes of CONSTITUENT_CONC_OLD, CONSTITUENT_CONC_NEW,
     // CONSTITUENT_EXT_SOURCE and CONSTITUENT_KIN_RATE. The flux entries and the solve that follow
-    // reuse the face coefficients and the eliminated system built by the temperature pass of the
-    // same step (none of their inputs changes between the passes), so a constituent costs little
-    // more than its stencil sums.
-    void bind_constituent_fields(Model& m, int c);
+    // apply the face coefficients and the eliminated system that the temperature pass of the same
+    // step built into `built` (none of their inputs changes between the passes), so a constituent
+    // costs little more than its stencil sums. Throws std::logic_error when `built` was built in
+    // another step.
+    void bind_constituent_fields(Model& m, int c, const TransportCoefficients& built);
 
     // Per-branch entries, in calling order.
     void horizontal_advective_flux(Model& m);
@@ -95,47 +130,27 @@ public:
     Array<double, 2> VU_CURV_M;
     Array<double, 2> VU_CURV_R;
 
-    // Face coefficients of the stencil values, kept per face (layer, segment).
-    Array<double, 2> HF_DIFF_COEF_L;  // diffusive term [m2 s-1 m-1]
-    Array<double, 2> HF_DIFF_COEF_M;
-    Array<double, 2> HF_DIFF_COEF_R;
-    Array<double, 2> HF_FACE_COEF_L;  // face value [-]
-    Array<double, 2> HF_FACE_COEF_M;
-    Array<double, 2> HF_FACE_COEF_R;
-    Array<double, 2> VF_FACE_COEF_L;
-    Array<double, 2> VF_FACE_COEF_M;
-    Array<double, 2> VF_FACE_COEF_R;
-
     Array<double, 2> VERT_TRANSPORT_FLUX;  // advective term at the lower face of each cell [quantity m s-1]
 
-    // Tridiagonal system of each column (layer, segment): coefficients of layer K+1, K-1 and K in
-    // the equation of cell (K, I), built in the temperature pass; and the elimination work.
-    Array<double, 2> TRI_UPPER;
+    // Tridiagonal system of each column (layer, segment): coefficients of layer K-1 and K in the
+    // equation of cell (K, I), built in the temperature pass (that of layer K+1 is kept in the
+    // coefficients object).
     Array<double, 2> TRI_LOWER;
     Array<double, 2> TRI_DIAGONAL;
-    Array<double, 2> TRI_PIVOT;
-    Array<double, 2> TRI_RHS;
     Array<double, 1> TRI_SWEEP;  // forward-sweep right-hand side of the current column (layer)
 
     Array<double, 2> ZERO_RATE_FIELD;  // all zeros: the rate term of the temperature pass
 
-    // Face terms of the temperature pass kept for the constituent passes of the same step
-    // (layer, segment): the stencil cells of each face as offsets from the face's own segment
-    // (horizontal) or layer (vertical), the flux weights of the stencil values, the Courant
-    // number and, for the vertical limiter, the factors of the upstream node.
-    Array<std::int8_t, 2> HF_OFFSET_L, HF_OFFSET_M, HF_OFFSET_R;
-    Array<double, 2> HF_FLUX_COEF_L, HF_FLUX_COEF_M, HF_FLUX_COEF_R;  // [m s-1]
-    Array<double, 2> HF_COURANT;
-    Array<std::int8_t, 2> VF_OFFSET_L, VF_OFFSET_M, VF_OFFSET_R;
-    Array<double, 2> VF_COURANT;
-    Array<double, 2> VF_NODE_RATIO, VF_NODE_CURV_L, VF_NODE_CURV_M, VF_NODE_CURV_R;
-    Array<double, 2> TRI_RATIO;  // TRI_LOWER(K) / TRI_PIVOT(K-1) of the elimination
+    // The coefficients object of the run's passes, allocated with the solver.
+    TransportCoefficients coefficients;
 
 private:
-    void reuse_horizontal_flux(Model& m);
-    void reuse_vertical_flux(Model& m, bool limited);
+    void reuse_horizontal_flux(Model& m, const TransportCoefficients& TC);
+    void reuse_vertical_flux(Model& m, const TransportCoefficients& TC, bool limited);
 
-    bool reuse_ = false;  // constituent pass: reuse the temperature pass's face terms
+    // The pass bound: the temperature pass builds into build_, a constituent pass reads reuse_.
+    TransportCoefficients* build_ = nullptr;
+    const TransportCoefficients* reuse_ = nullptr;
 };
 
 }  // namespace kx

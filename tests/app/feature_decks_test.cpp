@@ -1,8 +1,8 @@
 // Whole runs of decks that exercise the main features together: constituents with their kinetics,
-// every kind of structure between segments, a head boundary, and two water bodies joined by a branch. Each deck
-// must run to its normal end. With KX_FEATURE_DECKS_DIR set, the decks are also written into
-// sub-folders of that directory, so that two builds can be run on them and their outputs
-// compared (bench/compare_outputs.sh).
+// every kind of structure between segments (under every vertical eddy-viscosity formulation), a
+// head boundary, and two water bodies joined by a branch. Each deck must run to its normal end.
+// With KX_FEATURE_DECKS_DIR set, the decks are also written into sub-folders of that directory,
+// so that two builds can be run on them and their outputs compared (bench/compare_outputs.sh).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -55,8 +55,8 @@ Deck constituents_deck() {
     d.water_bodies[0].precipitation = ON;
     d.branches[0].precip = {{100.0, {1.0e-7}}, {103.0, {2.0e-7}}};
     d.constituent_control.constituents = ON;
-    for (const char* c : {"TDS", "PO4", "NH4", "NO3", "LDOM", "LPOM", "CBOD1", "ALG1", "DO",
-                          "TIC", "ALK"}) {
+    for (const char* c :
+         {"TDS", "PO4", "NH4", "NO3", "LDOM", "LPOM", "CBOD1", "ALG1", "DO", "TIC", "ALK"}) {
         d.constituent(c).active = ON;
         d.constituent(c).output = ON;
         d.constituent(c).inflow = ON;
@@ -163,7 +163,8 @@ Deck head_boundary_deck() {
     d.branches[0].down_join = -1;
     d.branches[0].inflow = {{100.0, {3.0}}, {103.0, {3.0}}};
     // The surface starts half a layer below the top of layer 2, at 109.5 m.
-    d.branches[0].dn_head = {{100.0, {109.5}}, {100.5, {109.6}}, {101.0, {109.4}}, {103.0, {109.5}}};
+    d.branches[0].dn_head = {
+        {100.0, {109.5}}, {100.5, {109.6}}, {101.0, {109.4}}, {103.0, {109.5}}};
     d.branches[0].dn_head_temp = {{100.0, {8.0}}, {101.0, {18.0}}, {103.0, {12.0}}};
     d.branches[0].dn_head_conc = {{100.0, {3.0, 9.0}}, {101.0, {6.0, 7.0}}, {103.0, {3.0, 8.0}}};
     d.constituent_control.constituents = ON;
@@ -185,11 +186,18 @@ int run_kx(const ScratchDir& dir) {
 }
 
 TEST(FeatureDecks, each_deck_runs_to_its_normal_end) {
-    const std::vector<std::pair<std::string, Deck>> decks = {
+    std::vector<std::pair<std::string, Deck>> decks = {
         {"constituents", constituents_deck()},
         {"structures", structures_deck()},
         {"two_water_bodies", two_water_bodies_deck()},
         {"head_boundary", head_boundary_deck()}};
+    // The structures deck under every other vertical eddy-viscosity formulation.
+    for (const char* word : {"    NICK", "   PARAB", "     RNG", "      W2"}) {
+        Deck d = structures_deck();
+        d.water_bodies[0].eddy_viscosity = word;
+        decks.emplace_back(
+            "structures_" + std::string(word).substr(std::string(word).find_first_not_of(' ')), d);
+    }
     const char* keep = std::getenv("KX_FEATURE_DECKS_DIR");
     for (const auto& [name, deck] : decks) {
         SCOPED_TRACE(name);

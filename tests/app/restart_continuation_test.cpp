@@ -174,36 +174,46 @@ Deck continuation_deck() {
     return d;
 }
 
-// Runs A (the whole deck) in `a` and B (stopped on day 21) in `bc`; leaves in `bc` the control
-// file of C, which continues B from "rso21.opt".
-void run_a_and_b(const fs::path& a, const fs::path& bc) {
-    fs::create_directories(a);
-    fs::create_directories(bc);
-    Deck deck = continuation_deck();
-    deck.restart = {ON, {21.0}, {1.0}, OFF};
-    deck.write(a);
-    ASSERT_EQ(run_kx_in(a), 0) << slurp(a / "stderr.txt");
-    deck.write(bc);
-    Deck b = deck;
-    b.end_day = 21.0;
-    write_control_file(bc, b.control_file());
-    ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
-    Deck c = deck;
-    c.restart.in_word = ON;
-    c.file_names["restart file name"] = {"rso21.opt"};
-    write_control_file(bc, c.control_file());
+
+// Two branches of one water body, the first with structures between its segments: a pump that
+// starts and stops as the surface passes its levels, a pipe, a spillway, a gate and an internal
+// weir.
+Deck structures_deck() {
+    Deck d = continuation_deck();
+    d.pumps.push_back({});
+    Pump& p = d.pumps[0];
+    p.up_segment = 3;
+    p.down_segment = 6;
+    p.intake = 101.5;
+    p.start_day = kStart;
+    p.end_day = kEnd + 1;
+    p.on_elev = 107.4;
+    p.off_elev = 107.0;
+    p.flow = 3.0;
+    d.pipes.push_back({});
+    d.pipes[0].up_segment = 4;
+    d.pipes[0].down_segment = 7;
+    d.pipes[0].up_invert = 102.0;
+    d.pipes[0].down_invert = 101.5;
+    d.spillways.push_back({});
+    d.spillways[0].up_segment = 12;
+    d.spillways[0].down_segment = 13;
+    d.spillways[0].crest = 106.8;
+    d.gates.push_back({});
+    d.gates[0].up_segment = 2;
+    d.gates[0].down_segment = 3;
+    d.gates[0].crest = 103.0;
+    d.gate = ramp({{kStart, {0.5}}, {20.95, {0.5}}, {21.05, {1.5}}, {kEnd + 2, {1.5}}});
+    d.internal_weirs.push_back({5, 9, 11});
+    return d;
 }
 
-TEST(RestartContinuation, b_then_c_writes_every_file_of_the_uninterrupted_run) {
-    ScratchDir scratch;
-    const fs::path a = scratch.path() / "a";
-    const fs::path bc = scratch.path() / "bc";
+// Runs A (the whole deck, restart files from day 21 on) in `a` and B (stopped on day 21) in
+// `bc`, and checks that both wrote the same "rso21.opt"; leaves in `bc` the control file of C,
+// which continues B from it.
+void run_a_and_b(const Deck& deck, const fs::path& a, const fs::path& bc) {
     fs::create_directories(a);
     fs::create_directories(bc);
-
-    Deck deck = continuation_deck();
-    deck.restart = {ON, {21.0}, {1.0}, OFF};
-    if (const char* keep = std::getenv("KX_RESTART_DECK")) deck.write(keep);
     deck.write(a);
     ASSERT_EQ(run_kx_in(a), 0) << slurp(a / "stderr.txt");
 
@@ -220,8 +230,12 @@ TEST(RestartContinuation, b_then_c_writes_every_file_of_the_uninterrupted_run) {
     c.restart.in_word = ON;
     c.file_names["restart file name"] = {"rso21.opt"};
     write_control_file(bc, c.control_file());
-    ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
+}
 
+// A and B, then C in `bc`; every file (the console output aside) equals A's.
+void expect_b_then_c_equals_a(const Deck& deck, const fs::path& a, const fs::path& bc) {
+    run_a_and_b(deck, a, bc);
+    ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
     const std::set<std::string> written_by_a = files_of(a);
     EXPECT_EQ(files_of(bc), written_by_a);
     for (const std::string& name : written_by_a) {
@@ -232,11 +246,23 @@ TEST(RestartContinuation, b_then_c_writes_every_file_of_the_uninterrupted_run) {
         EXPECT_TRUE(fs::exists(a / later)) << later;
 }
 
-}  // namespace
-}  // namespace kx::test
 
-namespace kx::test {
-namespace {
+TEST(RestartContinuation, b_then_c_writes_every_file_of_the_uninterrupted_run) {
+    ScratchDir scratch;
+    Deck deck = continuation_deck();
+    deck.restart = {ON, {21.0}, {1.0}, OFF};
+    if (const char* keep = std::getenv("KX_RESTART_DECK")) deck.write(keep);
+    expect_b_then_c_equals_a(deck, scratch.path() / "a", scratch.path() / "bc");
+}
+
+TEST(RestartContinuation, with_structures_b_then_c_writes_every_file_of_the_uninterrupted_run) {
+    ScratchDir scratch;
+    Deck deck = structures_deck();
+    deck.restart = {ON, {21.0}, {1.0}, OFF};
+    if (const char* keep = std::getenv("KX_RESTART_STRUCTURES_DECK")) deck.write(keep);
+    expect_b_then_c_equals_a(deck, scratch.path() / "a", scratch.path() / "bc");
+}
+
 
 // A killed run leaves a last record without its newline; a restart file of an earlier version
 // holds no lengths of the output files. Both are continued without a joined or lost record.
@@ -244,7 +270,9 @@ TEST(RestartContinuation, a_cut_last_record_and_a_file_of_the_twelve_records_alo
     ScratchDir scratch;
     const fs::path a = scratch.path() / "a";
     const fs::path bc = scratch.path() / "bc";
-    run_a_and_b(a, bc);
+    Deck deck = continuation_deck();
+    deck.restart = {ON, {21.0}, {1.0}, OFF};
+    run_a_and_b(deck, a, bc);
     const std::string cut = "  21.125  300.00  10";  // a record cut short, no newline
     for (const char* name : {"tsr_1.opt", "spr_wb1.opt", "snp_wb1.opt"}) {
         std::ofstream(bc / name, std::ios::app | std::ios::binary) << cut;

@@ -182,6 +182,26 @@ TEST(HeatExchangeEntries, SegmentShadingSeesTheHorizonOfEveryDirection) {
         << "the horizon of direction 1 must shade this sun";
 }
 
+// A morning sun in the north-east shades the water from the right bank: the segment's right-bank
+// vegetation (30 m high, 12 m from the centre) reaches the shading.
+TEST(HeatExchangeEntries, SegmentShadingSeesTheRightBankVegetation) {
+    auto m = small_model();
+    set_worked_shading(*m);
+    m->VEG_TOP_ELEV_RIGHT(2) = 130.0;
+    m->VEG_DISTANCE_RIGHT(2) = 12.0;
+    m->VEG_DENSITY_RIGHT_IN_PERIOD(2) = 0.8;
+    m->VEG_DENSITY_RIGHT(2) = 0.6;
+    m->SUN_ALTITUDE(1) = 20.0;
+    m->SUN_HOUR_ANGLE(1) = -2.0;  // azimuth about 0.95 rad
+    m->SUN_DECLINATION(1) = 0.4;
+    m->DAY_OF_YEAR = 150;
+    segment_shading(*m);
+    const SegmentShadeData d{110.0, 130.0, 15.0, 12.0, 1.0, 0.5, 0.8, 0.6, 100.0, 200.0, {}};
+    const double expected = shade_factor(stored_sun_position(*m, 1), 45.0, PI / 2, 100.0, 20.0, 150, d);
+    EXPECT_EQ(m->SHADE(2), expected);
+    EXPECT_LT(expected, 1.0);
+}
+
 TEST(HeatExchangeEntries, ShadingComputesTheSunWhereRadiationComesFromTheMetFile) {
     auto m = small_model();
     set_worked_shading(*m);

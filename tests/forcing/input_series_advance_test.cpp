@@ -443,5 +443,31 @@ TEST_F(Interpolation, one_withdrawal_outlets_and_a_distributed_tributary_across_
     EXPECT_DOUBLE_EQ(m.QDTR(1), 7.0);
 }
 
+// Two neighbouring constituents of a tributary (4 and 5) are read from their record together
+// with a third one apart (the last of the layout); each takes its own column, at open and after
+// an advance.
+TEST_F(Advancing, neighbouring_constituents_of_a_record_take_their_own_columns) {
+    m.TRIB_COUNT = 1;
+    allocate();
+    m.CONSTITUENTS_ON = true;
+    m.INFLOW_ITEMS_PRESENT = true;
+    m.TRIB_CONST_COUNT(1) = 3;
+    m.TRIB_CONST_LIST(1, 1) = 4;
+    m.TRIB_CONST_LIST(2, 1) = 5;
+    m.TRIB_CONST_LIST(3, 1) = m.CONSTITUENT_COUNT;
+    dir.write("qtr1.npt", scalar_series({{0, 1}, {10, 1}}));
+    dir.write("ttr1.npt", scalar_series({{0, 12}, {10, 12}}));
+    dir.write("ctr1.npt", series_header() + one_line(0, {1.5, 2.5, 3.5}) + one_line(2, {4.5, 5.5, 6.5}) +
+                              one_line(10, {0, 0, 0}));
+    open();
+    EXPECT_EQ(m.CTR(4, 1), 1.5);
+    EXPECT_EQ(m.CTR(5, 1), 2.5);
+    EXPECT_EQ(m.CTR(m.CONSTITUENT_COUNT, 1), 3.5);
+    advance_to(3.0);
+    EXPECT_EQ(m.CTR(4, 1), 4.5);
+    EXPECT_EQ(m.CTR(5, 1), 5.5);
+    EXPECT_EQ(m.CTR(m.CONSTITUENT_COUNT, 1), 6.5);
+}
+
 }  // namespace
 }  // namespace kx

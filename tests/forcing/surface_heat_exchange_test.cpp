@@ -68,6 +68,16 @@ TEST(SurfaceHeatTerms, WorkedCaseWithBuiltInWindFunction) {
     EXPECT_NEAR(t.back_radiation, 0.97 * 5.670374e-8 * std::pow(293.15, 4), 0.002 * t.back_radiation);
 }
 
+TEST(SurfaceHeatTerms, WorkedCaseOfWarmWaterUnderColdAir) {
+    // Surface at 25, air at 10 with dew point 5, 1 m/s at 2 m: the virtual temperatures of the
+    // surface (301.563 K) and the air (283.924 K) differ by 17.639 K, far above the floor
+    // 0.0084 U^3, so the free-convection part 3.59 x 17.639^0.3333 drives the wind function.
+    const SurfaceHeatTerms t = surface_heat_terms(25.0, 10.0, 5.0, 1.0, {true, 0.0, 0.0, 0.0});
+    EXPECT_NEAR(t.wind_function, 13.604260346159336, 1e-10);
+    EXPECT_NEAR(t.evaporation, 234.16626761070512, 1e-9);
+    EXPECT_NEAR(t.conduction, 95.91003544042331, 1e-9);
+}
+
 TEST(SurfaceHeatTerms, WorkedCaseWithOwnWindFunction) {
     // a + b U2^c = 9.2 + 0.46 x 2^2 = 11.04; surface at 20, air at 15, dew point 10.
     const SurfaceHeatTerms t = surface_heat_terms(20.0, 15.0, 10.0, 2.0, {false, 9.2, 0.46, 2.0});

@@ -402,6 +402,87 @@ TEST(UpstreamInflow, linked_inflow_is_shared_by_cell_area_over_the_link_layers) 
     EXPECT_EQ(m.BRANCH_UP_LINK_BOT_LAYER(1), 5);
 }
 
+// Two branches of one water body, level: branch 1 on segments 2..5, closed at both ends, and
+// branch 2 on segments 8..11 whose upstream end is an internal head on segment 4 of branch 1.
+std::unique_ptr<Model> internal_head_channel(double surface, double slope = 0.0) {
+    auto p = make_grid_model({.water_bodies = 1, .branches = 2, .segments = 12, .layers = CHANNEL_LAYERS});
+    Model& m = *p;
+    m.WB_FIRST_BRANCH(1) = 1;
+    m.WB_LAST_BRANCH(1) = 2;
+    m.WB_DOWNSTREAM_BRANCH(1) = 1;
+    m.WB_BOTTOM_ELEVATION(1) = 100.0;
+    for (int k = 1; k <= CHANNEL_LAYERS; ++k) m.LAYER_THICKNESS(k, 1) = 1.0;
+    m.BRANCH_INPUT_UP_SEGMENT(1) = 2;
+    m.BRANCH_DOWN_SEGMENT(1) = 5;
+    m.BRANCH_INPUT_UP_SEGMENT(2) = 8;
+    m.BRANCH_DOWN_SEGMENT(2) = 11;
+    for (int b = 1; b <= 2; ++b) m.BRANCH_MIN_LAYERS(b) = 1;
+    m.BRANCH_SLOPE(2) = slope;
+    if (slope != 0.0) m.WB_ZERO_SLOPE(1) = 0;
+    set_branch_angles(m);
+    m.BRANCH_UP_FLOW_BC(1) = m.BRANCH_DN_FLOW_BC(1) = 1;
+    m.BRANCH_DN_FLOW_BC(2) = 1;
+    m.BRANCH_UP_HEAD_BC(2) = m.BRANCH_UP_INTERNAL_HEAD(2) = 1;
+    m.BRANCH_UP_JOIN_SEGMENT(2) = 4;
+    for (int i = 1; i <= 12; ++i) {
+        m.SEGMENT_LENGTH(i) = 400.0 + 30.0 * i;
+        m.ELWS(i) = surface;
+        for (int k = 2; k <= 7; ++k) m.CELL_WIDTH(k, i) = (i >= 2 && i <= 5) || (i >= 8 && i <= 11) ? 12.0 + 0.5 * i - k : 0.0;
+    }
+    compute_grid_geometry(m);
+    m.DLT = 30.0;
+    m.WIND_HEIGHT(1) = 10.0;
+    m.INTERFACE_FRICTION(1) = 0.01;
+    m.TURB_REF_VISCOSITY(1) = 1.0e-4;
+    for (int i = 1; i <= m.SEGMENT_COUNT; ++i) {
+        m.WIND_SHELTERING(i) = 1.0;
+        m.WIND_ICE_FACTOR(i) = 1.0;
+        m.SEGMENT_FRICTION(i) = 40.0;
+        for (int k = 1; k <= CHANNEL_LAYERS; ++k) {
+            m.TEMPERATURE(k, i) = m.T2(k, i) = 10.0;
+            m.CELL_DENSITY(k, i) = water_density(10.0, 0.0, 0.0, true, false, false);
+            m.VERTICAL_VISCOSITY(k, i) = MIN_VERTICAL_VISCOSITY;
+            m.WIND_STRESS_DECAY(k, i) = std::exp(-30.0);
+        }
+    }
+    return p;
+}
+
+// The boundary column of an internal head stands at the water surface of the joined segment,
+// lowered on a sloping branch by the drop over the distance to the branch's first centre: its
+// surface elevation and surface layer follow that segment, at rest and while the water moves.
+TEST(InternalHead, boundary_column_stands_at_the_joined_segment_surface) {
+    struct Case {
+        double surface, slope;
+    };
+    for (const Case c : {Case{104.3, 0.0}, Case{104.95, 0.0}, Case{104.3, 2e-4}}) {
+        SCOPED_TRACE(testing::Message() << "surface " << c.surface << ", slope " << c.slope);
+        auto p = internal_head_channel(c.surface, c.slope);
+        Model& m = *p;
+        ASSERT_EQ(m.BRANCH_UP_HEAD_BRANCH(2), 1);
+        UnitTable units;
+        WaterBodyCoupling coupling;
+        coupling.allocate(m);
+        m.CELL_VOLUME_SOURCE(m.KT(1) + 1, 3) = 0.5;  // water enters branch 1: its surface moves
+        for (int n = 0; n < 5; ++n) {
+            hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
+            hydrodynamic_pass_two(m, units, coupling);
+            const int KT = m.KT(1);
+            const double joined = m.LAYER_TOP_ELEVATION(KT, 4) - m.Z(4);
+            const double drop = m.BRANCH_SLOPE_SINE(2) * m.SEGMENT_CENTRE_DISTANCE(7);
+            EXPECT_NEAR(m.ELWS(7), joined - drop, 1e-12) << "step " << n;
+            if (c.slope == 0.0) {
+                EXPECT_EQ(m.SEGMENT_SURFACE_LAYER(7), m.SEGMENT_SURFACE_LAYER(4)) << "step " << n;
+            }
+            for (int i = 1; i <= m.SEGMENT_COUNT; ++i) {
+                m.SURFACE_THICKNESS_OLD(i) = m.SURFACE_THICKNESS_NEW(i);
+                m.SURFACE_CELL_AREA_OLD(i) = m.SURFACE_CELL_AREA_NEW(i);
+                m.SURFACE_FACE_AREA_OLD(i) = m.SURFACE_FACE_AREA_NEW(i);
+            }
+        }
+    }
+}
+
 // The implicit vertical viscosity under shear: a tilted channel with a level bottom runs until
 // friction has sheared its velocity profiles; then one step is taken twice from the same state,
 // with the implicit viscosity and without. The difference of the two velocities of a face is

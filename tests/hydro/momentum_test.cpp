@@ -138,6 +138,30 @@ TEST_P(MomentumTransport, upwind_advection_dispersion_and_vertical_advection_of_
     EXPECT_NEAR(m.MOMENTUM_ADVECTION_Z(5, 3), c.vertical, 1e-17);
 }
 
+// The same forward case with the downstream column wider (cell area 10 m2 in layer 5, surface
+// cell 20 m2 against 13.6 m2): each momentum flux takes the area of the cell it leaves or enters.
+// Layer 5: advection 0.5 (10 x 0.6 x 0.2 - 8 x 0.3 x 0.1) / 500, dispersion
+// 2 (0.2 x 10 / 500 - 0.1 x 8 / 500) / 500. Surface layer with velocities 0.1, 0.3, 0.5:
+// advection 0.5 (20 x 0.8 x 0.3 - 13.6 x 0.4 x 0.1) / 500.
+TEST(MomentumTerms, advection_and_dispersion_take_the_areas_of_the_cells_on_either_side) {
+    auto p = tapered_channel();
+    Model& m = *p;
+    m.HORIZ_EDDY_VISCOSITY(1) = 2.0;
+    m.CELL_AREA(5, 4) = 10.0;
+    m.SURFACE_CELL_AREA_OLD(4) = 20.0;
+    m.SURFACE_CELL_AREA_OLD(5) = 50.0;  // the cell beyond the downstream one
+    ASSERT_NEAR(m.SURFACE_CELL_AREA_OLD(3), 13.6, 1e-12);
+    const double u5[] = {0.1, 0.2, 0.4}, u4[] = {0.1, 0.3, 0.5};
+    for (int i = 2; i <= 4; ++i) {
+        m.HORIZONTAL_VELOCITY(5, i) = u5[i - 2];
+        m.HORIZONTAL_VELOCITY(4, i) = u4[i - 2];
+    }
+    momentum_terms(m);
+    EXPECT_NEAR(m.MOMENTUM_ADVECTION_X(5, 3), 0.5 * (10 * 0.6 * 0.2 - 8 * 0.3 * 0.1) / 500, 1e-17);
+    EXPECT_NEAR(m.MOMENTUM_DISPERSION_X(5, 3), 2 * (0.2 * 10 / 500 - 0.1 * 8 / 500) / 500, 1e-19);
+    EXPECT_NEAR(m.MOMENTUM_ADVECTION_X(4, 3), 0.5 * (20 * 0.8 * 0.3 - 13.6 * 0.4 * 0.1) / 500, 1e-16);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     WorkedFace, MomentumTransport,
     ::testing::Values(

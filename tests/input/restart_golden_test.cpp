@@ -99,7 +99,11 @@ std::vector<std::vector<Item>> file_layout() {
          {"SURFACE_FACE_AREA_OLD", R, S}, {"DO_PRESENT_SWITCH", R, LS},
          {"EPI_CONCENTRATION", R, LS * E}, {"KINETIC_FLUX", R, LS * F},
          {"DERIVED_VALUES", R, LS * D}, {"EPI_TEMP_MULT", R, 0}, {"EPI_RISE_FACTOR", R, 0},
-         {"EPI_FALL_FACTOR", R, 0}, {"PUMP_RUNNING", L, 0}, {"PIPE_LAST_FLOW", R, 0},
+         {"EPI_FALL_FACTOR", R, 0}, {"PIPE_LAST_FLOW", R, 0},
+         {"PIPE_SOLVER_SAVE", R, 0}, {"PIPE_NODE_TABLE_1", R, 0}, {"PIPE_NODE_TABLE_2", R, 0},
+         {"PIPE_NODE_TABLE_3", R, 0}, {"PIPE_NODE_TABLE_4", R, 0},
+         {"PIPE_FIRST_SOLUTION", L, 0}, {"PIPE_RESTART_PROFILE", L, 0},
+         {"PIPE_MAX_VELOCITY", R, 0},
          {"OUTPUT_FILE_LENGTH", R, 6 * W}, {"TIME_SERIES_FILE_LENGTH", R, 0},
          {"OUTFLOW_FILE_LENGTH", R, 0}},
     };
@@ -265,8 +269,15 @@ const std::map<std::string, Getter>& items_by_name() {
     C(EPI_TEMP_MULT),
     C(EPI_RISE_FACTOR),
     C(EPI_FALL_FACTOR),
-    C(PUMP_RUNNING),
     C(PIPE_LAST_FLOW),
+    C(PIPE_SOLVER_SAVE),
+    C(PIPE_NODE_TABLE_1),
+    C(PIPE_NODE_TABLE_2),
+    C(PIPE_NODE_TABLE_3),
+    C(PIPE_NODE_TABLE_4),
+    C(PIPE_FIRST_SOLUTION),
+    C(PIPE_RESTART_PROFILE),
+    C(PIPE_MAX_VELOCITY),
     C(OUTPUT_FILE_LENGTH),
     C(TIME_SERIES_FILE_LENGTH),
     C(OUTFLOW_FILE_LENGTH),
@@ -325,7 +336,7 @@ TEST(RestartGolden, every_item_of_a_file_in_the_format_order_lands_in_its_own_pl
     // Record 13 of the writer holds the state it was written from (no output file is open).
     for (std::size_t k = 0; k + 3 < layout[12].size(); ++k)
         EXPECT_EQ(again[12][k].size(), got[12][k].size()) << layout[12][k].name;
-    for (double v : again[12][19]) EXPECT_EQ(v, -1.0) << "no output file was open";
+    for (double v : again[12][26]) EXPECT_EQ(v, -1.0) << "no output file was open";
 }
 
 TEST(RestartGolden, a_file_of_the_twelve_records_alone_still_reads) {

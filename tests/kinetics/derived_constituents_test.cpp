@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "init/init_model.hpp"
@@ -139,7 +140,28 @@ TEST(DerivedConstituents, SaturationAltitudeOfASlopingBranch) {
     WaterQualityKinetics kin;
     kin.allocate(m);
     kin.derived_constituents(m);
-    EXPECT_NEAR(m.ALTITUDE_PRESSURE_RATIO, 0.8870, 1e-4);
+    EXPECT_NEAR(m.ALTITUDE_PRESSURE_RATIO, std::pow(1.0 - 2.257336343115124e-5 * 1000.0, 5.25), 1e-13);
+}
+
+// A plane computed alone, as the outputs ask for it, holds what the computation of every plane
+// gives it, in every cell of the branch.
+TEST(DerivedConstituents, EachPlaneComputedAloneEqualsTheFullComputation) {
+    auto full = worked_model(2, 2);
+    WaterQualityKinetics kin;
+    kin.allocate(*full);
+    kin.derived_constituents(*full);
+    for (int d = 1; d <= DERIVED_TOTAL_CBOD; ++d) {
+        SCOPED_TRACE(testing::Message() << "plane " << d);
+        auto alone = worked_model(2, 2);
+        WaterQualityKinetics k;
+        k.allocate(*alone);
+        DerivedSelection only;
+        only.plane[static_cast<std::size_t>(d)] = true;
+        k.derived_constituents(*alone, only);
+        for (int I = 2; I <= 5; ++I)
+            for (int K = 2; K <= 3; ++K)
+                EXPECT_DOUBLE_EQ(alone->DERIVED_VALUES(K, I, d), full->DERIVED_VALUES(K, I, d)) << K << ", " << I;
+    }
 }
 
 TEST(DerivedConstituents, NoAlgaeAndTheSaturationAtAltitudeAndInSaltWater) {

@@ -197,6 +197,10 @@ TEST_F(KineticRates, net_settling_sinks_and_rises) {
     EXPECT_DOUBLE_EQ(net_settling_or_rising(m, Z, -w, 2, 2, KT, KTI, 1), w * 4.0 * 8.0 * 100.0 / 800.0);
     EXPECT_DOUBLE_EQ(net_settling_or_rising(m, Z, -w, 3, 2, KT, KTI, 1), w * (6.0 * 6.0 / 8.0 - 4.0));
     EXPECT_DOUBLE_EQ(net_settling_or_rising(m, Z, -w, 4, 2, KT, KTI, 1), -w * 6.0);
+    // A 2 m layer: what crosses its faces spreads over twice the depth.
+    m.LAYER_THICKNESS(3, 1) = 2.0;
+    EXPECT_DOUBLE_EQ(net_settling_or_rising(m, Z, w, 3, 2, KT, KTI, 1), w * (2.0 - 4.0) / 2.0);
+    EXPECT_DOUBLE_EQ(net_settling_or_rising(m, Z, -w, 3, 2, KT, KTI, 1), w * (6.0 * 6.0 / 8.0 - 4.0) / 2.0);
 }
 
 class ZooplanktonRates : public KineticRates {

@@ -101,9 +101,9 @@ TEST(OrganicMatterKinetics, WorkedCell) {
     EXPECT_EQ(m.CURRENT_SEGMENT, 4);
 }
 
-// The fluxes that are summed over the groups start from zero in every call, in every segment of
-// the branch, the last one too: a second call gives the worked values again.
-TEST(OrganicMatterKinetics, SummedFluxesStartAfreshInEverySegmentOfTheBranch) {
+// Every segment of the branch, the last one too, gets the worked fluxes and rates, and the fluxes
+// summed over the groups start from zero in every call: a second call gives the same values.
+TEST(OrganicMatterKinetics, EverySegmentGetsTheWorkedTermsAndSummedFluxesStartAfresh) {
     KineticColumn c(GENERICS);
     set_organic_rates(c);
     run_all(c);
@@ -113,6 +113,11 @@ TEST(OrganicMatterKinetics, SummedFluxesStartAfreshInEverySegmentOfTheBranch) {
         expect_close(c.flux(47, 3, I), 3.4e-6);
         expect_close(c.flux(48, 3, I), 1.1e-5);
         expect_close(c.flux(52, 3, I), 2.6e-6);
+        expect_close(c.flux(54, 3, I), 1e-5 * (2.0 - 1.0));
+        expect_close(c.flux(55, 3, I), 1e-5 * (1.0 - 0.6));
+        expect_close(c.flux(56, 3, I), 1.25e-6);
+        expect_close(c.m().ALGAE_KIN_RATE(3, I, 1), (1e-5 - 5e-7 - 1e-6 - 1e-6) * 2.0 + 3e-7 - 2e-7);
+        expect_close(c.m().ZOOPLANKTON_KIN_RATE(3, I), (0.6 * 1e-5 - 2e-6 - 1e-6) * 0.5 + 1e-7);
     }
 }
 

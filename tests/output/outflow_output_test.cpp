@@ -19,8 +19,8 @@ using test::ScratchDir;
 
 // Outflow files at segments 4 and 10 (the downstream segment of branch 2), due on day 120.5;
 // constituents 4 and the oxygen active, derived constituents 5 and 17 selected.
-std::unique_ptr<Model> outflow_model() {
-    auto mp = output_model({.outflow_segments = 2}, {.withdrawals = 3, .spillways = 1});
+std::unique_ptr<Model> outflow_model(int gates = 0) {
+    auto mp = output_model({.outflow_segments = 2}, {.withdrawals = 3, .gates = gates, .spillways = 1});
     Model& m = *mp;
     m.JDAY = 120.5;
     m.OUTFLOW_FILES_ON = true;
@@ -146,6 +146,25 @@ TEST(OutflowFiles, oxygen_through_a_spillway_reports_its_saturation) {
     EXPECT_DOUBLE_EQ(m.ALTITUDE_PRESSURE_RATIO, ratio);
     EXPECT_NEAR(m.OUTFLOW_FILE_DERIVED(17, 1), 100.0 * 8.0 / S * ratio, 1e-12);
     EXPECT_NEAR(m.OUTFLOW_FILE_DERIVED(5, 1), 2.0, 1e-15);  // other derived values as drawn
+}
+
+// An item whose oxygen passes a gate takes the gate's gas transfer, not a spillway's: a total
+// dissolved gas below 100 % by the gate's first equation leaves the water at saturation, while
+// the spillway of the same number would pass it unchanged.
+TEST(OutflowFiles, oxygen_through_a_gate_takes_the_gate_gas_transfer) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    auto mp = outflow_model(1);
+    Model& m = *mp;
+    withdrawal(m, 1, 4, 1, {{3, 2.0}}, 20.0, 1.0, 8.0);
+    m.GATE_ITEM_GAS(1, 1) = 1;
+    m.GATE_GAS_EQUATION(1) = 1;
+    m.GATE_GAS_COEF_2(1) = 50.0;  // total dissolved gas 50 %
+    m.Z(4) = 0.0;
+    write_and_read(m, dir, 1);
+    const double ratio = std::pow(1.0 - 2.257336343115124e-5 * 200.0, 5.25);
+    const double S = std::exp(7.7117 - 1.31403 * std::log(20.0 + 45.93));  // at sea level
+    EXPECT_NEAR(m.OUTFLOW_FILE_DERIVED(17, 1), 100.0 * ratio * ratio, 1e-10);
+    EXPECT_NEAR(m.OUTFLOW_FILE_CONC(m.DO_INDEX, 1), S * ratio, 1e-10);
 }
 
 TEST(OutflowFiles, nothing_is_written_before_the_outflow_day) {

@@ -241,11 +241,6 @@ TEST(RestartOutput, a_failure_while_writing_leaves_the_earlier_file_whole) {
     EXPECT_FALSE(units.is_open(RESTART_OUT_UNIT));
 }
 
-}  // namespace
-}  // namespace kx
-
-namespace kx {
-namespace {
 
 // A rename that fails keeps the system's reason in its message, and the completed temporary
 // file is removed.

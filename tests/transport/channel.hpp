@@ -118,7 +118,7 @@ struct Channel {
     // One temperature pass: fluxes, update, implicit coefficients, solve; T2 holds the result.
     void temperature_step(double dlt) {
         select_branch(dlt);
-        solver.bind_temperature_fields(m());
+        solver.bind_temperature_fields(m(), solver.coefficients);
         solver.horizontal_advective_flux(m());
         solver.vertical_advective_flux(m());
         solver.explicit_transport_update(m());
@@ -128,7 +128,7 @@ struct Channel {
 
     // One constituent pass for constituent c, reusing the temperature pass's coefficients.
     void constituent_step(int c) {
-        solver.bind_constituent_fields(m(), c);
+        solver.bind_constituent_fields(m(), c, solver.coefficients);
         solver.horizontal_advective_flux(m());
         solver.vertical_advective_flux(m());
         solver.explicit_transport_update(m());

@@ -2,6 +2,8 @@
 // and the sharing of the implicit coefficients between the temperature and constituent passes.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -46,7 +48,7 @@ TEST(TransportVertical, still_column_without_diffusion_keeps_the_explicit_result
     c.temperature_step(60.0);
     for (int K = c.KT(); K <= c.bottom(); ++K) {
         EXPECT_DOUBLE_EQ(c.solver.TRI_DIAGONAL(K, 2), 1.0);
-        EXPECT_DOUBLE_EQ(c.solver.TRI_UPPER(K, 2), 0.0);
+        EXPECT_DOUBLE_EQ(c.solver.coefficients.TRI_UPPER(K, 2), 0.0);
         EXPECT_DOUBLE_EQ(c.solver.TRI_LOWER(K, 2), 0.0);
     }
     EXPECT_NEAR(m.T2(c.KT(), 2), 4.0 / 1.25, 1e-12);
@@ -86,7 +88,7 @@ TEST(TransportVertical, implicit_solution_balances_every_cell_of_uneven_columns)
     }
     const Array<double, 2> rhs = m.T2;
     c.select_branch(dlt);
-    c.solver.bind_temperature_fields(m);
+    c.solver.bind_temperature_fields(m, c.solver.coefficients);
     c.solver.vertical_implicit_coefficients(m);
     c.solver.vertical_tridiagonal_solve(m);
     for (int I = c.first(); I <= c.last(); ++I) {
@@ -110,7 +112,7 @@ TEST(TransportVertical, implicit_solution_balances_every_cell_of_uneven_columns)
             EXPECT_NEAR(change, down(K - 1) - down(K), 1e-13 * area * rhs(K, I));
         }
     }
-    c.solver.bind_constituent_fields(m, 2);
+    c.solver.bind_constituent_fields(m, 2, c.solver.coefficients);
     c.solver.vertical_tridiagonal_solve(m);
     for (int I = c.first(); I <= c.last(); ++I)
         for (int K = c.KT(); K <= m.SEGMENT_BOTTOM_LAYER(I); ++K)
@@ -197,7 +199,7 @@ TEST(TransportPasses, constituents_reuse_the_temperature_coefficients_and_temper
             m.CONSTITUENT_CONC_OLD(K, I, 2) = 1.0;
         }
     c.temperature_step(100.0);
-    const Array<double, 2> upper = c.solver.TRI_UPPER, lower = c.solver.TRI_LOWER,
+    const Array<double, 2> upper = c.solver.coefficients.TRI_UPPER, lower = c.solver.TRI_LOWER,
                            diagonal = c.solver.TRI_DIAGONAL;
     // A uniform field with no heat source stays uniform: plane 1 of the sources is not a rate.
     for (int I = c.first(); I <= c.last(); ++I)
@@ -206,13 +208,30 @@ TEST(TransportPasses, constituents_reuse_the_temperature_coefficients_and_temper
     c.constituent_step(2);
     for (int I = c.first(); I <= c.last(); ++I)
         for (int K = c.KT(); K <= c.bottom(); ++K) {
-            EXPECT_EQ(c.solver.TRI_UPPER(K, I), upper(K, I));
+            EXPECT_EQ(c.solver.coefficients.TRI_UPPER(K, I), upper(K, I));
             EXPECT_EQ(c.solver.TRI_LOWER(K, I), lower(K, I));
             EXPECT_EQ(c.solver.TRI_DIAGONAL(K, I), diagonal(K, I));
         }
     // The rate adds DLT x rate to the uniform concentration.
     for (int I = c.first(); I <= c.last(); ++I)
         for (int K = c.KT(); K <= c.bottom(); ++K) EXPECT_NEAR(m.CONSTITUENT_CONC_NEW(K, I, 2), 1.1, 1e-12);
+}
+
+// A constituent pass applies only coefficients its own step's temperature pass built: a step
+// that took none, and coefficients never built, are refused.
+TEST(TransportPasses, a_constituent_pass_refuses_coefficients_of_another_step) {
+    Channel c(4, 4, 50.0, 1.0, 8.0, Scheme::Quickest, 1);
+    Model& m = c.m();
+    c.solver.transport_grid_weights(m);
+    m.CONSTITUENTS_ON = 1;
+    EXPECT_THROW(c.solver.bind_constituent_fields(m, 2, c.solver.coefficients), std::logic_error);
+    c.temperature_step(100.0);
+    EXPECT_NO_THROW(c.solver.bind_constituent_fields(m, 2, c.solver.coefficients));
+    m.NIT += 1;
+    m.ELAPSED_SECONDS += 100.0;
+    EXPECT_THROW(c.solver.bind_constituent_fields(m, 2, c.solver.coefficients), std::logic_error);
+    c.temperature_step(100.0);
+    EXPECT_NO_THROW(c.constituent_step(2));
 }
 
 }  // namespace

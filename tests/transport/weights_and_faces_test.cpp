@@ -128,7 +128,7 @@ TEST_P(TransportFace, quickest_and_limited_face_values) {
         m.TEMPERATURE(2, 3) = fc.centre;
         m.TEMPERATURE(2, 4) = fc.down;
         c.select_branch(dlt);
-        c.solver.bind_temperature_fields(m);
+        c.solver.bind_temperature_fields(m, c.solver.coefficients);
         c.solver.horizontal_advective_flux(m);
         const double expected = scheme == Scheme::Quickest ? fc.quickest : fc.limited;
         EXPECT_NEAR(-m.HORIZ_TRANSPORT_FLUX(2, 3) / U, expected, TOL);
@@ -265,7 +265,7 @@ TEST(TransportFaces, horizontal_terms_on_an_uneven_branch_match_the_stencil_quad
     Channel& c = ub.c;
     Model& m = c.m();
     c.select_branch(UnevenBranch::DLT);
-    c.solver.bind_temperature_fields(m);
+    c.solver.bind_temperature_fields(m, c.solver.coefficients);
     c.solver.horizontal_advective_flux(m);
     for (int I = c.first(); I <= c.last() - 1; ++I)
         for (int K = c.KT(); K <= m.SEGMENT_BOTTOM_LAYER(I); ++K) {
@@ -309,14 +309,14 @@ TEST(TransportFaces, limiter_on_an_uneven_branch_keeps_smooth_faces_and_takes_th
     std::mt19937 gen(7);
     std::uniform_real_distribution<double> uni(0.0, 10.0);
     int smooth = 0, extreme = 0;
-    for (int draw = 0; draw < 40; ++draw) {
+    for (int draw = 0; draw < 400; ++draw) {
         UnevenBranch ub(Scheme::Ultimate);
         Channel& c = ub.c;
         Model& m = c.m();
         for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
             for (int K = c.KT(); K <= c.bottom(); ++K) m.TEMPERATURE(K, I) = 1.5 * I + 0.3 * (draw % 5) * uni(gen);
         c.select_branch(UnevenBranch::DLT);
-        c.solver.bind_temperature_fields(m);
+        c.solver.bind_temperature_fields(m, c.solver.coefficients);
         c.solver.horizontal_advective_flux(m);
         const auto& DLXR = m.SEGMENT_CENTRE_DISTANCE;
         for (int I = c.first(); I <= c.last() - 1; ++I)
@@ -410,7 +410,7 @@ struct UnevenColumn {
 
     void fluxes() {
         c.select_branch(DLT);
-        c.solver.bind_temperature_fields(c.m());
+        c.solver.bind_temperature_fields(c.m(), c.solver.coefficients);
         c.solver.vertical_advective_flux(c.m());
     }
 };
@@ -438,7 +438,7 @@ TEST(TransportFaces, limiter_on_an_uneven_column_keeps_smooth_faces_and_takes_th
     std::mt19937 gen(2024);
     std::uniform_real_distribution<double> uni(0.0, 10.0);
     int smooth = 0, extreme = 0;
-    for (int draw = 0; draw < 40; ++draw) {
+    for (int draw = 0; draw < 400; ++draw) {
         UnevenColumn uc(Scheme::Ultimate);
         Model& m = uc.c.m();
         const int I = UnevenColumn::I, KT = uc.c.KT(), kb = uc.c.bottom();
@@ -476,13 +476,13 @@ TEST(TransportFaces, constituent_pass_gives_the_temperature_pass_fluxes_on_uneve
                     m.CONSTITUENT_CONC_OLD(K, I, 2) = m.TEMPERATURE(K, I);
                 }
             c->select_branch(20.0);
-            c->solver.bind_temperature_fields(m);
+            c->solver.bind_temperature_fields(m, c->solver.coefficients);
             c->solver.horizontal_advective_flux(m);
             c->solver.vertical_advective_flux(m);
             const Array<double, 2> horizontal = m.HORIZ_TRANSPORT_FLUX, vertical = c->solver.VERT_TRANSPORT_FLUX;
             m.HORIZ_TRANSPORT_FLUX.fill(0.0);
             c->solver.VERT_TRANSPORT_FLUX.fill(0.0);
-            c->solver.bind_constituent_fields(m, 2);
+            c->solver.bind_constituent_fields(m, 2, c->solver.coefficients);
             c->solver.horizontal_advective_flux(m);
             c->solver.vertical_advective_flux(m);
             for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
