@@ -31,6 +31,7 @@ struct ChannelSpec {
     bool up_head = false, dn_head = false;
     double head_elevation = 104.3;  // [m]
     double slope = 0.0;             // bottom slope of the branch [-]
+    double layer_thickness = 1.0;   // [m]
 };
 
 inline constexpr int CHANNEL_LAYERS = 8;
@@ -42,6 +43,7 @@ inline std::unique_ptr<Model> make_channel(const ChannelSpec& s) {
     const int IU = 2;
     const int ID = s.segments + 1;
     one_flat_branch(m, ID, 1);
+    for (int k = 1; k <= CHANNEL_LAYERS; ++k) m.LAYER_THICKNESS(k, 1) = s.layer_thickness;
     m.BRANCH_SLOPE(1) = s.slope;
     set_branch_angles(m);
     m.BRANCH_UP_FLOW_BC(1) = !s.up_head;

@@ -119,8 +119,10 @@ TEST(ClosedChannel, volume_is_conserved_and_the_tilt_decays) {
 
 // A closed channel with an external head at one end, above the level lake of uniform
 // temperature: irregular widths and lengths, the last column deeper than the one before it.
-std::unique_ptr<Model> head_channel(bool upstream, double head, double lake = 104.3, double slope = 0.0) {
+std::unique_ptr<Model> head_channel(bool upstream, double head, double lake = 104.3, double slope = 0.0,
+                                    double layer_thickness = 1.0) {
     ChannelSpec s;
+    s.layer_thickness = layer_thickness;
     s.surface = [=](int) { return lake; };
     s.slope = slope;
     s.segments = 6;
@@ -217,6 +219,13 @@ TEST(HeadChannel, every_column_balances_with_a_head_at_either_end) {
             for (int k = KT; k <= CHANNEL_LAYERS; ++k)
                 head += upstream ? m.UP_HEAD_FLUX_WORK(k, 1) : -m.DOWN_HEAD_FLUX_WORK(k, 1);
             EXPECT_NEAR(gain, head, 1e-11) << "step " << n;
+            // Each surface face of the branch is the mean of its two surface cells; the face past
+            // the downstream boundary column is that column's cell.
+            for (int i = 1; i <= 7; ++i)
+                EXPECT_DOUBLE_EQ(m.SURFACE_FACE_AREA_NEW(i),
+                                 0.5 * (m.SURFACE_CELL_AREA_NEW(i) + m.SURFACE_CELL_AREA_NEW(i + 1)))
+                    << "face " << i;
+            EXPECT_EQ(m.SURFACE_FACE_AREA_NEW(8), m.SURFACE_CELL_AREA_NEW(8));
             advance_surface(m);
         }
         EXPECT_EQ(m.SEGMENT_SURFACE_LAYER(upstream ? 2 : 7), c.surface_layer);
@@ -325,7 +334,7 @@ TEST(HeadChannel, head_column_surface_on_a_sloping_branch_is_the_head_moved_alon
 TEST(HeadChannel, every_column_holds_the_hydrostatic_pressure_of_its_new_surface) {
     for (const bool upstream : {true, false}) {
         SCOPED_TRACE(upstream ? "upstream head" : "downstream head");
-        auto p = head_channel(upstream, 104.36);
+        auto p = head_channel(upstream, 104.36, 104.3, 0.0, 1.25);  // layers 1.25 m thick
         Model& m = *p;
         UnitTable units;
         WaterBodyCoupling coupling;

@@ -261,6 +261,25 @@ TEST_F(SnapshotTest, inflow_and_outflow_blocks_record_by_record) {
                  });
 }
 
+// A branch whose distributed tributary is off lists none of its constituents, even with a
+// constituent list; the branch whose tributary is on does.
+TEST_F(SnapshotTest, only_branches_with_a_distributed_tributary_list_its_concentrations) {
+    Model& m = *mp;
+    m.CONSTITUENTS_ON = true;
+    m.ACTIVE_CONSTITUENT_COUNT = 1;
+    m.ACTIVE_CONST_LIST(1) = 2;
+    m.CONSTITUENT_UNIT(2) = "g/m^3";
+    for (int b = 1; b <= 2; ++b) {
+        m.DIST_TRIB_CONST_COUNT(b) = 1;
+        m.DIST_TRIB_CONST_LIST(1, b) = 2;
+        m.CDT(2, b) = 0.125 * b;
+    }
+    m.BRANCH_DIST_TRIB_ON(2) = 1;
+    const Lines lines = report_lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   Distributed tributary 1 [CDT]"), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   Distributed tributary 2 [CDT]"), 1);
+}
+
 // Precipitation alone still opens the surface section.
 TEST_F(SnapshotTest, precipitation_without_evaporation_opens_the_surface_section) {
     Model& m = *mp;
