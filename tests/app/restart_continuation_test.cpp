@@ -4,7 +4,6 @@
 // and C leave behind, byte for byte (the clock times of the run banners aside), and the restart
 // files that C writes after day N equal A's.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,20 +15,13 @@
 #include <string>
 
 #include "support/deck_builder.hpp"
+#include "support/kx_run.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace kx::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs kx in `dir`; returns its exit status.
-int run_kx_in(const fs::path& dir) {
-    const std::string cmd = "cd \"" + dir.string() + "\" && \"" + KX_BINARY +
-                            "\" >stdout.txt 2>stderr.txt";
-    const int raw = std::system(cmd.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
 
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
