@@ -239,21 +239,29 @@ void expect_b_then_c_equals_a(const Deck& deck, const fs::path& a, const fs::pat
 }
 
 
-TEST(RestartContinuation, b_then_c_writes_every_file_of_the_uninterrupted_run) {
+// The decks of the continuation check, each with the variable that names a folder to keep it in.
+struct ContinuationCase {
+    const char* name;
+    Deck (*deck)();
+    const char* keep_variable;
+};
+
+class RestartContinuationOf : public ::testing::TestWithParam<ContinuationCase> {};
+
+TEST_P(RestartContinuationOf, b_then_c_writes_every_file_of_the_uninterrupted_run) {
     ScratchDir scratch;
-    Deck deck = continuation_deck();
+    Deck deck = GetParam().deck();
     deck.restart = {ON, {21.0}, {1.0}, OFF};
-    if (const char* keep = std::getenv("KX_RESTART_DECK")) deck.write(keep);
+    if (const char* keep = std::getenv(GetParam().keep_variable)) deck.write(keep);
     expect_b_then_c_equals_a(deck, scratch.path() / "a", scratch.path() / "bc");
 }
 
-TEST(RestartContinuation, with_structures_b_then_c_writes_every_file_of_the_uninterrupted_run) {
-    ScratchDir scratch;
-    Deck deck = structures_deck();
-    deck.restart = {ON, {21.0}, {1.0}, OFF};
-    if (const char* keep = std::getenv("KX_RESTART_STRUCTURES_DECK")) deck.write(keep);
-    expect_b_then_c_equals_a(deck, scratch.path() / "a", scratch.path() / "bc");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Decks, RestartContinuationOf,
+    ::testing::Values(ContinuationCase{"plain", continuation_deck, "KX_RESTART_DECK"},
+                      ContinuationCase{"with_structures", structures_deck,
+                                       "KX_RESTART_STRUCTURES_DECK"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 
 // A killed run leaves a last record without its newline; a restart file of an earlier version
