@@ -444,21 +444,7 @@ std::unique_ptr<Model> internal_head_channel(double surface, double slope = 0.0)
         for (int k = 2; k <= 7; ++k) m.CELL_WIDTH(k, i) = (i >= 2 && i <= 5) || (i >= 8 && i <= 11) ? 12.0 + 0.5 * i - k : 0.0;
     }
     compute_grid_geometry(m);
-    m.DLT = 30.0;
-    m.WIND_HEIGHT(1) = 10.0;
-    m.INTERFACE_FRICTION(1) = 0.01;
-    m.TURB_REF_VISCOSITY(1) = 1.0e-4;
-    for (int i = 1; i <= m.SEGMENT_COUNT; ++i) {
-        m.WIND_SHELTERING(i) = 1.0;
-        m.WIND_ICE_FACTOR(i) = 1.0;
-        m.SEGMENT_FRICTION(i) = 40.0;
-        for (int k = 1; k <= CHANNEL_LAYERS; ++k) {
-            m.TEMPERATURE(k, i) = m.T2(k, i) = 10.0;
-            m.CELL_DENSITY(k, i) = water_density(10.0, 0.0, 0.0, true, false, false);
-            m.VERTICAL_VISCOSITY(k, i) = MIN_VERTICAL_VISCOSITY;
-            m.WIND_STRESS_DECAY(k, i) = std::exp(-30.0);
-        }
-    }
+    settle_still_water(m, 30.0, [](int) { return 10.0; });
     return p;
 }
 
