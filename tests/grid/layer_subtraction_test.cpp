@@ -24,6 +24,13 @@ int remove_surface_layer(Model& m, UnitTable& units, int active = 100) {
     return active;
 }
 
+// A lake of 5 segments, all with bottom layer 7, on a branch sloping by 0.001.
+auto sloping_lake() {
+    auto p = make_lake({.segments = 5, .bottom = {7, 7, 7, 7, 7}, .min_layers = 1});
+    p->BRANCH_SLOPE(1) = 0.001;
+    return p;
+}
+
 // Sets the temporal integrals of heat and mass to what the grid holds, so that the energy and
 // mass balances start closed.
 void close_balances(Model& m, UnitTable& units) {
@@ -295,9 +302,8 @@ TEST(LayerSubtraction, sloping_branch_lowers_the_boundary_segment_past_its_end) 
     ScratchDir dir(ScratchDir::ChangeInto);
     UnitTable units;
     open_message_files(units);
-    auto p = make_lake({.segments = 5, .bottom = {7, 7, 7, 7, 7}, .min_layers = 1});
+    auto p = sloping_lake();
     Model& m = *p;
-    m.BRANCH_SLOPE(1) = 0.001;
     m.SEGMENT_BOTTOM_LAYER(7) = 4;
     m.INTERFACE_BOTTOM_LAYER(6) = 4;
     m.INTERFACE_BOTTOM_LAYER(7) = 3;
@@ -324,10 +330,9 @@ TEST(LayerSubtraction, sloping_branch_lowers_shallow_bottoms_except_at_the_lowes
     ScratchDir dir(ScratchDir::ChangeInto);
     UnitTable units;
     open_message_files(units);
-    auto p = make_lake({.segments = 5, .bottom = {7, 7, 7, 7, 7}, .min_layers = 1});
+    auto p = sloping_lake();
     Model& m = *p;
     // Bottoms above the new surface layer 5 at segments 2 (the lowest surface) and 4.
-    m.BRANCH_SLOPE(1) = 0.001;
     m.SEGMENT_BOTTOM_LAYER(2) = 4;
     m.SEGMENT_BOTTOM_LAYER(4) = 4;
     m.SEGMENT_ONE_LAYER(2) = 1;
