@@ -8,7 +8,8 @@ segment length of the bathymetry set to zero or below. Each run has a time limit
 sanitizer build (-DKX_SANITIZE=ON, Debug, so that array indices are checked too).
 
 Outcomes: "exit 0", "exit 1" (model fatal end), "exit 2" (input or output error), and the
-findings: "exit 0 with NaN" (an output holds NaN), "array index" (a bounds check stopped the run),
+findings: "exit 0 with NaN" (an output holds NaN that is not the letters "NaN" of a damaged word
+or name copied to it), "array index" (a bounds check stopped the run),
 "sanitizer report", "signal", "timeout", "other exit". Findings are kept under OUT/findings with
 the damage that made them.
 
@@ -189,6 +190,19 @@ def run_one(args, base, n):
         except subprocess.TimeoutExpired:
             rc, err, timed_out = -1, "", True
         outcome = classify(rc, err, work, timed_out)
+        if outcome == "exit 0 with NaN" and "NaN" in desc:
+            # The letters "NaN" put into a word or a name are copied to the outputs as text (a
+            # profile header lists the words): run again with other letters in their place; only
+            # a NaN that stays is a finding.
+            for f in os.listdir(work):
+                if f.endswith(".opt"):
+                    os.remove(os.path.join(work, f))
+            lines = [s.replace("NaN", "XyZ") for s in lines]
+            with open(name, "w", encoding="latin-1") as f:
+                f.write("\n".join(lines) + ("\n" if lines else ""))
+            p = subprocess.run([args.kx], cwd=work, capture_output=True, timeout=args.timeout,
+                               env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"))
+            outcome = classify(p.returncode, p.stderr.decode("latin-1"), work, False)
         if outcome not in ("exit 0", "exit 1", "exit 2"):
             keep = os.path.join(args.out, "findings", f"{n:05d}")
             shutil.copytree(work, keep, dirs_exist_ok=True)

@@ -173,22 +173,18 @@ void merge_surface_cell(Model& m, int JW, int JB, int I, int KT) {
 // Head boundaries of branch JB: the removed layer's flows join the new surface layer's.
 void merge_head_fluxes(Model& m, int JB, int KT) {
     const int NAC = m.ACTIVE_CONSTITUENT_COUNT;
-    if (m.BRANCH_UP_HEAD_BC(JB)) {
-        m.UP_HEAD_FLUX_WORK(KT, JB) += m.UP_HEAD_FLUX_WORK(KT - 1, JB);
-        m.UP_HEAD_HEAT_FLUX(KT, JB) += m.UP_HEAD_HEAT_FLUX(KT - 1, JB);
+    auto merge = [&](auto& flow, auto& heat, auto& mass) {
+        flow(KT, JB) += flow(KT - 1, JB);
+        heat(KT, JB) += heat(KT - 1, JB);
         for (int j = 1; j <= NAC; ++j) {
             const int JC = m.ACTIVE_CONST_LIST(j);
-            m.UP_HEAD_MASS_FLUX(KT, JC, JB) += m.UP_HEAD_MASS_FLUX(KT - 1, JC, JB);
+            mass(KT, JC, JB) += mass(KT - 1, JC, JB);
         }
-    }
-    if (m.BRANCH_DN_HEAD_BC(JB)) {
-        m.DOWN_HEAD_FLUX_WORK(KT, JB) += m.DOWN_HEAD_FLUX_WORK(KT - 1, JB);
-        m.DOWN_HEAD_HEAT_FLUX(KT, JB) += m.DOWN_HEAD_HEAT_FLUX(KT - 1, JB);
-        for (int j = 1; j <= NAC; ++j) {
-            const int JC = m.ACTIVE_CONST_LIST(j);
-            m.DOWN_HEAD_MASS_FLUX(KT, JC, JB) += m.DOWN_HEAD_MASS_FLUX(KT - 1, JC, JB);
-        }
-    }
+    };
+    if (m.BRANCH_UP_HEAD_BC(JB))
+        merge(m.UP_HEAD_FLUX_WORK, m.UP_HEAD_HEAT_FLUX, m.UP_HEAD_MASS_FLUX);
+    if (m.BRANCH_DN_HEAD_BC(JB))
+        merge(m.DOWN_HEAD_FLUX_WORK, m.DOWN_HEAD_HEAT_FLUX, m.DOWN_HEAD_MASS_FLUX);
 }
 
 // A sloping branch deepens bottoms that now lie above the surface layer KT, except at the lowest

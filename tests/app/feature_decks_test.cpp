@@ -4,7 +4,6 @@
 // With KX_FEATURE_DECKS_DIR set, the decks are also written into sub-folders of that directory,
 // so that two builds can be run on them and their outputs compared (bench/compare_outputs.sh).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "support/deck_builder.hpp"
+#include "support/kx_run.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace kx::test {
@@ -178,13 +178,6 @@ Deck head_boundary_deck() {
     return d;
 }
 
-int run_kx(const ScratchDir& dir) {
-    const std::string cmd = std::string("\"") + KX_BINARY + "\" >\"" + dir.file("stdout.txt") +
-                            "\" 2>\"" + dir.file("stderr.txt") + "\"";
-    const int raw = std::system(cmd.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
 TEST(FeatureDecks, each_deck_runs_to_its_normal_end) {
     std::vector<std::pair<std::string, Deck>> decks = {
         {"constituents", constituents_deck()},
@@ -208,7 +201,7 @@ TEST(FeatureDecks, each_deck_runs_to_its_normal_end) {
         }
         ScratchDir dir(ScratchDir::ChangeInto);
         deck.write(dir.path());
-        EXPECT_EQ(run_kx(dir), 0) << dir.read("stderr.txt");
+        EXPECT_EQ(run_kx_in(dir.path()), 0) << dir.read("stderr.txt");
         EXPECT_NE(dir.read("stdout.txt").find("Normal termination"), std::string::npos);
     }
 }

@@ -3,12 +3,11 @@
 // on it), which makes its surface thickness negative (or 0); the water body must drain towards
 // the head and forget its initial level, with finite values throughout.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "support/deck_builder.hpp"
+#include "support/kx_run.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace kx::test {
@@ -40,11 +39,8 @@ struct RunResult {
 RunResult run_deck(const Deck& deck) {
     ScratchDir dir(ScratchDir::ChangeInto);
     deck.write(dir.path());
-    const std::string cmd = std::string("\"") + KX_BINARY + "\" >\"" + dir.file("stdout.txt") +
-                            "\" 2>\"" + dir.file("stderr.txt") + "\"";
-    const int raw = std::system(cmd.c_str());
     RunResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.status = run_kx_in(dir.path());
     r.stdout_text = dir.read("stdout.txt");
     r.err = dir.read("kx.err") + dir.read("stderr.txt");
     r.snapshot = dir.read("snp_wb1.opt");

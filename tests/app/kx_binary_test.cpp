@@ -1,16 +1,16 @@
 // The kx executable: exit status and the one-line message of an input or output error.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "support/deck_builder.hpp"
+#include "support/kx_run.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace kx {
 namespace {
 
+using test::run_kx_in;
 using test::ScratchDir;
 
 struct RunResult {
@@ -21,11 +21,8 @@ struct RunResult {
 
 // Runs kx in the current directory, capturing its console output.
 RunResult run_kx(const ScratchDir& dir) {
-    const std::string cmd = std::string("\"") + KX_BINARY + "\" >\"" + dir.file("stdout.txt") +
-                            "\" 2>\"" + dir.file("stderr.txt") + "\"";
-    const int raw = std::system(cmd.c_str());
     RunResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.status = run_kx_in(dir.path());
     r.out = dir.read("stdout.txt");
     r.err = dir.read("stderr.txt");
     return r;

@@ -4,7 +4,6 @@
 // and C leave behind, byte for byte (the clock times of the run banners aside), and the restart
 // files that C writes after day N equal A's.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,20 +15,13 @@
 #include <string>
 
 #include "support/deck_builder.hpp"
+#include "support/kx_run.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace kx::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs kx in `dir`; returns its exit status.
-int run_kx_in(const fs::path& dir) {
-    const std::string cmd = "cd \"" + dir.string() + "\" && \"" + KX_BINARY +
-                            "\" >stdout.txt 2>stderr.txt";
-    const int raw = std::system(cmd.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
 
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -247,21 +239,29 @@ void expect_b_then_c_equals_a(const Deck& deck, const fs::path& a, const fs::pat
 }
 
 
-TEST(RestartContinuation, b_then_c_writes_every_file_of_the_uninterrupted_run) {
+// The decks of the continuation check, each with the variable that names a folder to keep it in.
+struct ContinuationCase {
+    const char* name;
+    Deck (*deck)();
+    const char* keep_variable;
+};
+
+class RestartContinuationOf : public ::testing::TestWithParam<ContinuationCase> {};
+
+TEST_P(RestartContinuationOf, b_then_c_writes_every_file_of_the_uninterrupted_run) {
     ScratchDir scratch;
-    Deck deck = continuation_deck();
+    Deck deck = GetParam().deck();
     deck.restart = {ON, {21.0}, {1.0}, OFF};
-    if (const char* keep = std::getenv("KX_RESTART_DECK")) deck.write(keep);
+    if (const char* keep = std::getenv(GetParam().keep_variable)) deck.write(keep);
     expect_b_then_c_equals_a(deck, scratch.path() / "a", scratch.path() / "bc");
 }
 
-TEST(RestartContinuation, with_structures_b_then_c_writes_every_file_of_the_uninterrupted_run) {
-    ScratchDir scratch;
-    Deck deck = structures_deck();
-    deck.restart = {ON, {21.0}, {1.0}, OFF};
-    if (const char* keep = std::getenv("KX_RESTART_STRUCTURES_DECK")) deck.write(keep);
-    expect_b_then_c_equals_a(deck, scratch.path() / "a", scratch.path() / "bc");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Decks, RestartContinuationOf,
+    ::testing::Values(ContinuationCase{"plain", continuation_deck, "KX_RESTART_DECK"},
+                      ContinuationCase{"with_structures", structures_deck,
+                                       "KX_RESTART_STRUCTURES_DECK"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 
 // A killed run leaves a last record without its newline; a restart file of an earlier version

@@ -2,9 +2,7 @@
 // the control file, the bathymetry of every water body, the output units, "graph.npt" and the
 // first switches; and the kx executable on the same deck.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "app/startup.hpp"
@@ -17,6 +15,7 @@
 #include "state/file_units.hpp"
 #include "state/model.hpp"
 #include "support/deck_builder.hpp"
+#include "support/kx_run.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace kx::test {
@@ -66,13 +65,6 @@ struct InputRun {
     }
 };
 
-int run_kx(const ScratchDir& dir) {
-    const std::string cmd = std::string("\"") + KX_BINARY + "\" >\"" + dir.file("stdout.txt") +
-                            "\" 2>\"" + dir.file("stderr.txt") + "\"";
-    const int raw = std::system(cmd.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
 TEST(WholeDeckInput, the_default_deck_reads_through_every_input_file_of_the_start) {
     ScratchDir dir(ScratchDir::ChangeInto);
     const Deck deck;
@@ -87,7 +79,7 @@ TEST(WholeDeckInput, the_default_deck_reads_through_every_input_file_of_the_star
     EXPECT_EQ(m.CELL_WIDTH(5, 1), 0.0);  // boundary segment
     EXPECT_EQ(m.HYDRO_FIELD_FORMAT(4), "(F10.2)");
     EXPECT_FALSE(m.CONSTITUENTS_ON);
-    EXPECT_EQ(run_kx(dir), 0);
+    EXPECT_EQ(run_kx_in(dir.path()), 0);
     EXPECT_EQ(dir.read("stderr.txt"), "");
 }
 
@@ -122,7 +114,7 @@ TEST(WholeDeckInput,
     for (int k = 0; k < 3; ++k) line4 = conc.find('\n', line4) + 1;
     EXPECT_EQ(conc.substr(line4, conc.find('\n', line4) - line4),
               "    100.      1.      1.      1.      1.      1.");
-    EXPECT_EQ(run_kx(dir), 0);
+    EXPECT_EQ(run_kx_in(dir.path()), 0);
     EXPECT_EQ(dir.read("stderr.txt"), "");
 }
 
@@ -157,7 +149,7 @@ TEST(WholeDeckInput, the_example_reservoir_reads_end_to_end) {
     ASSERT_NE(at, std::string::npos) << "the time-control record of the example changed";
     control.replace(at, year_run.size(), "              1.      3.    2001");
     dir.write("kx_con.npt", control);
-    EXPECT_EQ(run_kx(dir), 0);
+    EXPECT_EQ(run_kx_in(dir.path()), 0);
     EXPECT_NE(dir.read("stdout.txt").find("Normal termination"), std::string::npos);
 }
 

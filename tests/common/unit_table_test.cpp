@@ -127,6 +127,24 @@ TEST(UnitTable, rewind_and_backspace_reposition_reads) {
     EXPECT_EQ(all_records(t, 5), (std::vector<std::string>{"r1", "r2", "r3", "r4"}));
 }
 
+// Backspacing without a remembered start searches backwards in chunks of the file; a newline that
+// is the last byte of an earlier chunk still ends the record before.
+TEST(UnitTable, backspace_finds_a_record_start_at_a_chunk_boundary) {
+    ScratchDir dir;
+    for (std::size_t length : {4094, 4095, 4096, 8191}) {
+        const std::string big(length, 'x');
+        dir.write("f.txt", "a\n" + big + "\nb\n");
+        UnitTable t;
+        t.open(5, dir.file("f.txt"), FileStatus::Old);
+        EXPECT_EQ(all_records(t, 5), (std::vector<std::string>{"a", big, "b"}));
+        t.backspace(5);
+        t.backspace(5);  // the second one has no remembered start
+        EXPECT_EQ(t.record_number(5), 1);
+        EXPECT_EQ(t.read_record(5), big) << length;
+        EXPECT_EQ(t.read_record(5), "b") << length;
+    }
+}
+
 TEST(UnitTable, a_write_after_positioning_replaces_the_rest_of_the_file) {
     ScratchDir dir;
     dir.write("s.opt", "head\nday 100\nday 110\nday 120\nday 130\n");
@@ -256,6 +274,18 @@ TEST(UnitTable, failures_of_the_environment_keep_their_reason) {
         }
     }
     {
+        ScratchDir dir;
+        UnitTable t;
+        const std::string name = dir.file("no/such/directory/tsr.opt");
+        try {
+            t.open(48, name, FileStatus::Unknown);
+            ADD_FAILURE() << "a file was created in a missing directory";
+        } catch (const IoError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "open failure: unit 48, file \"" + name + "\": " + std::strerror(ENOENT));
+        }
+    }
+    {
         const std::filesystem::path previous = std::filesystem::current_path();
         ScratchDir dir;
         const std::filesystem::path gone = dir.path() / "gone";
@@ -269,6 +299,8 @@ TEST(UnitTable, failures_of_the_environment_keep_their_reason) {
         } catch (const IoError& e) {
             EXPECT_EQ(e.kind(), IoErrorKind::OpenFailure);
             EXPECT_NE(e.reason().find("the working directory no longer exists"), std::string::npos) << e.what();
+            // The message names the unit and the file, and no record or columns.
+            EXPECT_EQ(std::string(e.what()).rfind("open failure: unit 47, file \"rso2.opt\": ", 0), 0u) << e.what();
         }
         std::filesystem::current_path(previous);
     }

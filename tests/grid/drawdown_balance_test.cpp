@@ -2,16 +2,15 @@
 // a sloping one: layers are removed and head segments leave the branch, and every water, energy
 // and mass balance of the snapshot stays closed for the whole run.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/deck_builder.hpp"
+#include "support/kx_run.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace kx::test {
@@ -68,13 +67,6 @@ Deck wedge_drawdown(const Drawdown& c) {
     return d;
 }
 
-int run_kx(const ScratchDir& dir) {
-    const std::string cmd = std::string("\"") + KX_BINARY + "\" >\"" + dir.file("stdout.txt") +
-                            "\" 2>\"" + dir.file("stderr.txt") + "\"";
-    const int raw = std::system(cmd.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
 // Every "Percent error" of the snapshot, in file order.
 std::vector<double> percent_errors(const std::string& snapshot) {
     std::vector<double> v;
@@ -92,7 +84,7 @@ class WedgeDrawdown : public ::testing::TestWithParam<Drawdown> {};
 TEST_P(WedgeDrawdown, removes_head_segments_and_keeps_every_balance_closed) {
     ScratchDir dir(ScratchDir::ChangeInto);
     wedge_drawdown(GetParam()).write(dir.path());
-    const int status = run_kx(dir);
+    const int status = run_kx_in(dir.path());
     ASSERT_EQ(status, 0) << dir.read("stderr.txt");
     const std::string snp = dir.read("snp_wb1.opt");
     // Three layers go and the head segments down to segment 4 at least leave the branch.

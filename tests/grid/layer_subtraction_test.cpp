@@ -15,6 +15,22 @@
 namespace kx::test {
 namespace {
 
+// Removes the surface layer of water body 1, with `active` cells counted before; returns the
+// count after.
+int remove_surface_layer(Model& m, UnitTable& units, int active = 100) {
+    m.CURRENT_WB = 1;
+    m.LAYER_REMOVE_DUE = true;
+    layer_subtraction(m, units, active);
+    return active;
+}
+
+// A lake of 5 segments, all with bottom layer 7, on a branch sloping by 0.001.
+auto sloping_lake() {
+    auto p = make_lake({.segments = 5, .bottom = {7, 7, 7, 7, 7}, .min_layers = 1});
+    p->BRANCH_SLOPE(1) = 0.001;
+    return p;
+}
+
 // Sets the temporal integrals of heat and mass to what the grid holds, so that the energy and
 // mass balances start closed.
 void close_balances(Model& m, UnitTable& units) {
@@ -40,12 +56,8 @@ TEST(LayerSubtraction, merged_surface_cells_conserve_volume_heat_and_mass_of_eve
     const double u_old_top = m.HORIZONTAL_VELOCITY(4, 3), u_below = m.HORIZONTAL_VELOCITY(5, 3);
     const double face_top = m.SURFACE_FACE_AREA_NEW(3), face_below = m.INTERFACE_AREA(5, 3);
     const int cells = 100;
-    int active = cells;
     m.MIN_ACTIVE_CELLS = cells;
-
-    m.CURRENT_WB = 1;
-    m.LAYER_REMOVE_DUE = true;
-    layer_subtraction(m, units, active);
+    const int active = remove_surface_layer(m, units, cells);
 
     EXPECT_EQ(m.KT(1), 5);
     EXPECT_EQ(m.CURRENT_SURFACE_LAYER, 5);
@@ -108,10 +120,7 @@ TEST(LayerSubtraction, removed_layer_hands_its_head_flows_sources_and_rates_to_t
         area_below[i] = m.CELL_AREA(5, i);
         area_top[i] = m.SURFACE_CELL_AREA_NEW(i);
     }
-    int active = 100;
-    m.CURRENT_WB = 1;
-    m.LAYER_REMOVE_DUE = true;
-    layer_subtraction(m, units, active);
+    remove_surface_layer(m, units);
     ASSERT_EQ(m.KT(1), 5);
 
     EXPECT_DOUBLE_EQ(m.UP_HEAD_FLUX_WORK(5, 1), 5.0 + 6.0);
@@ -150,10 +159,7 @@ TEST(LayerSubtraction, merged_epiphyton_keeps_the_mass_over_the_colonised_perime
     for (int i = 2; i <= 5; ++i)
         mass[i] = m.EPI_CONCENTRATION(4, i, 1) * m.SURFACE_CELL_AREA_NEW(i) +
                   m.EPI_CONCENTRATION(5, i, 1) * m.CELL_AREA(5, i);
-    int active = 100;
-    m.CURRENT_WB = 1;
-    m.LAYER_REMOVE_DUE = true;
-    layer_subtraction(m, units, active);
+    remove_surface_layer(m, units);
     ASSERT_EQ(m.KT(1), 5);
     for (int i = 2; i <= 5; ++i) {
         SCOPED_TRACE(testing::Message() << "segment " << i);
@@ -185,12 +191,8 @@ TEST(LayerSubtraction, head_segment_leaves_the_branch_with_its_heat_and_mass) {
     close_balances(m, units);
     const double heat_before = m.ESBR(1);
     const ColumnSums removed_before = column_sums(m, 2);
-    int active = 100;
-    m.MIN_ACTIVE_CELLS = active;
-
-    m.CURRENT_WB = 1;
-    m.LAYER_REMOVE_DUE = true;
-    layer_subtraction(m, units, active);
+    m.MIN_ACTIVE_CELLS = 100;
+    const int active = remove_surface_layer(m, units, 100);
 
     EXPECT_EQ(m.KT(1), 5);
     EXPECT_EQ(m.BRANCH_UP_SEGMENT(1), 3);
@@ -239,10 +241,7 @@ TEST(LayerSubtraction, new_boundary_of_an_internal_head_takes_the_addition_s_bot
         m.BRANCH_UP_JOIN_SEGMENT(1) = 6;
         m.SEGMENT_BOTTOM_LAYER(6) = joined_bottom;
         lower_surface(m, 1.0);
-        int active = 100;
-        m.CURRENT_WB = 1;
-        m.LAYER_REMOVE_DUE = true;
-        ASSERT_NO_THROW(layer_subtraction(m, units, active));
+        ASSERT_NO_THROW(remove_surface_layer(m, units));
         ASSERT_EQ(m.BRANCH_UP_SEGMENT(1), 3);
         // joined bottom 7 tops at the level of layer 7 of segment 3: the bottom of 3 holds
         EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(2), joined_bottom == 0 ? 0 : 7);
@@ -262,10 +261,7 @@ TEST(LayerSubtraction, single_layer_head_segment_takes_its_own_heat_out_of_the_b
     m.SEGMENT_ONE_LAYER(1) = 1;
     lower_surface(m, 1.0);
     close_balances(m, units);
-    int active = 100;
-    m.CURRENT_WB = 1;
-    m.LAYER_REMOVE_DUE = true;
-    layer_subtraction(m, units, active);
+    remove_surface_layer(m, units);
     EXPECT_EQ(m.BRANCH_UP_SEGMENT(1), 3);
     // Its heat and its mass leave the balances once.
     compute_balances(m, units);
@@ -288,11 +284,8 @@ TEST(LayerSubtraction, branch_left_with_too_few_segments_is_a_fatal_end) {
     m.JDAY = 101.256;
     lower_surface(m, 1.0);
     m.WB_MAX_DEV_SEGMENT(1) = 3;
-    int active = 100;
-    m.CURRENT_WB = 1;
-    m.LAYER_REMOVE_DUE = true;
     testing::internal::CaptureStdout();
-    EXPECT_THROW(layer_subtraction(m, units, active), ModelFatalEnd);
+    EXPECT_THROW(remove_surface_layer(m, units), ModelFatalEnd);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               " Abnormal termination - see the file kx.err for more information\n");
     EXPECT_EQ(dir.read("kx.err"),
@@ -309,9 +302,8 @@ TEST(LayerSubtraction, sloping_branch_lowers_the_boundary_segment_past_its_end) 
     ScratchDir dir(ScratchDir::ChangeInto);
     UnitTable units;
     open_message_files(units);
-    auto p = make_lake({.segments = 5, .bottom = {7, 7, 7, 7, 7}, .min_layers = 1});
+    auto p = sloping_lake();
     Model& m = *p;
-    m.BRANCH_SLOPE(1) = 0.001;
     m.SEGMENT_BOTTOM_LAYER(7) = 4;
     m.INTERFACE_BOTTOM_LAYER(6) = 4;
     m.INTERFACE_BOTTOM_LAYER(7) = 3;
@@ -319,10 +311,7 @@ TEST(LayerSubtraction, sloping_branch_lowers_the_boundary_segment_past_its_end) 
     m.NIT = 12;
     m.JDAY = 4.25;
     lower_surface(m, 1.0);
-    int active = 100;
-    m.CURRENT_WB = 1;
-    m.LAYER_REMOVE_DUE = true;
-    layer_subtraction(m, units, active);
+    remove_surface_layer(m, units);
     ASSERT_EQ(m.KT(1), 5);
     EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(7), 5);
     EXPECT_DOUBLE_EQ(m.T2(5, 7), m.T2(4, 7));
@@ -341,10 +330,9 @@ TEST(LayerSubtraction, sloping_branch_lowers_shallow_bottoms_except_at_the_lowes
     ScratchDir dir(ScratchDir::ChangeInto);
     UnitTable units;
     open_message_files(units);
-    auto p = make_lake({.segments = 5, .bottom = {7, 7, 7, 7, 7}, .min_layers = 1});
+    auto p = sloping_lake();
     Model& m = *p;
     // Bottoms above the new surface layer 5 at segments 2 (the lowest surface) and 4.
-    m.BRANCH_SLOPE(1) = 0.001;
     m.SEGMENT_BOTTOM_LAYER(2) = 4;
     m.SEGMENT_BOTTOM_LAYER(4) = 4;
     m.SEGMENT_ONE_LAYER(2) = 1;
@@ -354,10 +342,7 @@ TEST(LayerSubtraction, sloping_branch_lowers_shallow_bottoms_except_at_the_lowes
     m.JDAY = 3.5;
     lower_surface(m, 1.0);
     close_balances(m, units);
-    int active = 100;
-    m.CURRENT_WB = 1;
-    m.LAYER_REMOVE_DUE = true;
-    layer_subtraction(m, units, active);
+    remove_surface_layer(m, units);
     // The lowered segment stays with its heat and mass, the removed one leaves with its own.
     compute_balances(m, units);
     EXPECT_NEAR(m.ETBR(1), m.ESBR(1), 1e-12 * m.ESBR(1));

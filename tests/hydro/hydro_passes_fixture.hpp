@@ -36,6 +36,27 @@ struct ChannelSpec {
 
 inline constexpr int CHANNEL_LAYERS = 8;
 
+// Steps of `dlt`, the wind, interface friction and turbulence settings of water body 1, and
+// still water at `temperature(k)` in every cell, with a Chezy bed friction of 40 and no wind.
+inline void settle_still_water(Model& m, double dlt, const std::function<double(int k)>& temperature) {
+    m.DLT = dlt;
+    m.WIND_HEIGHT(1) = 10.0;
+    m.INTERFACE_FRICTION(1) = 0.01;
+    m.TURB_REF_VISCOSITY(1) = 1.0e-4;
+    for (int i = 1; i <= m.SEGMENT_COUNT; ++i) {
+        m.WIND_SHELTERING(i) = 1.0;
+        m.WIND_ICE_FACTOR(i) = 1.0;
+        m.SEGMENT_FRICTION(i) = 40.0;  // Chezy
+        for (int k = 1; k <= CHANNEL_LAYERS; ++k) {
+            m.TEMPERATURE(k, i) = temperature(k);
+            m.T2(k, i) = temperature(k);
+            m.CELL_DENSITY(k, i) = water_density(temperature(k), 0.0, 0.0, true, false, false);
+            m.VERTICAL_VISCOSITY(k, i) = MIN_VERTICAL_VISCOSITY;
+            m.WIND_STRESS_DECAY(k, i) = std::exp(-30.0);
+        }
+    }
+}
+
 inline std::unique_ptr<Model> make_channel(const ChannelSpec& s) {
     auto p = make_grid_model(
         {.water_bodies = 1, .branches = 1, .segments = s.segments + 2, .layers = CHANNEL_LAYERS});
@@ -58,23 +79,9 @@ inline std::unique_ptr<Model> make_channel(const ChannelSpec& s) {
     for (int i = 1; i <= ID + 1; ++i) m.ELWS(i) = s.surface(std::clamp(i, IU, ID));
     compute_grid_geometry(m);
 
-    m.DLT = s.dlt;
-    m.WIND_HEIGHT(1) = 10.0;
-    m.INTERFACE_FRICTION(1) = 0.01;
-    m.TURB_REF_VISCOSITY(1) = 1.0e-4;
-    for (int i = 1; i <= m.SEGMENT_COUNT; ++i) {
-        m.WIND_SHELTERING(i) = 1.0;
-        m.WIND_ICE_FACTOR(i) = 1.0;
-        m.SEGMENT_FRICTION(i) = 40.0;  // Chezy
-        for (int k = 1; k <= CHANNEL_LAYERS; ++k) {
-            m.TEMPERATURE(k, i) = s.temperature(k);
-            m.UP_HEAD_TEMP_PROFILE(k, 1) = m.DN_HEAD_TEMP_PROFILE(k, 1) = s.temperature(k);
-            m.T2(k, i) = s.temperature(k);
-            m.CELL_DENSITY(k, i) = water_density(s.temperature(k), 0.0, 0.0, true, false, false);
-            m.VERTICAL_VISCOSITY(k, i) = MIN_VERTICAL_VISCOSITY;
-            m.WIND_STRESS_DECAY(k, i) = std::exp(-30.0);
-        }
-    }
+    settle_still_water(m, s.dlt, s.temperature);
+    for (int k = 1; k <= CHANNEL_LAYERS; ++k)
+        m.UP_HEAD_TEMP_PROFILE(k, 1) = m.DN_HEAD_TEMP_PROFILE(k, 1) = s.temperature(k);
     return p;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "hydro/hydro_passes_fixture.hpp"
 #include "state/constants.hpp"
@@ -15,6 +16,26 @@ double irregular_width(int k, int i) {
     const int kb = 5 + i % 3;
     return k <= kb ? 10.0 + i - 0.5 * k : 0.0;
 }
+
+// Two copies of the channel `make` builds, each with its coupling, taken through `steps` whole
+// steps and pass one of the next; a test changes one copy and compares the two after pass two.
+struct TwinChannels {
+    template <typename Make>
+    TwinChannels(Make make, int steps) : a(make()), b(make()) {
+        ca.allocate(*a);
+        cb.allocate(*b);
+        for (int n = 0; n < steps; ++n) {
+            hydro_step(*a, units, ca);
+            hydro_step(*b, units, cb);
+        }
+        hydrodynamic_pass_one(*a, ca, eddy_viscosity_formulations(*a));
+        hydrodynamic_pass_one(*b, cb, eddy_viscosity_formulations(*b));
+    }
+
+    std::unique_ptr<Model> a, b;
+    UnitTable units;
+    WaterBodyCoupling ca, cb;
+};
 
 struct RestCase {
     const char* name;
@@ -255,19 +276,12 @@ TEST(VelocityUpdate, each_momentum_term_moves_its_own_layer_by_the_term_over_the
     const int I = 4;
     for (const int K : {4, 5}) {  // the surface layer and one below (face 4 reaches layer 6)
         for (int t = 0; t < 8; ++t) {
-            auto a = tilted(), b = tilted();
-            Model& A = *a;
-            Model& B = *b;
-            UnitTable units;
-            WaterBodyCoupling ca, cb;
-            ca.allocate(A);
-            cb.allocate(B);
-            for (int n = 0; n < 3; ++n) {
-                hydro_step(A, units, ca);
-                hydro_step(B, units, cb);
-            }
-            hydrodynamic_pass_one(A, ca, eddy_viscosity_formulations(A));
-            hydrodynamic_pass_one(B, cb, eddy_viscosity_formulations(B));
+            TwinChannels twins(tilted, 3);
+            Model& A = *twins.a;
+            Model& B = *twins.b;
+            UnitTable& units = twins.units;
+            WaterBodyCoupling& ca = twins.ca;
+            WaterBodyCoupling& cb = twins.cb;
             ASSERT_EQ(A.KT(1), 4);
             const double d = 1e-3;
             double sign = 0.0;
@@ -439,21 +453,7 @@ std::unique_ptr<Model> internal_head_channel(double surface, double slope = 0.0)
         for (int k = 2; k <= 7; ++k) m.CELL_WIDTH(k, i) = (i >= 2 && i <= 5) || (i >= 8 && i <= 11) ? 12.0 + 0.5 * i - k : 0.0;
     }
     compute_grid_geometry(m);
-    m.DLT = 30.0;
-    m.WIND_HEIGHT(1) = 10.0;
-    m.INTERFACE_FRICTION(1) = 0.01;
-    m.TURB_REF_VISCOSITY(1) = 1.0e-4;
-    for (int i = 1; i <= m.SEGMENT_COUNT; ++i) {
-        m.WIND_SHELTERING(i) = 1.0;
-        m.WIND_ICE_FACTOR(i) = 1.0;
-        m.SEGMENT_FRICTION(i) = 40.0;
-        for (int k = 1; k <= CHANNEL_LAYERS; ++k) {
-            m.TEMPERATURE(k, i) = m.T2(k, i) = 10.0;
-            m.CELL_DENSITY(k, i) = water_density(10.0, 0.0, 0.0, true, false, false);
-            m.VERTICAL_VISCOSITY(k, i) = MIN_VERTICAL_VISCOSITY;
-            m.WIND_STRESS_DECAY(k, i) = std::exp(-30.0);
-        }
-    }
+    settle_still_water(m, 30.0, [](int) { return 10.0; });
     return p;
 }
 
@@ -513,19 +513,12 @@ TEST(ImplicitViscosity, moves_momentum_between_the_layers_of_a_sheared_face_by_t
         p->HORIZ_EDDY_VISCOSITY(1) = 1.0;
         return p;
     };
-    auto a = make(), b = make();
-    Model& A = *a;
-    Model& B = *b;
-    UnitTable units;
-    WaterBodyCoupling ca, cb;
-    ca.allocate(A);
-    cb.allocate(B);
-    for (int n = 0; n < 30; ++n) {
-        hydro_step(A, units, ca);
-        hydro_step(B, units, cb);
-    }
-    hydrodynamic_pass_one(A, ca, eddy_viscosity_formulations(A));
-    hydrodynamic_pass_one(B, cb, eddy_viscosity_formulations(B));
+    TwinChannels twins(make, 30);
+    Model& A = *twins.a;
+    Model& B = *twins.b;
+    UnitTable& units = twins.units;
+    WaterBodyCoupling& ca = twins.ca;
+    WaterBodyCoupling& cb = twins.cb;
     B.IMPLICIT_VERT_VISCOSITY(1) = 0;
     hydrodynamic_pass_two(A, units, ca);
     hydrodynamic_pass_two(B, units, cb);

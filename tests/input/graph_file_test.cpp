@@ -40,6 +40,7 @@ TEST(ConstituentNames, split_into_label_unit_and_mass_unit) {
         {"Coliform, #/100ml", "Coliform", "#     ", "    ", 9},
         {"Ammonium,mg/l", "Ammonium", "g     ", "g   ", 9},           // no blank after the comma
         {std::string(39, 'a') + ", mg", std::string(19, 'a'), "g/m^3 ", "g   ", 40},  // mg in columns 42-43
+        {std::string(40, 'z') + ", m", std::string(19, 'z'), "m     ", "    ", 41},  // unit in column 43
         {x41 + ",m", std::string(19, 'x'), "      ", "    ", 42},  // nothing left for a unit
         {std::string(42, 'y') + ",", std::string(19, 'y'), "      ", "    ", 43},
     };

@@ -42,6 +42,14 @@ std::unique_ptr<Model> small_model() {
     return m;
 }
 
+// The small model, set to read the restart file `name` of the current directory.
+std::unique_ptr<Model> small_model_restarting_from(const char* name) {
+    auto m = small_model();
+    m->RESTART_IN_ON = true;
+    m->RESTART_IN_FILE = name;
+    return m;
+}
+
 enum Kind { I, R, L };  // integer, real, logical
 struct Item {
     const char* name;
@@ -301,9 +309,7 @@ std::vector<std::vector<std::vector<double>>> held(const Model& m,
 TEST(RestartGolden, every_item_of_a_file_in_the_format_order_lands_in_its_own_place) {
     ScratchDir dir(ScratchDir::ChangeInto);
     dir.write("golden.opt", golden_text(true));
-    auto m = small_model();
-    m->RESTART_IN_ON = true;
-    m->RESTART_IN_FILE = "golden.opt";
+    auto m = small_model_restarting_from("golden.opt");
     UnitTable units;
     RestartContinuation c;
     read_restart_file(*m, units, &c);
@@ -326,9 +332,7 @@ TEST(RestartGolden, every_item_of_a_file_in_the_format_order_lands_in_its_own_pl
 
     // The writer gives the same values in the same order: read back, its file holds the codes.
     write_restart_file(*m, units, "again.opt");
-    auto back = small_model();
-    back->RESTART_IN_ON = true;
-    back->RESTART_IN_FILE = "again.opt";
+    auto back = small_model_restarting_from("again.opt");
     RestartContinuation cb;
     read_restart_file(*back, units, &cb);
     const auto again = held(*back, cb);
@@ -342,9 +346,7 @@ TEST(RestartGolden, every_item_of_a_file_in_the_format_order_lands_in_its_own_pl
 TEST(RestartGolden, a_file_of_the_twelve_records_alone_still_reads) {
     ScratchDir dir(ScratchDir::ChangeInto);
     dir.write("old.opt", golden_text(false));
-    auto m = small_model();
-    m->RESTART_IN_ON = true;
-    m->RESTART_IN_FILE = "old.opt";
+    auto m = small_model_restarting_from("old.opt");
     UnitTable units;
     RestartContinuation c;
     c.present = true;
@@ -387,9 +389,7 @@ TEST(RestartGolden, non_finite_values_and_step_lengths_not_above_zero_are_refuse
         ASSERT_NE(at, std::string::npos) << k.field;
         text.replace(at + 1, value.size() - 1, k.text);
         dir.write("bad.opt", text);
-        auto m = small_model();
-        m->RESTART_IN_ON = true;
-        m->RESTART_IN_FILE = "bad.opt";
+        auto m = small_model_restarting_from("bad.opt");
         UnitTable units;
         try {
             read_restart_file(*m, units);

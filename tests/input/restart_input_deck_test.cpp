@@ -2,11 +2,9 @@
 // on the first file-name card, read in-process and by kx; a file one value short stops kx with
 // the message of the restart reader; a restart word other than "      ON" opens no file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -27,6 +25,7 @@
 #include "state/constants.hpp"
 #include "state/file_units.hpp"
 #include "support/deck_builder.hpp"
+#include "support/kx_run.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace kx::test {
@@ -97,13 +96,6 @@ std::vector<std::uint64_t> bits(const Model& m) {
     return out;
 }
 
-int run_kx(const ScratchDir& dir) {
-    const std::string cmd = std::string("\"") + KX_BINARY + "\" >\"" + dir.file("stdout.txt") +
-                            "\" 2>\"" + dir.file("stderr.txt") + "\"";
-    const int raw = std::system(cmd.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
 TEST(RestartDeck, a_restarted_run_reads_the_file_of_an_earlier_run_of_the_same_grid) {
     ScratchDir dir(ScratchDir::ChangeInto);
     Deck deck;
@@ -137,7 +129,7 @@ TEST(RestartDeck, a_restarted_run_reads_the_file_of_an_earlier_run_of_the_same_g
     std::string text = dir.read(name);
     text.erase(text.rfind(' '));
     dir.write(name, text + "\n");
-    EXPECT_EQ(run_kx(dir), 2);
+    EXPECT_EQ(run_kx_in(dir.path()), 2);
     const std::string err = dir.read("stderr.txt");
     EXPECT_NE(err.find("kx: end of file: unit 11, file \"rsi.npt\""), std::string::npos) << err;
     EXPECT_NE(err.find("restart record 12 ends after"), std::string::npos) << err;
@@ -173,7 +165,7 @@ TEST(RestartDeck, kx_continues_from_the_state_of_an_earlier_run) {
     }
     deck.restart.in_word = ON;
     deck.write(dir.path());
-    EXPECT_EQ(run_kx(dir), 0);
+    EXPECT_EQ(run_kx_in(dir.path()), 0);
     EXPECT_EQ(dir.read("stderr.txt"), "");
 
     // The same file with a surface layer outside the grid: it holds the right number of values,
@@ -187,7 +179,7 @@ TEST(RestartDeck, kx_continues_from_the_state_of_an_earlier_run) {
             write_list(units, RESTART_OUT_UNIT, items...);
         });
     }
-    EXPECT_EQ(run_kx(dir), 2);
+    EXPECT_EQ(run_kx_in(dir.path()), 2);
     const std::string err = dir.read("stderr.txt");
     EXPECT_NE(err.find("card \"restart record 9\", field \"KT(1)\""), std::string::npos) << err;
 }
@@ -200,11 +192,11 @@ TEST(RestartDeck, a_restart_word_other_than_on_opens_no_restart_file) {
     ASSERT_FALSE(std::filesystem::exists(dir.path() / "rsi.npt"));
     auto m = read_inputs(true);
     EXPECT_FALSE(m->RESTART_IN_ON);
-    EXPECT_EQ(run_kx(dir), 0);
+    EXPECT_EQ(run_kx_in(dir.path()), 0);
 
     deck.restart.in_word = ON;  // now the missing file stops the run
     deck.write(dir.path());
-    EXPECT_EQ(run_kx(dir), 2);
+    EXPECT_EQ(run_kx_in(dir.path()), 2);
     EXPECT_NE(dir.read("stderr.txt").find("missing file: unit 11, file \"rsi.npt\""),
               std::string::npos)
         << dir.read("stderr.txt");

@@ -46,26 +46,38 @@ void select_outputs(Model& m) {
     m.DERIVED_SELECTED(1, 1) = 5;
 }
 
+// Every time-series file starts with the title and its column header; with ice computed the
+// header names the ice thickness. A point on a boundary segment (1 and 11 of the water body)
+// reports the water body's derived constituents in its records, so its header names them too.
 TEST(NewRunOutputFiles, time_series_files_get_title_and_column_header) {
     ScratchDir dir(ScratchDir::ChangeInto);
-    for (const bool ice : {true, false}) {
+    struct Case {
+        const char* name;
+        bool ice;
+        int segment_1, segment_2;
+    };
+    const Case cases[] = {{"ice", true, 3, 8},
+                          {"no ice", false, 3, 8},
+                          {"boundary segments", false, 1, 11}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         auto mp = output_model({.time_series_points = 2});
         Model& m = *mp;
         select_outputs(m);
-        m.ICE_CALC_ANY = ice;
+        m.ICE_CALC_ANY = k.ice;
         m.TIME_SERIES_ON = true;
         m.TIME_SERIES_FILE_BASE = "ts.opt";
-        m.TIME_SERIES_SEGMENT(1) = 3;
-        m.TIME_SERIES_SEGMENT(2) = 8;
+        m.TIME_SERIES_SEGMENT(1) = k.segment_1;
+        m.TIME_SERIES_SEGMENT(2) = k.segment_2;
         UnitTable units;
         open_output_files(m, units);
         units.close_all();
 
         const std::string header =
-            ice ? "      JDAY       DLT      ELWS        T2         Q      SRON        ET     DEPTH"
-                  "     WIDTH     SHADE     ICETH        C4        C7        D5       EPI  "
-                : "      JDAY       DLT      ELWS        T2         Q      SRON        ET     DEPTH"
-                  "     WIDTH     SHADE        C4        C7        D5       EPI  ";
+            k.ice ? "      JDAY       DLT      ELWS        T2         Q      SRON        ET     DEPTH"
+                    "     WIDTH     SHADE     ICETH        C4        C7        D5       EPI  "
+                  : "      JDAY       DLT      ELWS        T2         Q      SRON        ET     DEPTH"
+                    "     WIDTH     SHADE        C4        C7        D5       EPI  ";
         for (const char* name : {"ts_1.opt", "ts_2.opt"}) {
             const auto lines = file_lines(dir, name);
             ASSERT_EQ(lines.size(), 12u) << name;
@@ -74,30 +86,6 @@ TEST(NewRunOutputFiles, time_series_files_get_title_and_column_header) {
             EXPECT_EQ(lines[11], header) << name;
         }
         EXPECT_EQ(m.TIME_SERIES_FILE_BASE, "ts_2.opt");
-    }
-}
-
-// A point on a boundary segment (1 and 11 of the water body) reports the water body's derived
-// constituents in its records, so its header names them too.
-TEST(NewRunOutputFiles, a_time_series_point_on_a_boundary_segment_has_every_column_in_its_header) {
-    ScratchDir dir(ScratchDir::ChangeInto);
-    auto mp = output_model({.time_series_points = 2});
-    Model& m = *mp;
-    select_outputs(m);
-    m.TIME_SERIES_ON = true;
-    m.TIME_SERIES_FILE_BASE = "ts.opt";
-    m.TIME_SERIES_SEGMENT(1) = 1;
-    m.TIME_SERIES_SEGMENT(2) = 11;
-    UnitTable units;
-    open_output_files(m, units);
-    units.close_all();
-    const std::string header =
-        "      JDAY       DLT      ELWS        T2         Q      SRON        ET     DEPTH"
-        "     WIDTH     SHADE        C4        C7        D5       EPI  ";
-    for (const char* name : {"ts_1.opt", "ts_2.opt"}) {
-        const auto lines = file_lines(dir, name);
-        ASSERT_EQ(lines.size(), 12u) << name;
-        EXPECT_EQ(lines[11], header) << name;
     }
 }
 

@@ -2,9 +2,7 @@
 // the allocation of the state, the component hook and the first file units; and the errors that
 // stop a run before anything else is open, in-process and through the kx binary.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +10,13 @@
 #include "app/startup.hpp"
 #include "common/io_error.hpp"
 #include "common/platform.hpp"
+#include "support/kx_run.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace kx {
 namespace {
 
+using test::run_kx_in;
 using test::ScratchDir;
 
 // Data fields of a dimension record: column 1-8 is free text, then one 8-column field each.
@@ -210,10 +210,7 @@ struct RunResult {
 };
 
 RunResult run_kx(const ScratchDir& dir) {
-    const std::string cmd = std::string("\"") + KX_BINARY + "\" >\"" + dir.file("stdout.txt") +
-                            "\" 2>\"" + dir.file("stderr.txt") + "\"";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.read("stderr.txt")};
+    return {run_kx_in(dir.path()), dir.read("stderr.txt")};
 }
 
 TEST(StartUpBinary, bad_dimension_records_print_one_line_and_exit_2) {

@@ -206,6 +206,45 @@ TEST(TwoEndedStructures, GateAtBranchEndFeedsTheReceivingBranch) {
     EXPECT_DOUBLE_EQ(t.total_volume_source(), 0.0);  // the outlet takes its water through QOUT
 }
 
+TEST(TwoEndedStructures, BranchOutflowWithAnAppendedGateCarriesTheFlowWeightedMass) {
+    // The gate of the test above joins branch 1's own outlet: the branch's outflow concentration is
+    // the mass of every layer's outflow over the total outflow, a profile that differs by layer.
+    Structures t;
+    t.only(StructureFlows::GATE);
+    t.m.GATE_UPSTREAM_SEGMENT(1) = 5;
+    t.m.GATE_DOWNSTREAM_SEGMENT(1) = 7;
+    t.m.GATE_IS_LATERAL(1) = 0;
+    t.m.Z(3) = 0.0;
+    t.m.Z(5) = -0.5;
+    t.set_surface_cell(3);
+    t.set_surface_cell(5);
+    t.m.BRANCH_STRUCT_COUNT(1) = 1;
+    t.m.QSTR(1, 1) = 0.5;
+    t.m.STRUCT_ELEVATION(1, 1) = 96.5;
+    t.m.STRUCTURE_TOP_LAYER(1, 1) = 2;
+    t.m.STRUCTURE_BOTTOM_LAYER(1, 1) = 7;
+    t.m.STRUCT_POINT_SINK(1, 1) = 1;
+    const int JC = t.m.DO_INDEX;
+    t.m.ACTIVE_CONSTITUENT_COUNT = 1;
+    t.m.ACTIVE_CONST_LIST(1) = JC;
+    for (int K = 2; K <= test::CHANNEL_KB; ++K) {
+        t.set_temperature(K, 5, 10.0 + K);
+        t.m.CONSTITUENT_CONC(K, 5, JC) = 2.0 * K;
+    }
+    outlet_withdrawal_flows(t.m, *t.components);
+    const double before = t.m.BRANCH_OUTFLOW_CONC(JC, 1);
+    t.run();
+
+    double mass = 0.0, total = 0.0;
+    for (int K = 1; K <= t.m.LAYER_COUNT; ++K) {
+        mass += t.m.QOUT(K, 1) * t.m.CONSTITUENT_CONC(K, 5, JC);
+        total += t.m.QOUT(K, 1);
+    }
+    EXPECT_NEAR(total, 0.5 + 3.0 * std::sqrt(0.5) * 0.5, 1e-12);
+    EXPECT_NEAR(t.m.BRANCH_OUTFLOW_CONC(JC, 1), mass / total, 1e-12);
+    EXPECT_NE(t.m.BRANCH_OUTFLOW_CONC(JC, 1), before);  // the gate draws another profile
+}
+
 TEST(TwoEndedStructures, LateralGateToAReceivingBranchIsMergedWithoutAnInflowItem) {
     Structures t;
     t.only(StructureFlows::GATE);

@@ -97,6 +97,27 @@ TEST_F(StepControl, stable_step_of_a_cell_is_the_sum_of_its_inverse_time_scales)
     EXPECT_DOUBLE_EQ(n.DLT, 0.9 / (0.4 / 100.0 + 1e-20));  // 225 s, not 0.9 / 0.006
 }
 
+// The cell of the smallest step of the run moves only when this pass's candidate step
+// (stable step x fraction) is below the smallest so far; the limiting cell of the pass moves anyway.
+TEST_F(StepControl, the_cell_of_the_run_minimum_moves_only_below_the_minimum_so_far) {
+    struct Case {
+        double minimum_so_far;
+        int kmin;
+    } cases[] = {{1.0e9, 3}, {225.5, 3}, {224.5, 0}, {100.0, 0}};
+    for (const Case& c : cases) {
+        auto q = still_lake();
+        Model& n = *q;
+        n.HORIZONTAL_VELOCITY(3, 3) = -0.8;  // stable step 250 s at (3,3), candidate 225 s
+        n.MINDLT = c.minimum_so_far;
+        EXPECT_EQ(time_step_control(n, units), StepVerdict::Rejected);
+        EXPECT_DOUBLE_EQ(n.DLT, 225.0);
+        EXPECT_EQ(n.KLOC, 3) << c.minimum_so_far;
+        EXPECT_EQ(n.ILOC, 3) << c.minimum_so_far;
+        EXPECT_EQ(n.KMIN, c.kmin) << c.minimum_so_far;
+        EXPECT_EQ(n.IMIN, c.kmin) << c.minimum_so_far;
+    }
+}
+
 // The surface cell counts the change of its own area over the step and its volume source.
 TEST_F(StepControl, surface_cell_counts_its_area_change_and_source) {
     m.SURFACE_CELL_AREA_NEW(4) = 12.0;  // the old area is 10 m2
