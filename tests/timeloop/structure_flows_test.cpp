@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "kinetics/rate_multipliers.hpp"
 #include "timeloop/evaporation_withdrawals.hpp"
 #include "timeloop/outlet_flows.hpp"
 #include "timeloop/structure_flows_fixture.hpp"
@@ -364,6 +365,42 @@ TEST(TwoEndedStructures, GasFlagMarksTheSideDrawOffOfAGasGate) {
                     gas ? std::pow(1.0 - 2.257336343115124e-5 * 100.5, 5.25) : 0.0, 1e-15);
         EXPECT_DOUBLE_EQ(t.m.CTR(t.m.DO_INDEX, 1), 8.0);
     }
+}
+
+TEST(TwoEndedStructures, OxygenLeavingThroughAGasGateAtTheBranchEndPassesTheGatesTransfer) {
+    // A gate with its own head-based transfer (the spillway's card holds none) at branch 1's end:
+    // the oxygen of the branch's outflow and of the water branch 2 receives moves toward
+    // saturation by the deficit ratio R = 1 + 0.38 c1 c2 h (1 - 0.11 h) (1 + 0.046 T).
+    Structures t;
+    t.only(StructureFlows::GATE);
+    t.m.GATE_UPSTREAM_SEGMENT(1) = 5;
+    t.m.GATE_DOWNSTREAM_SEGMENT(1) = 7;
+    t.m.GATE_IS_LATERAL(1) = 0;
+    t.m.Z(3) = 0.0;
+    t.m.Z(5) = -0.5;
+    t.set_surface_cell(3);
+    t.set_surface_cell(5);
+    const int DO = t.m.DO_INDEX;
+    t.m.ACTIVE_CONSTITUENT_COUNT = 1;
+    t.m.ACTIVE_CONST_LIST(1) = DO;
+    t.m.DISSOLVED_OXYGEN_ON = true;
+    t.m.GATE_GAS_WORD(1) = Text<8>("      ON");
+    t.m.GATE_GAS_EQUATION(1) = 3;
+    t.m.GATE_GAS_COEF_1(1) = 1.0;
+    t.m.GATE_GAS_COEF_2(1) = 1.0;
+    t.m.GATE_GAS_COEF_3(1) = 2.0;  // a fall of 2 m
+    for (int K = 2; K <= test::CHANNEL_KB; ++K) t.m.CONSTITUENT_CONC(K, 5, DO) = 4.0;
+    outlet_withdrawal_flows(t.m, *t.components);
+    t.run();
+
+    const double P = std::pow(1.0 - 2.257336343115124e-5 * 100.5, 5.25);
+    ASSERT_NEAR(t.m.ALTITUDE_PRESSURE_RATIO, P, 1e-15);
+    const double Cs = oxygen_saturation(20.0, 0.0, P, false);
+    const double R = 1.0 + 0.38 * 2.0 * (1.0 - 0.22) * (1.0 + 0.046 * 20.0);
+    const double below = Cs - (Cs - 4.0) / R;
+    EXPECT_GT(below, 4.0);
+    EXPECT_NEAR(t.m.BRANCH_OUTFLOW_CONC(DO, 1), below, 1e-12);
+    EXPECT_NEAR(t.m.RECEIVED_INFLOW_CONC(DO, 2), below, 1e-12);
 }
 
 TEST(TwoEndedStructures, PipeSolverStateIsSavedBeforeEveryPass) {
