@@ -248,6 +248,18 @@ TEST(Bathymetry, a_segment_range_outside_the_grid_is_refused) {
         m->BATHYMETRY_FILE(1) = "none.npt";
         EXPECT_THROW(read(*m), InputError) << b.up << ".." << b.down;
     }
+    // A last branch that is not a branch of the grid would read the boundary of a missing branch.
+    for (int last : {0, 2}) {
+        auto m = grid(8, 4, {{Branch{2, 7}}});
+        m->WB_LAST_BRANCH(1) = last;
+        m->BATHYMETRY_FILE(1) = "none.npt";
+        try {
+            read(*m);
+            ADD_FAILURE() << "last branch " << last << " accepted";
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find("WB_LAST_BRANCH"), std::string::npos) << e.what();
+        }
+    }
 }
 
 // Values no water body has end the run at input with the block, the record, the field and the

@@ -328,11 +328,16 @@ TEST(TwoEndedStructures, ZeroFlowsAndStructuresOutOfTheModel) {
     Structures t;
     t.only(StructureFlows::PIPE);
     t.m.PIPE_DIAMETER(1) = 0.0;
+    const int DO = t.m.DO_INDEX;
+    t.m.ACTIVE_CONSTITUENT_COUNT = 1;
+    t.m.ACTIVE_CONST_LIST(1) = DO;
+    for (int K = 2; K <= test::CHANNEL_KB; ++K) t.m.CONSTITUENT_CONC(K, 3, DO) = 8.5;
     t.run();
     EXPECT_EQ(t.m.OUTFLOW_ITEMS_IN_USE, 1);
     EXPECT_EQ(t.m.INFLOW_ITEMS_IN_USE, 1);
     EXPECT_DOUBLE_EQ(t.m.QTR(1), 0.0);
     EXPECT_DOUBLE_EQ(t.m.TTR(1), 20.0);
+    EXPECT_DOUBLE_EQ(t.m.CTR(DO, 1), 8.5);  // the concentration of the cell it draws at
 
     Structures s;
     s.only(StructureFlows::SPILLWAY);
