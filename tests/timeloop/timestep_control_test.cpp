@@ -8,10 +8,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "output/run_end.hpp"
 #include "support/scratch_dir.hpp"
+#include "timeloop/state_check.hpp"
 #include "timeloop/time_loop_lake.hpp"
 
 namespace kx {
@@ -329,6 +331,21 @@ TEST_F(StepControl, negative_thickness_at_the_minimum_step_is_fatal) {
             row(8, "   3.500", "   2.000", "   1.500") +
             row(9, "   5.000", "   2.000", "   3.000") +
             row(10, "   5.000", "   2.000", "   3.000"));
+}
+
+// A concentration that is not finite ends the run naming the constituent and its cell, like the
+// other state values do.
+TEST_F(StepControl, a_concentration_that_is_not_finite_ends_the_run_naming_its_cell) {
+    const int DO = m.DO_INDEX;
+    m.ACTIVE_CONSTITUENT_COUNT = 1;
+    m.ACTIVE_CONST_LIST(1) = DO;
+    check_state(m, units);  // a finite state passes
+    m.CONSTITUENT_CONC_NEW(4, 3, DO) = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_THROW(check_state(m, units), ModelFatalEnd);
+    units.flush(ERROR_FILE_UNIT);
+    const std::string err = dir.read("kx.err");
+    EXPECT_NE(err.find("Fatal error - concentration of "), std::string::npos) << err;
+    EXPECT_NE(err.find("Segment 3, layer 4"), std::string::npos) << err;
 }
 
 // With the limiting-cell output on, the limiting cell found so far is counted once per branch:
