@@ -78,6 +78,7 @@ TEST(NumberFormat, exponent_form_has_normalised_mantissa) {
         {10, 2, 0.375, "  0.38E+00"},
         {10, 3, 1.7976931348623157e308, " 0.180+309"},
         {12, 3, 4.9406564584124654e-324, "   0.494-323"},
+        {10, 4000, 1.0, "**********"},  // more digits than any field holds: stars, no overrun
     };
     for (const auto& c : cases)
         EXPECT_EQ(expo(c.w, c.d, c.x), c.expected) << "E" << c.w << "." << c.d << " of " << c.x;
