@@ -69,6 +69,18 @@ struct Structures : Channel {
         c.pumps = c.pipes = c.spillways = c.gates = 1;
         return c;
     }
+    // The gate alone, not lateral, from the last segment of branch 1 (5, its head 0.5 m up) to
+    // the first segment of branch 2 (7).
+    void gate_at_branch_end() {
+        only(StructureFlows::GATE);
+        m.GATE_UPSTREAM_SEGMENT(1) = 5;
+        m.GATE_DOWNSTREAM_SEGMENT(1) = 7;
+        m.GATE_IS_LATERAL(1) = 0;
+        m.Z(3) = 0.0;
+        m.Z(5) = -0.5;
+        set_surface_cell(3);
+        set_surface_cell(5);
+    }
     void only(StructureFlows::Kind k) {
         m.PUMPS_PRESENT = k == StructureFlows::PUMP;
         m.PIPES_PRESENT = k == StructureFlows::PIPE;
@@ -168,14 +180,7 @@ TEST(TwoEndedStructures, GateAtBranchEndFeedsTheReceivingBranch) {
     // branch 2: it joins branch 1's outlets, its layer flows add up to its flow, and its water
     // reaches branch 2 as received inflow, mixed in flow proportion with what was there.
     Structures t;
-    t.only(StructureFlows::GATE);
-    t.m.GATE_UPSTREAM_SEGMENT(1) = 5;
-    t.m.GATE_DOWNSTREAM_SEGMENT(1) = 7;
-    t.m.GATE_IS_LATERAL(1) = 0;
-    t.m.Z(3) = 0.0;
-    t.m.Z(5) = -0.5;
-    t.set_surface_cell(3);
-    t.set_surface_cell(5);
+    t.gate_at_branch_end();
     t.m.BRANCH_STRUCT_COUNT(1) = 1;  // one own outlet with its flow from the outflow file
     t.m.QSTR(1, 1) = 0.5;
     t.m.STRUCT_ELEVATION(1, 1) = 96.5;
@@ -211,14 +216,7 @@ TEST(TwoEndedStructures, BranchOutflowWithAnAppendedGateCarriesTheFlowWeightedMa
     // The gate of the test above joins branch 1's own outlet: the branch's outflow concentration is
     // the mass of every layer's outflow over the total outflow, a profile that differs by layer.
     Structures t;
-    t.only(StructureFlows::GATE);
-    t.m.GATE_UPSTREAM_SEGMENT(1) = 5;
-    t.m.GATE_DOWNSTREAM_SEGMENT(1) = 7;
-    t.m.GATE_IS_LATERAL(1) = 0;
-    t.m.Z(3) = 0.0;
-    t.m.Z(5) = -0.5;
-    t.set_surface_cell(3);
-    t.set_surface_cell(5);
+    t.gate_at_branch_end();
     t.m.BRANCH_STRUCT_COUNT(1) = 1;
     t.m.QSTR(1, 1) = 0.5;
     t.m.STRUCT_ELEVATION(1, 1) = 96.5;
@@ -377,14 +375,7 @@ TEST(TwoEndedStructures, OxygenLeavingThroughAGasGateAtTheBranchEndPassesTheGate
     // the oxygen of the branch's outflow and of the water branch 2 receives moves toward
     // saturation by the deficit ratio R = 1 + 0.38 c1 c2 h (1 - 0.11 h) (1 + 0.046 T).
     Structures t;
-    t.only(StructureFlows::GATE);
-    t.m.GATE_UPSTREAM_SEGMENT(1) = 5;
-    t.m.GATE_DOWNSTREAM_SEGMENT(1) = 7;
-    t.m.GATE_IS_LATERAL(1) = 0;
-    t.m.Z(3) = 0.0;
-    t.m.Z(5) = -0.5;
-    t.set_surface_cell(3);
-    t.set_surface_cell(5);
+    t.gate_at_branch_end();
     const int DO = t.m.DO_INDEX;
     t.m.ACTIVE_CONSTITUENT_COUNT = 1;
     t.m.ACTIVE_CONST_LIST(1) = DO;
