@@ -13,8 +13,6 @@ namespace kx {
 
 namespace {
 
-constexpr double LARGEST = std::numeric_limits<double>::max();
-
 // True when the n values from x on are all finite. The check runs over every active cell of every
 // step, so it works on the bits, in integer operations that the compiler vectorises: a value is
 // not finite when its exponent bits are all ones, and adding one unit of the lowest exponent bit
@@ -27,13 +25,11 @@ inline bool all_finite(const double* x, int n) {
     return (carried >> 63) == 0;
 }
 
-inline bool finite(double x) { return std::fabs(x) <= LARGEST; }
-
 // The first layer from KT of column I of `a` whose value is not finite, 0 when there is none.
 template <typename A>
 int first_bad_layer(const A& a, int KT, int KB, int I) {
     for (int K = KT; K <= KB; ++K)
-        if (!finite(a(K, I))) return K;
+        if (!std::isfinite(a(K, I))) return K;
     return 0;
 }
 
@@ -43,7 +39,7 @@ int first_bad_layer(const A& a, int KT, int KB, int I) {
     m.CURRENT_BRANCH = jb;
     m.CURRENT_SEGMENT = I;
     const int KB = m.SEGMENT_BOTTOM_LAYER(I);
-    if (!finite(m.ELWS(I)))
+    if (!std::isfinite(m.ELWS(I)))
         fatal_end_bad_state(m, units, "water surface elevation", I, KT, m.ELWS(I));
     if (const int K = first_bad_layer(m.HORIZONTAL_VELOCITY, KT, KB, I))
         fatal_end_bad_state(m, units, "horizontal velocity", I, K, m.HORIZONTAL_VELOCITY(K, I));
@@ -55,7 +51,7 @@ int first_bad_layer(const A& a, int KT, int KB, int I) {
         const int JC = m.ACTIVE_CONST_LIST(j);
         for (int K = KT; K <= KB; ++K) {
             const double c = m.CONSTITUENT_CONC_NEW(K, I, JC);
-            if (finite(c)) continue;
+            if (std::isfinite(c)) continue;
             const std::string name = "concentration of " + std::string(m.CONSTITUENT_SHORT_NAME(JC).trimmed());
             fatal_end_bad_state(m, units, name.c_str(), I, K, c);
         }
@@ -73,7 +69,7 @@ void check_state(Model& m, UnitTable& units) {
         for (int jb = m.WB_FIRST_BRANCH(jw); jb <= m.WB_LAST_BRANCH(jw); ++jb) {
             for (int I = m.BRANCH_UP_SEGMENT(jb); I <= m.BRANCH_DOWN_SEGMENT(jb); ++I) {
                 const int KB = m.SEGMENT_BOTTOM_LAYER(I);
-                bool ok = finite(m.ELWS(I));
+                bool ok = std::isfinite(m.ELWS(I));
                 if (KB >= KT) {
                     const int n = KB - KT + 1;
                     ok &= all_finite(&m.HORIZONTAL_VELOCITY(KT, I), n);
@@ -88,7 +84,7 @@ void check_state(Model& m, UnitTable& units) {
     }
     // The clock: a step that is not finite and above 0, or too short to move the elapsed time,
     // would step for ever without reaching the end day.
-    if (!finite(m.JDAY)) fatal_end_bad_state(m, units, "day", 0, 0, m.JDAY);
+    if (!std::isfinite(m.JDAY)) fatal_end_bad_state(m, units, "day", 0, 0, m.JDAY);
     if (!(m.ELAPSED_SECONDS + m.DLT > m.ELAPSED_SECONDS))
         fatal_end_bad_state(m, units, "time step", 0, 0, m.DLT);
 }
