@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Runs two builds of kx on the same decks and compares every file they write, byte for byte,
-# apart from the clock times of the run banners ("Model run at", "Normal termination at") and
-# the CPU-time line of the runtime statistics.
+# apart from the clock times of the run banners and the CPU-time line of the runtime statistics.
 #
 # usage: bench/compare_outputs.sh KX_A KX_B DECK_DIR [DECK_DIR ...]
 #   KX_A, KX_B  the two kx executables
@@ -18,11 +17,8 @@ kx_a=$(realpath "$1"); kx_b=$(realpath "$2"); shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Blank out what legitimately differs between two runs: wall-clock times and CPU time.
-mask() {
-  sed -E -e 's/(Model run at|Normal termination at) [0-9]{2}:[0-9]{2}:[0-9]{2} on [0-9/]{8}/\1 <clock>/' \
-         -e 's/(Total cpu runtime +=) .*/\1 <cpu>/' "$1"
-}
+# shellcheck source=bench/clock_mask.sh
+. "$(dirname "$0")/clock_mask.sh"
 
 status=0
 for deck in "$@"; do
@@ -39,7 +35,7 @@ for deck in "$@"; do
     if [ ! -f "$work/a/$f" ] || [ ! -f "$work/b/$f" ]; then
       echo "$name: $f is written by one build only"; differ=1; continue
     fi
-    if ! cmp -s <(mask "$work/a/$f") <(mask "$work/b/$f"); then
+    if ! cmp -s <(mask_clock_times "$work/a/$f") <(mask_clock_times "$work/b/$f"); then
       echo "$name: $f differs"; differ=1
     fi
   done

@@ -61,10 +61,8 @@ edit_control() {
 end_day=$(awk '/^time control/ { getline; getline; print substr($0, 17, 8) + 0; exit }' \
   "$deck/kx_con.npt")
 
-mask() {
-  sed -E -e 's/(Model run at|Model restarted at|Normal termination at) [0-9]{2}:[0-9]{2}:[0-9]{2} on [0-9/]{8} */<banner> <clock>/' \
-         -e 's/(Total cpu runtime +=) .*/\1 <cpu>/' "$1"
-}
+# shellcheck source=bench/clock_mask.sh
+. "$(dirname "$0")/clock_mask.sh"
 
 for side in a bc; do mkdir -p "$work/$side"; cp -r "$deck/." "$work/$side/"; done
 edit_control "$work/a/kx_con.npt" "$end_day" OFF rsi.npt
@@ -98,10 +96,10 @@ for f in $( (cd "$work/a" && find . -type f; cd "$work/bc" && find . -type f) | 
   if [ ! -f "$work/a/$f" ] || [ ! -f "$work/bc/$f" ]; then
     echo "$f is written by one side only"; status=1; continue
   fi
-  if cmp -s <(mask "$work/a/$f") <(mask "$work/bc/$f"); then
+  if cmp -s <(mask_clock_times "$work/a/$f") <(mask_clock_times "$work/bc/$f"); then
     same=$((same + 1))
   else
-    first=$(cmp <(mask "$work/a/$f") <(mask "$work/bc/$f") 2>/dev/null | sed -E 's/.*(line [0-9]+).*/\1/')
+    first=$(cmp <(mask_clock_times "$work/a/$f") <(mask_clock_times "$work/bc/$f") 2>/dev/null | sed -E 's/.*(line [0-9]+).*/\1/')
     echo "$f differs (first at $first)"; status=1
   fi
 done
