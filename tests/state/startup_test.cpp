@@ -156,6 +156,12 @@ std::vector<BadDeck> bad_decks() {
     }
     {
         Deck d;
+        d.rec4 = fields({"-3"});
+        v.push_back({"negative date capacity", d, "",
+                     "file \"kx_con.npt\", card \"dimension record 4\", record 25, field \"MAX_DATE_ENTRIES\" = \"-3\""});
+    }
+    {
+        Deck d;
         d.rec1 = fields({"1", "1", "5", "2"});
         v.push_back({"two layers", d, "", "field \"LAYER_COUNT\" = \"2\""});
     }
