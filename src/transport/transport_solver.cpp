@@ -1,6 +1,7 @@
 #include "transport/transport_solver.hpp"
 
 #include <stdexcept>
+#include <utility>
 
 #include "state/model.hpp"
 #include "transport/quickest.hpp"
@@ -9,6 +10,7 @@ namespace kx {
 
 using quickest::FaceWeights;
 using quickest::LimiterFactors;
+using quickest::NodeFactors;
 
 namespace {
 
@@ -21,15 +23,9 @@ auto col(A& a, int I) {
 }  // namespace
 
 void TransportCoefficients::allocate(int L, int S) {
-    for (Array<double, 2>* a : {&HF_DIFF_COEF_L, &HF_DIFF_COEF_M, &HF_DIFF_COEF_R, &HF_FACE_COEF_L,
-                                &HF_FACE_COEF_M, &HF_FACE_COEF_R, &HF_FLUX_COEF_L, &HF_FLUX_COEF_M,
-                                &HF_FLUX_COEF_R, &HF_COURANT, &VF_FACE_COEF_L, &VF_FACE_COEF_M,
-                                &VF_FACE_COEF_R, &VF_COURANT, &VF_NODE_RATIO, &VF_NODE_CURV_L,
-                                &VF_NODE_CURV_M, &VF_NODE_CURV_R, &TRI_UPPER, &TRI_PIVOT, &TRI_RATIO})
-        a->allocate(L, S);
-    for (Array<std::int8_t, 2>* a :
-         {&HF_OFFSET_L, &HF_OFFSET_M, &HF_OFFSET_R, &VF_OFFSET_L, &VF_OFFSET_M, &VF_OFFSET_R})
-        a->allocate(L, S);
+    HF.allocate(L, S);
+    VF.allocate(L, S);
+    for (Array<double, 2>* a : {&TRI_UPPER, &TRI_PIVOT, &TRI_RATIO}) a->allocate(L, S);
     BUILT_NIT = -1;
 }
 
@@ -60,6 +56,9 @@ void TransportSolver::allocate(const Model& m) {
         a->allocate(L, S);
     TRI_SWEEP.allocate(L);
     coefficients.allocate(L, S);
+    const int NC = m.CONSTITUENT_COUNT > 0 ? m.CONSTITUENT_COUNT : 1;
+    for (Array<double, 2>* a : {&SWEEP_FLUX_UP, &SWEEP_FLUX_DOWN, &SWEEP_FLUX_LOWER}) a->allocate(L, NC);
+    SWEEP_PLANE_OFFSET.allocate(NC);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -213,6 +212,7 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
     const auto& KB = m.SEGMENT_BOTTOM_LAYER;
     const auto& WEIR = m.INTERNAL_WEIR_CELL;
     auto& FH = m.HORIZ_TRANSPORT_FLUX;
+    const std::int32_t stride = TC.HF.extent(1);  // one segment in a layer x segment field
 
     if (m.UPWIND_ON(wb)) {
         for (; m.CURRENT_SEGMENT <= LAST - 1; ++m.CURRENT_SEGMENT) {
@@ -222,23 +222,20 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
                 const double u = U(K, I);
                 double cm, cr;  // flux weights of the cells I and I+1
                 if (u >= 0.0) {
-                    TC.HF_DIFF_COEF_M(K, I) = -a;
-                    TC.HF_DIFF_COEF_R(K, I) = a;
                     cm = -a - u;
                     cr = a;
                 } else {
-                    TC.HF_DIFF_COEF_L(K, I) = -a;
-                    TC.HF_DIFF_COEF_M(K, I) = a;
                     cm = -a;
                     cr = a - u;
                 }
                 FH(K, I) = cm * phi(K, I) + cr * phi(K, I + 1);
-                TC.HF_OFFSET_L(K, I) = 0;
-                TC.HF_OFFSET_M(K, I) = 0;
-                TC.HF_OFFSET_R(K, I) = 1;
-                TC.HF_FLUX_COEF_L(K, I) = 0.0;
-                TC.HF_FLUX_COEF_M(K, I) = cm;
-                TC.HF_FLUX_COEF_R(K, I) = cr;
+                HorizontalFace& f = TC.HF(K, I);
+                f.iL = 0;
+                f.iM = 0;
+                f.iR = stride;
+                f.cL = 0.0;
+                f.cM = cm;
+                f.cR = cr;
             }
         }
         return;
@@ -287,32 +284,75 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
                 fr += HQ_LINEAR_DOWN(K, I, 1);
             else
                 fl += HQ_LINEAR_DOWN(K, I, 2);
-            TC.HF_DIFF_COEF_L(K, I) = dl;
-            TC.HF_DIFF_COEF_M(K, I) = dm;
-            TC.HF_DIFF_COEF_R(K, I) = dr;
-            TC.HF_FACE_COEF_L(K, I) = fl;
-            TC.HF_FACE_COEF_M(K, I) = fm;
-            TC.HF_FACE_COEF_R(K, I) = fr;
-            TC.HF_OFFSET_L(K, I) = static_cast<std::int8_t>(oL);
-            TC.HF_OFFSET_M(K, I) = static_cast<std::int8_t>(oM);
-            TC.HF_OFFSET_R(K, I) = static_cast<std::int8_t>(oR);
-            TC.HF_FLUX_COEF_L(K, I) = dl - u * fl;
-            TC.HF_FLUX_COEF_M(K, I) = dm - u * fm;
-            TC.HF_FLUX_COEF_R(K, I) = dr - u * fr;
-            TC.HF_COURANT(K, I) = C;
+            HorizontalFace& f = TC.HF(K, I);
+            f.dl = dl;
+            f.dm = dm;
+            f.dr = dr;
+            f.fl = fl;
+            f.fm = fm;
+            f.fr = fr;
+            f.iL = oL * stride;
+            f.iM = oM * stride;
+            f.iR = oR * stride;
+            f.cL = dl - u * fl;
+            f.cM = dm - u * fm;
+            f.cR = dr - u * fr;
+            f.u = u;
+            f.C = C;
             if (!limited) {
                 FH(K, I) = (dl - u * fl) * phiL + (dm - u * fm) * phiM + (dr - u * fr) * phiR;
             } else {
                 const double phif = fl * phiL + fm * phiM + fr * phiR;
-                const LimiterFactors lf{HU_SPACING_RATIO(n), HU_CURV_L(n), HU_CURV_M(n), HU_CURV_R(n)};
+                const NodeFactors nf = quickest::node_factors(
+                    {HU_SPACING_RATIO(n), HU_CURV_L(n), HU_CURV_M(n), HU_CURV_R(n)});
+                f.node = nf;
                 const double phiU = j == 1 ? phiL : phiR, phiD = j == 1 ? phiR : phiL;
                 const double face = quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif,
-                                                            u >= 0.0 ? 1.0 : -1.0, lf, C);
+                                                            u >= 0.0 ? 1.0 : -1.0, nf, C);
                 FH(K, I) = dl * phiL + dm * phiM + dr * phiR - u * face;
             }
         }
     }
 }
+
+namespace {
+
+// A horizontal face's flux of a field; phi points at the face's own cell (K, I).
+inline double horizontal_unlimited(const HorizontalFace& f, const double* phi) {
+    return f.cL * phi[f.iL] + f.cM * phi[f.iM] + f.cR * phi[f.iR];
+}
+inline double horizontal_limited(const HorizontalFace& f, const double* phi) {
+    const double phiL = phi[f.iL], phiM = phi[f.iM], phiR = phi[f.iR];
+    const double u = f.u;
+    const bool forward = u >= 0.0;
+    const double phif = f.fl * phiL + f.fm * phiM + f.fr * phiR;
+    const double face = quickest::ultimate_face(phiL, phiM, phiR, forward ? phiL : phiR,
+                                                forward ? phiR : phiL, phif, forward ? 1.0 : -1.0,
+                                                f.node, f.C);
+    return f.dl * phiL + f.dm * phiM + f.dr * phiR - u * face;
+}
+
+// A vertical face's advective term of a field; phi points at the cell above the face.
+inline double vertical_unlimited(const VerticalFace& f, const double* phi) {
+    return -f.w * (f.fl * phi[f.iL] + f.fm * phi[f.iM] + f.fr * phi[f.iR]);
+}
+inline double vertical_limited(const VerticalFace& f, const double* phi) {
+    const double phiL = phi[f.iL], phiM = phi[f.iM], phiR = phi[f.iR];
+    const double w = f.w;
+    const bool down = w >= 0.0;
+    const double phif = f.fl * phiL + f.fm * phiM + f.fr * phiR;
+    const double face = quickest::ultimate_face(phiL, phiM, phiR, down ? phiL : phiR,
+                                                down ? phiR : phiL, phif, down ? 1.0 : -1.0,
+                                                f.node, f.C);
+    return -w * face;
+}
+
+// First-order upwind flux through the lower face of cell K of a column.
+inline double upwind_vertical(double w, const double* phi, int K) {
+    return w >= 0.0 ? -w * phi[K] : -w * phi[K + 1];
+}
+
+}  // namespace
 
 // Constituent pass: the face terms of the temperature pass applied to the bound field.
 void TransportSolver::reuse_horizontal_flux(Model& m, const TransportCoefficients& TC) {
@@ -322,43 +362,11 @@ void TransportSolver::reuse_horizontal_flux(Model& m, const TransportCoefficient
     const bool limited = m.ULTIMATE_ON(wb) && !m.UPWIND_ON(wb);
     for (int I = FIRST; I <= LAST - 1; ++I) {
         const int kb = m.SEGMENT_BOTTOM_LAYER(I);
-        const double* p[4] = {col(TRANSPORT_OLD_FIELD, I - 1), col(TRANSPORT_OLD_FIELD, I),
-                              col(TRANSPORT_OLD_FIELD, I + 1), col(TRANSPORT_OLD_FIELD, I + 1)};
-        if (I + 2 <= m.SEGMENT_COUNT) p[3] = col(TRANSPORT_OLD_FIELD, I + 2);
-        const double* const* phi = p + 1;  // phi[offset][K]
-        const std::int8_t* oL = col(TC.HF_OFFSET_L, I);
-        const std::int8_t* oM = col(TC.HF_OFFSET_M, I);
-        const std::int8_t* oR = col(TC.HF_OFFSET_R, I);
+        const double* phi = col(TRANSPORT_OLD_FIELD, I);
+        const HorizontalFace* F = col(TC.HF, I);
         double* FH = col(m.HORIZ_TRANSPORT_FLUX, I);
-        if (!limited) {
-            const double* cL = col(TC.HF_FLUX_COEF_L, I);
-            const double* cM = col(TC.HF_FLUX_COEF_M, I);
-            const double* cR = col(TC.HF_FLUX_COEF_R, I);
-            for (int K = KT; K <= kb; ++K)
-                FH[K] = cL[K] * phi[oL[K]][K] + cM[K] * phi[oM[K]][K] + cR[K] * phi[oR[K]][K];
-            continue;
-        }
-        const double* dl = col(TC.HF_DIFF_COEF_L, I);
-        const double* dm = col(TC.HF_DIFF_COEF_M, I);
-        const double* dr = col(TC.HF_DIFF_COEF_R, I);
-        const double* fl = col(TC.HF_FACE_COEF_L, I);
-        const double* fm = col(TC.HF_FACE_COEF_M, I);
-        const double* fr = col(TC.HF_FACE_COEF_R, I);
-        const double* C = col(TC.HF_COURANT, I);
-        const double* U = col(m.HORIZONTAL_VELOCITY, I);
-        const LimiterFactors node_i{HU_SPACING_RATIO(I), HU_CURV_L(I), HU_CURV_M(I), HU_CURV_R(I)};
-        const LimiterFactors node_next{HU_SPACING_RATIO(I + 1), HU_CURV_L(I + 1), HU_CURV_M(I + 1),
-                                HU_CURV_R(I + 1)};
-        for (int K = KT; K <= kb; ++K) {
-            const double phiL = phi[oL[K]][K], phiM = phi[oM[K]][K], phiR = phi[oR[K]][K];
-            const double u = U[K];
-            const bool forward = u >= 0.0;
-            const double phif = fl[K] * phiL + fm[K] * phiM + fr[K] * phiR;
-            const double face = quickest::ultimate_face(phiL, phiM, phiR, forward ? phiL : phiR,
-                                                        forward ? phiR : phiL, phif, forward ? 1.0 : -1.0,
-                                                        forward ? node_i : node_next, C[K]);
-            FH[K] = dl[K] * phiL + dm[K] * phiM + dr[K] * phiR - u * face;
-        }
+        for (int K = KT; K <= kb; ++K)
+            FH[K] = limited ? horizontal_limited(F[K], phi + K) : horizontal_unlimited(F[K], phi + K);
     }
 }
 
@@ -377,8 +385,7 @@ void TransportSolver::vertical_advective_flux(Model& m) {
         for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
             const int I = m.CURRENT_SEGMENT;
             for (int K = KT; K <= KB(I) - 1; ++K) {
-                const double w = Wv(K, I);
-                FV(K, I) = w >= 0.0 ? -w * phi(K, I) : -w * phi(K + 1, I);
+                FV(K, I) = upwind_vertical(Wv(K, I), col(phi, I), K);
             }
         }
         return;
@@ -450,24 +457,24 @@ void TransportSolver::vertical_advective_flux(Model& m) {
                 fr += VQ_LINEAR_DOWN(K, 1, wb);
             else
                 fl += VQ_LINEAR_DOWN(K, 2, wb);
-            TC.VF_FACE_COEF_L(K, I) = fl;
-            TC.VF_FACE_COEF_M(K, I) = fm;
-            TC.VF_FACE_COEF_R(K, I) = fr;
-            TC.VF_OFFSET_L(K, I) = static_cast<std::int8_t>(oL);
-            TC.VF_OFFSET_M(K, I) = static_cast<std::int8_t>(oM);
-            TC.VF_OFFSET_R(K, I) = static_cast<std::int8_t>(oR);
+            VerticalFace& f = TC.VF(K, I);
+            f.fl = fl;
+            f.fm = fm;
+            f.fr = fr;
+            f.iL = oL;
+            f.iM = oM;
+            f.iR = oR;
+            f.w = w;
             const double phif = fl * phiL + fm * phiM + fr * phiR;
             if (!limited) {
                 FV(K, I) = -w * phif;
             } else {
-                TC.VF_COURANT(K, I) = C;
-                TC.VF_NODE_RATIO(K, I) = lf.spacing_ratio;
-                TC.VF_NODE_CURV_L(K, I) = lf.curv_l;
-                TC.VF_NODE_CURV_M(K, I) = lf.curv_m;
-                TC.VF_NODE_CURV_R(K, I) = lf.curv_r;
+                const NodeFactors nf = quickest::node_factors(lf);
+                f.C = C;
+                f.node = nf;
                 const double phiU = j == 1 ? phiL : phiR, phiD = j == 1 ? phiR : phiL;
                 const double face =
-                    quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif, w >= 0.0 ? 1.0 : -1.0, lf, C);
+                    quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif, w >= 0.0 ? 1.0 : -1.0, nf, C);
                 FV(K, I) = -w * face;
             }
         }
@@ -481,34 +488,10 @@ void TransportSolver::reuse_vertical_flux(Model& m, const TransportCoefficients&
     for (int I = FIRST; I <= LAST; ++I) {
         const int kb = m.SEGMENT_BOTTOM_LAYER(I);
         const double* phi = col(TRANSPORT_OLD_FIELD, I);
-        const double* W = col(m.VERTICAL_VELOCITY, I);
-        const std::int8_t* oL = col(TC.VF_OFFSET_L, I);
-        const std::int8_t* oM = col(TC.VF_OFFSET_M, I);
-        const std::int8_t* oR = col(TC.VF_OFFSET_R, I);
-        const double* fl = col(TC.VF_FACE_COEF_L, I);
-        const double* fm = col(TC.VF_FACE_COEF_M, I);
-        const double* fr = col(TC.VF_FACE_COEF_R, I);
+        const VerticalFace* F = col(TC.VF, I);
         double* FV = col(VERT_TRANSPORT_FLUX, I);
-        if (!limited) {
-            for (int K = KT; K <= kb - 1; ++K)
-                FV[K] = -W[K] * (fl[K] * phi[K + oL[K]] + fm[K] * phi[K + oM[K]] + fr[K] * phi[K + oR[K]]);
-            continue;
-        }
-        const double* C = col(TC.VF_COURANT, I);
-        const double* nr = col(TC.VF_NODE_RATIO, I);
-        const double* nl = col(TC.VF_NODE_CURV_L, I);
-        const double* nm = col(TC.VF_NODE_CURV_M, I);
-        const double* nn = col(TC.VF_NODE_CURV_R, I);
-        for (int K = KT; K <= kb - 1; ++K) {
-            const double phiL = phi[K + oL[K]], phiM = phi[K + oM[K]], phiR = phi[K + oR[K]];
-            const double w = W[K];
-            const bool down = w >= 0.0;
-            const double phif = fl[K] * phiL + fm[K] * phiM + fr[K] * phiR;
-            const double face =
-                quickest::ultimate_face(phiL, phiM, phiR, down ? phiL : phiR, down ? phiR : phiL, phif,
-                                        down ? 1.0 : -1.0, {nr[K], nl[K], nm[K], nn[K]}, C[K]);
-            FV[K] = -w * face;
-        }
+        for (int K = KT; K <= kb - 1; ++K)
+            FV[K] = limited ? vertical_limited(F[K], phi + K) : vertical_unlimited(F[K], phi + K);
     }
 }
 
@@ -643,6 +626,151 @@ void TransportSolver::vertical_tridiagonal_solve(Model& m) {
         x[kb] = sweep[kb] / pivot[kb];
         for (int K = kb - 1; K >= KT; --K) x[K] = (sweep[K] - upper[K] * x[K + 1]) / pivot[K];
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// All constituents of a branch in one sweep
+
+void TransportSolver::transport_constituents(Model& m, const TransportCoefficients& TC) {
+    const int n = m.ACTIVE_CONSTITUENT_COUNT;
+    if (n <= 0) return;
+    if (!TC.built_in_step_of(m))
+        throw std::logic_error("constituent transport bound to coefficients of another step");
+    const int wb = m.CURRENT_WB;
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
+    const double DLT = m.DLT;
+    const double rdlt = 1.0 / DLT;
+    const double explicit_share = 1.0 - m.VERTICAL_IMPLICIT_WEIGHT(wb);
+    const bool with_rate = m.CONSTITUENTS_ON;
+    const bool upwind = m.UPWIND_ON(wb);
+    const bool limited = m.ULTIMATE_ON(wb) && !upwind;
+    const bool vlimited = m.ULTIMATE_ON(wb);
+    const auto& KB = m.SEGMENT_BOTTOM_LAYER;
+
+    // Every constituent array has the layout of the first plane; a plane's cell (K, I) lies at
+    // offset + (I - 1) x L + K - 1.
+    const std::ptrdiff_t L = m.CONSTITUENT_CONC_OLD.extent(1);
+    const std::ptrdiff_t plane = L * m.CONSTITUENT_CONC_OLD.extent(2);
+    std::ptrdiff_t* offset = SWEEP_PLANE_OFFSET.data();
+    for (int j = 0; j < n; ++j) offset[j] = (m.ACTIVE_CONST_LIST(j + 1) - 1) * plane;
+    const double* old0 = m.CONSTITUENT_CONC_OLD.data();
+    double* new0 = m.CONSTITUENT_CONC_NEW.data();
+    const double* source0 = m.CONSTITUENT_EXT_SOURCE.data();
+    const double* rate0 = m.CONSTITUENT_KIN_RATE.data();
+    // Column I of constituent j of a plane array, indexed by the layer.
+    auto column = [&](auto* base, int j, int I) { return base + offset[j] + (I - 1) * L - 1; };
+    // Scratch column of constituent j, indexed by the layer.
+    const std::ptrdiff_t LS = SWEEP_FLUX_UP.extent(1);
+    double* up0 = SWEEP_FLUX_UP.data() - 1;      // fluxes through the upstream faces
+    double* down0 = SWEEP_FLUX_DOWN.data() - 1;  // fluxes through the downstream faces
+    double* lower0 = SWEEP_FLUX_LOWER.data() - 1;
+    double* sweep = col(TRI_SWEEP, 1);
+
+    // The faces this sweep does not compute (the branch's end faces and the layers below a
+    // segment's bottom) keep the flux the face arrays hold, as for every constituent.
+    {
+        const double* FHu = col(m.HORIZ_TRANSPORT_FLUX, FIRST - 1);
+        for (int j = 0; j < n; ++j)
+            for (int K = KT; K <= KB(FIRST); ++K) up0[j * LS + K] = FHu[K];
+    }
+
+    for (int I = FIRST; I <= LAST; ++I) {
+        const int kb = KB(I);
+        double* FH = col(m.HORIZ_TRANSPORT_FLUX, I);
+        double* FV = col(VERT_TRANSPORT_FLUX, I);
+        const bool faces_down = I <= LAST - 1;
+        const int kd = faces_down && KB(I + 1) > kb ? KB(I + 1) : kb;
+        const HorizontalFace* HFc = col(TC.HF, I);
+        const VerticalFace* VFc = col(TC.VF, I);
+        const double* Wc = col(m.VERTICAL_VELOCITY, I);
+        const double rdlx = 1.0 / m.SEGMENT_LENGTH(I);
+        const double* BH = col(m.CELL_AREA, I);
+        const double* BHR = col(m.INTERFACE_AREA, I);
+        const double* BHRu = col(m.INTERFACE_AREA, I - 1);
+        const double* B = col(m.CELL_BOTTOM_WIDTH, I);
+        const double a_face = m.SURFACE_FACE_AREA_NEW(I), a_face_up = m.SURFACE_FACE_AREA_NEW(I - 1);
+        const double a_old = m.SURFACE_CELL_AREA_OLD(I), a_new = m.SURFACE_CELL_AREA_NEW(I);
+        const bool solve = !m.SEGMENT_ONE_LAYER(I);
+        const double* upper = col(TC.TRI_UPPER, I);
+        const double* pivot = col(TC.TRI_PIVOT, I);
+        const double* ratio = col(TC.TRI_RATIO, I);
+
+        for (int j = 0; j < n; ++j) {
+            const double* phi = column(old0, j, I);
+            double* fh = down0 + j * LS;
+            const double* fhu = up0 + j * LS;
+            double* fv = lower0 + j * LS;
+
+            // Downstream faces; those not computed (the branch's last face, the layers below the
+            // bottom) keep the flux the face array holds.
+            int computed = KT - 1;
+            if (faces_down) {
+                computed = kb;
+                if (limited)
+                    for (int K = KT; K <= kb; ++K) fh[K] = horizontal_limited(HFc[K], phi + K);
+                else
+                    for (int K = KT; K <= kb; ++K) fh[K] = horizontal_unlimited(HFc[K], phi + K);
+            }
+            for (int K = computed + 1; K <= kd; ++K) fh[K] = FH[K];
+
+            // Lower faces; the bottom face keeps its flux.
+            if (upwind)
+                for (int K = KT; K <= kb - 1; ++K) fv[K] = upwind_vertical(Wc[K], phi, K);
+            else if (vlimited)
+                for (int K = KT; K <= kb - 1; ++K) fv[K] = vertical_limited(VFc[K], phi + K);
+            else
+                for (int K = KT; K <= kb - 1; ++K) fv[K] = vertical_unlimited(VFc[K], phi + K);
+            if (kb >= 1) fv[kb] = FV[kb];
+
+            // Explicit update, and the vertical solve with the forward sweep taking each explicit
+            // value as it is computed.
+            const double* old_field = phi;
+            double* x = column(new0, j, I);
+            const double* Sc = column(source0, j, I);
+            const double* R = column(rate0, j, I);
+            const double surface =
+                ((fh[KT] * a_face - fhu[KT] * a_face_up + Sc[KT]) * rdlx + explicit_share * fv[KT] * B[KT] +
+                 old_field[KT] * a_old * rdlt) *
+                DLT / a_new;
+            // The advective term through a cell's upper face is that through the lower face of
+            // the cell above, carried down.
+            double carried = fv[KT] * B[KT];
+            auto interior = [&](int K) {
+                const double through_lower = fv[K] * B[K];
+                const double v = ((fh[K] * BHR[K] - fhu[K] * BHRu[K] + Sc[K]) * rdlx + old_field[K] * BH[K] * rdlt +
+                                  explicit_share * (through_lower - carried)) *
+                                 DLT / BH[K];
+                carried = through_lower;
+                return v;
+            };
+            if (!solve) {
+                x[KT] = with_rate ? surface + DLT * R[KT] : surface;
+                for (int K = KT + 1; K <= kb; ++K) x[K] = with_rate ? interior(K) + DLT * R[K] : interior(K);
+                continue;
+            }
+            sweep[KT] = with_rate ? surface + DLT * R[KT] : surface;
+            for (int K = KT + 1; K <= kb; ++K) {
+                const double e = with_rate ? interior(K) + DLT * R[K] : interior(K);
+                sweep[K] = e - ratio[K] * sweep[K - 1];
+            }
+            x[kb] = sweep[kb] / pivot[kb];
+            for (int K = kb - 1; K >= KT; --K) x[K] = (sweep[K] - upper[K] * x[K + 1]) / pivot[K];
+        }
+
+        // The face arrays hold the fluxes of the last constituent, as after its own pass.
+        const double* fh_last = down0 + (n - 1) * LS;
+        const double* fv_last = lower0 + (n - 1) * LS;
+        if (faces_down)
+            for (int K = KT; K <= kb; ++K) FH[K] = fh_last[K];
+        for (int K = KT; K <= kb - 1; ++K) FV[K] = fv_last[K];
+        std::swap(up0, down0);
+    }
+
+    const int last_constituent = m.ACTIVE_CONST_LIST(n);
+    m.CURRENT_CONSTITUENT = last_constituent;
+    bind_constituent_fields(m, last_constituent, TC);
+    m.CURRENT_SEGMENT = LAST + 1 > FIRST ? LAST + 1 : FIRST;
 }
 
 }  // namespace kx
