@@ -45,11 +45,16 @@ void TransportSolver::allocate(const Model& m) {
                                 &HQ_SLOPE_NUM_R, &HQ_GRAD_WEIGHT_L, &HQ_GRAD_WEIGHT_M, &HQ_GRAD_WEIGHT_R})
         a->allocate(L, S, 2);
     HQ_FACE_SPACING.allocate(L, S);
+    HQ_RECORD.allocate(L, S, 2);
+    HU_NODE.allocate(S);
     for (Array<double, 3>* a : {&VQ_UPSTREAM_LEN_SQ, &VQ_LINEAR_DOWN, &VQ_LINEAR_UP, &VQ_CURV_DENOM_L,
                                 &VQ_CURV_DENOM_M, &VQ_CURV_DENOM_R, &VQ_SLOPE_NUM_L, &VQ_SLOPE_NUM_M,
                                 &VQ_SLOPE_NUM_R})
         a->allocate(L, 2, W);
     VQ_FACE_SPACING.allocate(L, W);
+    VQ_RECORD.allocate(L, 2, W);
+    VU_NODE_DOWN.allocate(L, W);
+    VU_NODE_UP.allocate(L, W);
     for (Array<double, 1>* a : {&HU_SPACING_RATIO, &HU_CURV_L, &HU_CURV_M, &HU_CURV_R}) a->allocate(S);
     for (Array<double, 2>* a : {&VU_SPACING_RATIO, &VU_CURV_L, &VU_CURV_M, &VU_CURV_R}) a->allocate(L, W);
     for (Array<double, 2>* a : {&VERT_TRANSPORT_FLUX, &TRI_LOWER, &TRI_DIAGONAL, &ZERO_RATE_FIELD})
@@ -80,6 +85,10 @@ void store_horizontal(TransportSolver& t, int K, int I, int j, const FaceWeights
     t.HQ_GRAD_WEIGHT_M(K, I, j) = w.grad_weight_m();
     t.HQ_GRAD_WEIGHT_R(K, I, j) = w.grad_weight_r();
     t.HQ_FACE_SPACING(K, I) = w.face_spacing;
+    t.HQ_RECORD(K, I, j) = {w.linear_down,     w.upstream_len_sq, w.linear_up,       w.curv_denom_l,
+                            w.curv_denom_m,    w.curv_denom_r,    w.slope_num_l,     w.slope_num_m,
+                            w.slope_num_r,     w.grad_weight_l(), w.grad_weight_m(), w.grad_weight_r(),
+                            w.face_spacing * w.face_spacing};
 }
 
 void store_vertical(TransportSolver& t, int K, int j, int wb, const FaceWeights& w) {
@@ -93,6 +102,8 @@ void store_vertical(TransportSolver& t, int K, int j, int wb, const FaceWeights&
     t.VQ_SLOPE_NUM_M(K, j, wb) = w.slope_num_m;
     t.VQ_SLOPE_NUM_R(K, j, wb) = w.slope_num_r;
     t.VQ_FACE_SPACING(K, wb) = w.face_spacing;
+    t.VQ_RECORD(K, j, wb) = {w.linear_down,  w.upstream_len_sq, w.linear_up,   w.curv_denom_l, w.curv_denom_m,
+                             w.curv_denom_r, w.slope_num_l,     w.slope_num_m, w.slope_num_r};
 }
 
 }  // namespace
@@ -135,6 +146,7 @@ void TransportSolver::transport_grid_weights(Model& m) {
                 HU_CURV_L(I) = f.curv_l;
                 HU_CURV_M(I) = f.curv_m;
                 HU_CURV_R(I) = f.curv_r;
+                HU_NODE(I) = quickest::node_factors(f);
             }
         }
     }
@@ -163,7 +175,12 @@ void TransportSolver::transport_grid_weights(Model& m) {
             VU_CURV_L(K, wb) = f.curv_l;
             VU_CURV_M(K, wb) = f.curv_m;
             VU_CURV_R(K, wb) = f.curv_r;
+            VU_NODE_DOWN(K, wb) = quickest::node_factors(f);
         }
+        for (int K = 2; K <= L - 2; ++K)
+            VU_NODE_UP(K, wb) = quickest::node_factors(
+                {m.LAYER_INTERFACE_SPACING(K, wb) / m.LAYER_INTERFACE_SPACING(K + 1, wb), VU_CURV_L(K + 1, wb),
+                 VU_CURV_M(K + 1, wb), VU_CURV_R(K + 1, wb)});
     }
 }
 
@@ -242,74 +259,84 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
     }
 
     const bool limited = m.ULTIMATE_ON(wb);
+    const std::ptrdiff_t L = TC.HF.extent(1);
     for (; m.CURRENT_SEGMENT <= LAST - 1; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
         const bool notlast = I != LAST - 1;
         const double rdlxr = 1.0 / m.SEGMENT_CENTRE_DISTANCE(I);
-        for (int K = KT; K <= KB(I); ++K) {
-            const double u = U(K, I);
-            const double dx = DX(K, I);
+        const int kb = KB(I), kb_up = KB(I - 1), kb_down2 = notlast ? KB(I + 2) : 0;
+        const double* Uc = col(U, I);
+        const double* Uup = col(U, I - 1);
+        const double* Udown2 = notlast ? col(U, I + 2) : Uc;
+        const double* DXc = col(DX, I);
+        const std::uint8_t* weir_up = col(WEIR, I - 1);
+        const std::uint8_t* weir = col(WEIR, I);
+        const std::uint8_t* weir_down = col(WEIR, I + 1);
+        const double* phic = col(phi, I);
+        const HorizontalWeights* forward_weights = &HQ_RECORD(1, I, 1) - 1;
+        const HorizontalWeights* backward_weights = &HQ_RECORD(1, I, 2) - 1;
+        HorizontalFace* faces = col(TC.HF, I);
+        double* FHc = col(FH, I);
+        const NodeFactors& node_i = HU_NODE(I);
+        const NodeFactors& node_next = HU_NODE(I + 1);
+        for (int K = KT; K <= kb; ++K) {
+            const double u = Uc[K];
+            const double dx = DXc[K];
             const double C = DLT * u * rdlxr;
             int oL, oM, oR;  // stencil cells as offsets from segment I
-            int j, n;
-            if (u >= 0.0) {
-                j = 1;
-                n = I;
+            const bool forward = u >= 0.0;
+            if (forward) {
                 oM = 0;
-                oL = (WEIR(K, I - 1) || K > KB(I - 1) || U(K, I - 1) <= 0.0) ? oM : -1;
-                oR = WEIR(K, I) ? oM : 1;
+                oL = (weir_up[K] || K > kb_up || Uup[K] <= 0.0) ? oM : -1;
+                oR = weir[K] ? oM : 1;
             } else {
-                j = 2;
-                n = I + 1;
                 oL = 0;
                 oM = 1;
-                oR = (WEIR(K, I + 1) || !notlast || K > KB(I + 2) || U(K, I + 2) >= 0.0) ? oM : 2;
-                if (WEIR(K, I)) {
+                oR = (weir_down[K] || !notlast || K > kb_down2 || Udown2[K] >= 0.0) ? oM : 2;
+                if (weir[K]) {
                     oM = oL;
                     oR = oL;
                 }
             }
-            const double phiL = phi(K, I + oL), phiM = phi(K, I + oM), phiR = phi(K, I + oR);
-            const double dl = dx * HQ_GRAD_WEIGHT_L(K, I, j);
-            const double dm = dx * HQ_GRAD_WEIGHT_M(K, I, j);
-            const double dr = dx * HQ_GRAD_WEIGHT_R(K, I, j);
-            const double h = HQ_FACE_SPACING(K, I);
-            const double A = (C * C * quickest::ONE_SIXTH + DLT * dx / (h * h) - quickest::ONE_SIXTH) *
-                             HQ_UPSTREAM_LEN_SQ(K, I, j) * 2.0;
-            double fl = (A - C * HQ_SLOPE_NUM_L(K, I, j) * 0.5) / HQ_CURV_DENOM_L(K, I, j);
-            const double fm = (A - C * HQ_SLOPE_NUM_M(K, I, j) * 0.5) / HQ_CURV_DENOM_M(K, I, j) +
-                              HQ_LINEAR_UP(K, I, j);
-            double fr = (A - C * HQ_SLOPE_NUM_R(K, I, j) * 0.5) / HQ_CURV_DENOM_R(K, I, j);
-            if (j == 1)
-                fr += HQ_LINEAR_DOWN(K, I, 1);
+            const HorizontalWeights& q = forward ? forward_weights[K] : backward_weights[K];
+            const double phiL = phic[K + oL * L], phiM = phic[K + oM * L], phiR = phic[K + oR * L];
+            const double dl = dx * q.grad_weight_l;
+            const double dm = dx * q.grad_weight_m;
+            const double dr = dx * q.grad_weight_r;
+            const double A = (C * C * quickest::ONE_SIXTH + DLT * dx / q.face_spacing_sq - quickest::ONE_SIXTH) *
+                             q.upstream_len_sq * 2.0;
+            double fl = (A - C * q.slope_num_l * 0.5) / q.curv_denom_l;
+            const double fm = (A - C * q.slope_num_m * 0.5) / q.curv_denom_m + q.linear_up;
+            double fr = (A - C * q.slope_num_r * 0.5) / q.curv_denom_r;
+            if (forward)
+                fr += q.linear_down;
             else
-                fl += HQ_LINEAR_DOWN(K, I, 2);
-            HorizontalFace& f = TC.HF(K, I);
+                fl += q.linear_down;
+            HorizontalFace& f = faces[K];
             f.dl = dl;
             f.dm = dm;
             f.dr = dr;
             f.fl = fl;
             f.fm = fm;
             f.fr = fr;
-            f.iL = oL * stride;
-            f.iM = oM * stride;
-            f.iR = oR * stride;
+            f.iL = static_cast<std::int32_t>(oL * L);
+            f.iM = static_cast<std::int32_t>(oM * L);
+            f.iR = static_cast<std::int32_t>(oR * L);
             f.cL = dl - u * fl;
             f.cM = dm - u * fm;
             f.cR = dr - u * fr;
             f.u = u;
             f.C = C;
             if (!limited) {
-                FH(K, I) = (dl - u * fl) * phiL + (dm - u * fm) * phiM + (dr - u * fr) * phiR;
+                FHc[K] = (dl - u * fl) * phiL + (dm - u * fm) * phiM + (dr - u * fr) * phiR;
             } else {
                 const double phif = fl * phiL + fm * phiM + fr * phiR;
-                const NodeFactors nf = quickest::node_factors(
-                    {HU_SPACING_RATIO(n), HU_CURV_L(n), HU_CURV_M(n), HU_CURV_R(n)});
+                const NodeFactors& nf = forward ? node_i : node_next;
                 f.node = nf;
-                const double phiU = j == 1 ? phiL : phiR, phiD = j == 1 ? phiR : phiL;
+                const double phiU = forward ? phiL : phiR, phiD = forward ? phiR : phiL;
                 const double face = quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif,
-                                                            u >= 0.0 ? 1.0 : -1.0, nf, C);
-                FH(K, I) = dl * phiL + dm * phiM + dr * phiR - u * face;
+                                                            forward ? 1.0 : -1.0, nf, C);
+                FHc[K] = dl * phiL + dm * phiM + dr * phiR - u * face;
             }
         }
     }
@@ -398,66 +425,72 @@ void TransportSolver::vertical_advective_flux(Model& m) {
     }
     TransportCoefficients& TC = *build_;
 
+    const VerticalWeights* down_weights = &VQ_RECORD(1, 1, wb) - 1;
+    const VerticalWeights* up_weights = &VQ_RECORD(1, 2, wb) - 1;
+    const double* spacing = col(VQ_FACE_SPACING, wb);
+    const double* thickness = col(m.LAYER_THICKNESS, wb);
+    const double* interface_spacing = col(m.LAYER_INTERFACE_SPACING, wb);
+    const NodeFactors* node_down = col(VU_NODE_DOWN, wb);
+    const NodeFactors* node_up = col(VU_NODE_UP, wb);
     for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
         const int kb = KB(I);
         const double hs = m.SURFACE_THICKNESS_NEW(I);   // surface-layer thickness [m]
         const double sls = m.SURFACE_LOWER_SPACING(I);  // surface-to-next centre distance [m]
+        const double* Wc = col(Wv, I);
+        const double* DZc = col(DZ, I);
+        const double* phic = col(phi, I);
+        VerticalFace* faces = col(TC.VF, I);
+        double* FVc = col(FV, I);
         for (int K = KT; K <= kb - 1; ++K) {
-            const double w = Wv(K, I);
+            const double w = Wc[K];
             int oL, oM, oR;  // stencil cells as offsets from layer K
-            int j;
-            LimiterFactors lf{};
-            if (w >= 0.0) {
-                j = 1;
+            const bool down = w >= 0.0;
+            NodeFactors nf{};
+            if (down) {
                 oM = 0;
                 oR = 1;
                 if (K <= KT + 1) {
                     oL = KT - K;
                     if (limited) {
-                        lf = K == KT ? quickest::UNIFORM_NODE
-                                     : quickest::limiter_factors(sls, m.LAYER_INTERFACE_SPACING(K, wb),
-                                                                 m.LAYER_THICKNESS(K, wb));
+                        nf = quickest::node_factors(
+                            K == KT ? quickest::UNIFORM_NODE
+                                    : quickest::limiter_factors(sls, interface_spacing[K], thickness[K]));
                     }
-                    const double d = K == KT ? hs : m.LAYER_THICKNESS(K, wb);
-                    store_vertical(*this, K, 1, wb,
-                                   quickest::face_weights(1, d, m.LAYER_THICKNESS(K + 1, wb), hs));
+                    const double d = K == KT ? hs : thickness[K];
+                    store_vertical(*this, K, 1, wb, quickest::face_weights(1, d, thickness[K + 1], hs));
                 } else {
                     oL = -1;
-                    if (limited)
-                        lf = {VU_SPACING_RATIO(K, wb), VU_CURV_L(K, wb), VU_CURV_M(K, wb), VU_CURV_R(K, wb)};
+                    if (limited) nf = node_down[K];
                 }
             } else {
-                j = 2;
                 oL = 0;
                 oM = 1;
                 oR = K == kb - 1 ? oM : 2;
                 if (K == KT) {
                     if (limited)
-                        lf = quickest::limiter_factors(sls, m.LAYER_INTERFACE_SPACING(KT, wb),
-                                                       m.LAYER_THICKNESS(KT + 1, wb));
+                        nf = quickest::node_factors(
+                            quickest::limiter_factors(sls, interface_spacing[KT], thickness[KT + 1]));
                     store_vertical(*this, KT, 2, wb,
-                                   quickest::face_weights(2, m.LAYER_THICKNESS(KT + 1, wb), hs,
-                                                          m.LAYER_THICKNESS(KT + 2, wb)));
+                                   quickest::face_weights(2, thickness[KT + 1], hs, thickness[KT + 2]));
                 } else if (limited) {
-                    lf = {m.LAYER_INTERFACE_SPACING(K, wb) / m.LAYER_INTERFACE_SPACING(K + 1, wb),
-                          VU_CURV_L(K + 1, wb), VU_CURV_M(K + 1, wb), VU_CURV_R(K + 1, wb)};
+                    nf = node_up[K];
                 }
             }
-            const double phiL = phi(K + oL, I), phiM = phi(K + oM, I), phiR = phi(K + oR, I);
-            const double h = VQ_FACE_SPACING(K, wb);
+            const VerticalWeights& q = down ? down_weights[K] : up_weights[K];
+            const double phiL = phic[K + oL], phiM = phic[K + oM], phiR = phic[K + oR];
+            const double h = spacing[K];
             const double C = DLT * w / h;
-            const double A = (C * C * quickest::ONE_SIXTH + DLT * DZ(K, I) / (h * h) - quickest::ONE_SIXTH) *
-                             VQ_UPSTREAM_LEN_SQ(K, j, wb) * 2.0;
-            double fl = (A - C * VQ_SLOPE_NUM_L(K, j, wb) * 0.5) / VQ_CURV_DENOM_L(K, j, wb);
-            const double fm = (A - C * VQ_SLOPE_NUM_M(K, j, wb) * 0.5) / VQ_CURV_DENOM_M(K, j, wb) +
-                              VQ_LINEAR_UP(K, j, wb);
-            double fr = (A - C * VQ_SLOPE_NUM_R(K, j, wb) * 0.5) / VQ_CURV_DENOM_R(K, j, wb);
-            if (j == 1)
-                fr += VQ_LINEAR_DOWN(K, 1, wb);
+            const double A = (C * C * quickest::ONE_SIXTH + DLT * DZc[K] / (h * h) - quickest::ONE_SIXTH) *
+                             q.upstream_len_sq * 2.0;
+            double fl = (A - C * q.slope_num_l * 0.5) / q.curv_denom_l;
+            const double fm = (A - C * q.slope_num_m * 0.5) / q.curv_denom_m + q.linear_up;
+            double fr = (A - C * q.slope_num_r * 0.5) / q.curv_denom_r;
+            if (down)
+                fr += q.linear_down;
             else
-                fl += VQ_LINEAR_DOWN(K, 2, wb);
-            VerticalFace& f = TC.VF(K, I);
+                fl += q.linear_down;
+            VerticalFace& f = faces[K];
             f.fl = fl;
             f.fm = fm;
             f.fr = fr;
@@ -467,15 +500,14 @@ void TransportSolver::vertical_advective_flux(Model& m) {
             f.w = w;
             const double phif = fl * phiL + fm * phiM + fr * phiR;
             if (!limited) {
-                FV(K, I) = -w * phif;
+                FVc[K] = -w * phif;
             } else {
-                const NodeFactors nf = quickest::node_factors(lf);
                 f.C = C;
                 f.node = nf;
-                const double phiU = j == 1 ? phiL : phiR, phiD = j == 1 ? phiR : phiL;
+                const double phiU = down ? phiL : phiR, phiD = down ? phiR : phiL;
                 const double face =
-                    quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif, w >= 0.0 ? 1.0 : -1.0, nf, C);
-                FV(K, I) = -w * face;
+                    quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif, down ? 1.0 : -1.0, nf, C);
+                FVc[K] = -w * face;
             }
         }
     }

@@ -161,6 +161,30 @@ public:
 
     Array<double, 2> ZERO_RATE_FIELD;  // all zeros: the rate term of the temperature pass
 
+    // The horizontal weights of each face and direction in one record (layer, segment,
+    // direction), with the square of the face spacing, and the limiter factors of each segment
+    // centre with their quotients (segment): what the temperature pass reads per face.
+    struct HorizontalWeights {
+        double linear_down, upstream_len_sq, linear_up;
+        double curv_denom_l, curv_denom_m, curv_denom_r;
+        double slope_num_l, slope_num_m, slope_num_r;
+        double grad_weight_l, grad_weight_m, grad_weight_r;
+        double face_spacing_sq;
+    };
+    Array<HorizontalWeights, 3> HQ_RECORD;
+    Array<quickest::NodeFactors, 1> HU_NODE;
+    // The same for the vertical weights (layer, direction, water body), kept with the arrays
+    // above, and the limiter factors of the upstream layer centre of face K for downward and
+    // for upward flow below the surface (layer, water body).
+    struct VerticalWeights {
+        double linear_down, upstream_len_sq, linear_up;
+        double curv_denom_l, curv_denom_m, curv_denom_r;
+        double slope_num_l, slope_num_m, slope_num_r;
+    };
+    Array<VerticalWeights, 3> VQ_RECORD;
+    Array<quickest::NodeFactors, 2> VU_NODE_DOWN;
+    Array<quickest::NodeFactors, 2> VU_NODE_UP;
+
     // The coefficients object of the run's passes, allocated with the solver.
     TransportCoefficients coefficients;
 
