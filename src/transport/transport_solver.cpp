@@ -361,7 +361,7 @@ inline double horizontal_limited(const HorizontalFace& f, const double* phi) {
 
 // A vertical face's advective term of a field; phi points at the cell above the face.
 inline double vertical_unlimited(const VerticalFace& f, const double* phi) {
-    return -f.w * (f.fl * phi[f.iL] + f.fm * phi[f.iM] + f.fr * phi[f.iR]);
+    return f.minus_w * (f.fl * phi[f.iL] + f.fm * phi[f.iM] + f.fr * phi[f.iR]);
 }
 inline double vertical_limited(const VerticalFace& f, const double* phi) {
     const double phiL = phi[f.iL], phiM = phi[f.iM], phiR = phi[f.iR];
@@ -371,7 +371,7 @@ inline double vertical_limited(const VerticalFace& f, const double* phi) {
     const double face = quickest::ultimate_face(phiL, phiM, phiR, down ? phiL : phiR,
                                                 down ? phiR : phiL, phif, down ? 1.0 : -1.0,
                                                 f.node, f.C);
-    return -w * face;
+    return f.minus_w * face;
 }
 
 // First-order upwind flux through the lower face of cell K of a column.
@@ -498,6 +498,7 @@ void TransportSolver::vertical_advective_flux(Model& m) {
             f.iM = oM;
             f.iR = oR;
             f.w = w;
+            f.minus_w = -w;
             const double phif = fl * phiL + fm * phiM + fr * phiR;
             if (!limited) {
                 FVc[K] = -w * phif;
@@ -581,47 +582,51 @@ void TransportSolver::vertical_implicit_coefficients(Model& m) {
     const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
     const double DLT = m.DLT;
     const double theta = m.VERTICAL_IMPLICIT_WEIGHT(wb);
-    const View<double, 2>& Wv = m.VERTICAL_VELOCITY;
-    const auto& DV = m.VERT_DIFFUSIVITY;
-    const auto& BH = m.CELL_AREA;
-    const auto& B = m.CELL_BOTTOM_WIDTH;
+    const double* spacing = col(m.LAYER_INTERFACE_SPACING, wb);
 
     for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
         const int kb = m.SEGMENT_BOTTOM_LAYER(I);
         const double sls = m.SURFACE_LOWER_SPACING(I);
+        const double* Wv = col(m.VERTICAL_VELOCITY, I);
+        const double* DV = col(m.VERT_DIFFUSIVITY, I);
+        const double* BH = col(m.CELL_AREA, I);
+        const double* B = col(m.CELL_BOTTOM_WIDTH, I);
+        double* lower = col(TRI_LOWER, I);
+        double* upper = col(TC.TRI_UPPER, I);
+        double* diagonal = col(TRI_DIAGONAL, I);
 
         // Surface row: no upper face.
         {
-            const double c = DV(KT, I) / sls;
-            const double a = theta * Wv(KT, I) / 2.0;
+            const double c = DV[KT] / sls;
+            const double a = theta * Wv[KT] / 2.0;
             const double f = DLT / m.SURFACE_CELL_AREA_NEW(I);
-            TRI_LOWER(KT, I) = 0.0;
-            TC.TRI_UPPER(KT, I) = (a - c) * B(KT, I) * f;
-            TRI_DIAGONAL(KT, I) = (c + a) * B(KT, I) * f + 1.0;
+            lower[KT] = 0.0;
+            upper[KT] = (a - c) * B[KT] * f;
+            diagonal[KT] = (c + a) * B[KT] * f + 1.0;
         }
         if (m.SEGMENT_ONE_LAYER(I)) continue;
 
         // Interior rows; the face below the surface cell is spaced by the surface spacing.
         for (int K = KT + 1; K <= kb - 1; ++K) {
-            const double cu = DV(K - 1, I) / (K == KT + 1 ? sls : m.LAYER_INTERFACE_SPACING(K - 1, wb));
-            const double au = theta * Wv(K - 1, I) / 2.0;
-            const double cl = DV(K, I) / m.LAYER_INTERFACE_SPACING(K, wb);
-            const double al = theta * Wv(K, I) / 2.0;
-            const double f = DLT / BH(K, I);
-            TRI_LOWER(K, I) = -(cu + au) * B(K - 1, I) * f;
-            TC.TRI_UPPER(K, I) = (al - cl) * B(K, I) * f;
-            TRI_DIAGONAL(K, I) = ((cl + al) * B(K, I) + (cu - au) * B(K - 1, I)) * f + 1.0;
+            const double cu = DV[K - 1] / (K == KT + 1 ? sls : spacing[K - 1]);
+            const double au = theta * Wv[K - 1] / 2.0;
+            const double cl = DV[K] / spacing[K];
+            const double al = theta * Wv[K] / 2.0;
+            const double f = DLT / BH[K];
+            lower[K] = -(cu + au) * B[K - 1] * f;
+            upper[K] = (al - cl) * B[K] * f;
+            diagonal[K] = ((cl + al) * B[K] + (cu - au) * B[K - 1]) * f + 1.0;
         }
 
         // Bottom row: no lower face.
         {
-            const double cu = DV(kb - 1, I) / (kb - KT < 2 ? sls : m.LAYER_INTERFACE_SPACING(kb - 1, wb));
-            const double au = theta * Wv(kb - 1, I) / 2.0;
-            const double f = DLT / BH(kb, I);
-            TRI_LOWER(kb, I) = -B(kb - 1, I) * (cu + au) * f;
-            TC.TRI_UPPER(kb, I) = 0.0;
-            TRI_DIAGONAL(kb, I) = (cu - au) * B(kb - 1, I) * f + 1.0;
+            const double cu = DV[kb - 1] / (kb - KT < 2 ? sls : spacing[kb - 1]);
+            const double au = theta * Wv[kb - 1] / 2.0;
+            const double f = DLT / BH[kb];
+            lower[kb] = -B[kb - 1] * (cu + au) * f;
+            upper[kb] = 0.0;
+            diagonal[kb] = (cu - au) * B[kb - 1] * f + 1.0;
         }
     }
 }
@@ -690,8 +695,6 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
     double* new0 = m.CONSTITUENT_CONC_NEW.data();
     const double* source0 = m.CONSTITUENT_EXT_SOURCE.data();
     const double* rate0 = m.CONSTITUENT_KIN_RATE.data();
-    // Column I of constituent j of a plane array, indexed by the layer.
-    auto column = [&](auto* base, int j, int I) { return base + offset[j] + (I - 1) * L - 1; };
     // Scratch column of constituent j, indexed by the layer.
     const std::ptrdiff_t LS = SWEEP_FLUX_UP.extent(1);
     double* up0 = SWEEP_FLUX_UP.data() - 1;      // fluxes through the upstream faces
@@ -729,22 +732,24 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
         const double* ratio = col(TC.TRI_RATIO, I);
 
         for (int j = 0; j < n; ++j) {
-            const double* phi = column(old0, j, I);
-            double* fh = down0 + j * LS;
+            const std::ptrdiff_t at = offset[j] + (I - 1) * L - 1;  // column I of the plane
+            const double* phi = old0 + at;
             const double* fhu = up0 + j * LS;
             double* fv = lower0 + j * LS;
 
             // Downstream faces; those not computed (the branch's last face, the layers below the
             // bottom) keep the flux the face array holds.
-            int computed = KT - 1;
+            const double* fh = FH;
             if (faces_down) {
-                computed = kb;
+                double* fhc = down0 + j * LS;
                 if (limited)
-                    for (int K = KT; K <= kb; ++K) fh[K] = horizontal_limited(HFc[K], phi + K);
+                    for (int K = KT; K <= kb; ++K) fhc[K] = horizontal_limited(HFc[K], phi + K);
                 else
-                    for (int K = KT; K <= kb; ++K) fh[K] = horizontal_unlimited(HFc[K], phi + K);
+                    for (int K = KT; K <= kb; ++K) fhc[K] = horizontal_unlimited(HFc[K], phi + K);
+                if (kd > kb)
+                    for (int K = kb + 1; K <= kd; ++K) fhc[K] = FH[K];
+                fh = fhc;
             }
-            for (int K = computed + 1; K <= kd; ++K) fh[K] = FH[K];
 
             // Lower faces; the bottom face keeps its flux.
             if (upwind)
@@ -758,9 +763,9 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
             // Explicit update, and the vertical solve with the forward sweep taking each explicit
             // value as it is computed.
             const double* old_field = phi;
-            double* x = column(new0, j, I);
-            const double* Sc = column(source0, j, I);
-            const double* R = column(rate0, j, I);
+            double* x = new0 + at;
+            const double* Sc = source0 + at;
+            const double* R = rate0 + at;
             const double surface =
                 ((fh[KT] * a_face - fhu[KT] * a_face_up + Sc[KT]) * rdlx + explicit_share * fv[KT] * B[KT] +
                  old_field[KT] * a_old * rdlt) *

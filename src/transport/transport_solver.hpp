@@ -41,7 +41,7 @@ struct HorizontalFace {
 struct VerticalFace {
     std::int32_t iL = 0, iM = 0, iR = 0;
     double fl = 0.0, fm = 0.0, fr = 0.0;
-    double w = 0.0, C = 0.0;
+    double w = 0.0, minus_w = 0.0, C = 0.0;  // velocity [m s-1], its negative, Courant number
     quickest::NodeFactors node{};
 };
 
