@@ -379,6 +379,41 @@ inline double upwind_vertical(double w, const double* phi, int K) {
     return w >= 0.0 ? -w * phi[K] : -w * phi[K + 1];
 }
 
+// Explicit update of one column: the face terms through the cell's faces, its source and its
+// old content, over the new volume. The term through a cell's upper face is that through the
+// lower face of the cell above, carried down the column.
+struct ExplicitColumn {
+    double DLT, rdlt, rdlx, explicit_share;
+    double a_face, a_face_up, a_old, a_new;  // surface face areas and old and new surface cell areas
+    const double *BH, *BHR, *BHRu, *B;
+
+    ExplicitColumn(const Model& m, int I, double explicit_share_)
+        : DLT(m.DLT), rdlt(1.0 / m.DLT), rdlx(1.0 / m.SEGMENT_LENGTH(I)), explicit_share(explicit_share_),
+          a_face(m.SURFACE_FACE_AREA_NEW(I)), a_face_up(m.SURFACE_FACE_AREA_NEW(I - 1)),
+          a_old(m.SURFACE_CELL_AREA_OLD(I)), a_new(m.SURFACE_CELL_AREA_NEW(I)), BH(col(m.CELL_AREA, I)),
+          BHR(col(m.INTERFACE_AREA, I)), BHRu(col(m.INTERFACE_AREA, I - 1)), B(col(m.CELL_BOTTOM_WIDTH, I)) {}
+
+    // fh, fhu: fluxes through the downstream and upstream faces; fv: terms through the lower
+    // faces; S: sources; old: old values; carried: the lower-face term of the cell above (set by
+    // surface() and updated by interior()).
+    double surface(int KT, const double* fh, const double* fhu, const double* fv, const double* S,
+                   const double* old, double& carried) const {
+        carried = fv[KT] * B[KT];
+        return ((fh[KT] * a_face - fhu[KT] * a_face_up + S[KT]) * rdlx + explicit_share * fv[KT] * B[KT] +
+                old[KT] * a_old * rdlt) *
+               DLT / a_new;
+    }
+    double interior(int K, const double* fh, const double* fhu, const double* fv, const double* S,
+                    const double* old, double& carried) const {
+        const double through_lower = fv[K] * B[K];
+        const double v = ((fh[K] * BHR[K] - fhu[K] * BHRu[K] + S[K]) * rdlx + old[K] * BH[K] * rdlt +
+                          explicit_share * (through_lower - carried)) *
+                         DLT / BH[K];
+        carried = through_lower;
+        return v;
+    }
+};
+
 }  // namespace
 
 // Constituent pass: the face terms of the temperature pass applied to the bound field.
@@ -536,14 +571,13 @@ void TransportSolver::explicit_transport_update(Model& m) {
     const int KT = m.CURRENT_SURFACE_LAYER;
     const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
     const double DLT = m.DLT;
-    const double rdlt = 1.0 / DLT;
     const double explicit_share = 1.0 - m.VERTICAL_IMPLICIT_WEIGHT(wb);
     const bool with_rate = m.CONSTITUENTS_ON;
 
     for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
         const int kb = m.SEGMENT_BOTTOM_LAYER(I);
-        const double rdlx = 1.0 / m.SEGMENT_LENGTH(I);
+        const ExplicitColumn E(m, I, explicit_share);
         const double* old_field = col(TRANSPORT_OLD_FIELD, I);
         double* new_field = col(TRANSPORT_NEW_FIELD, I);
         const double* S = col(TRANSPORT_SOURCE_TERM, I);
@@ -551,27 +585,68 @@ void TransportSolver::explicit_transport_update(Model& m) {
         const double* FH = col(m.HORIZ_TRANSPORT_FLUX, I);
         const double* FHu = col(m.HORIZ_TRANSPORT_FLUX, I - 1);  // the upstream faces
         const double* FV = col(VERT_TRANSPORT_FLUX, I);
-        const double* BH = col(m.CELL_AREA, I);
-        const double* BHR = col(m.INTERFACE_AREA, I);
-        const double* BHRu = col(m.INTERFACE_AREA, I - 1);
-        const double* B = col(m.CELL_BOTTOM_WIDTH, I);
         // The rate term, where there is one, is added after the division, as its own term.
-        const double surface = ((FH[KT] * m.SURFACE_FACE_AREA_NEW(I) - FHu[KT] * m.SURFACE_FACE_AREA_NEW(I - 1) +
-                                 S[KT]) * rdlx +
-                                explicit_share * FV[KT] * B[KT] + old_field[KT] * m.SURFACE_CELL_AREA_OLD(I) * rdlt) *
-                               DLT / m.SURFACE_CELL_AREA_NEW(I);
-        auto interior = [&](int K) {
-            return ((FH[K] * BHR[K] - FHu[K] * BHRu[K] + S[K]) * rdlx + old_field[K] * BH[K] * rdlt +
-                    explicit_share * (FV[K] * B[K] - FV[K - 1] * B[K - 1])) *
-                   DLT / BH[K];
-        };
+        double carried;
+        const double surface = E.surface(KT, FH, FHu, FV, S, old_field, carried);
         if (with_rate) {
             new_field[KT] = surface + DLT * R[KT];
-            for (int K = KT + 1; K <= kb; ++K) new_field[K] = interior(K) + DLT * R[K];
+            for (int K = KT + 1; K <= kb; ++K)
+                new_field[K] = E.interior(K, FH, FHu, FV, S, old_field, carried) + DLT * R[K];
         } else {
             new_field[KT] = surface;
-            for (int K = KT + 1; K <= kb; ++K) new_field[K] = interior(K);
+            for (int K = KT + 1; K <= kb; ++K) new_field[K] = E.interior(K, FH, FHu, FV, S, old_field, carried);
         }
+    }
+}
+
+void TransportSolver::explicit_update_and_solve(Model& m) {
+    TransportCoefficients& TC = *build_;
+    const int wb = m.CURRENT_WB;
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
+    const double DLT = m.DLT;
+    const double explicit_share = 1.0 - m.VERTICAL_IMPLICIT_WEIGHT(wb);
+    const bool with_rate = m.CONSTITUENTS_ON;
+    double* sweep = col(TRI_SWEEP, 1);
+
+    for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
+        const int I = m.CURRENT_SEGMENT;
+        const int kb = m.SEGMENT_BOTTOM_LAYER(I);
+        const ExplicitColumn E(m, I, explicit_share);
+        const double* old_field = col(TRANSPORT_OLD_FIELD, I);
+        double* x = col(TRANSPORT_NEW_FIELD, I);
+        const double* S = col(TRANSPORT_SOURCE_TERM, I);
+        const double* R = col(TRANSPORT_RATE_TERM, I);
+        const double* FH = col(m.HORIZ_TRANSPORT_FLUX, I);
+        const double* FHu = col(m.HORIZ_TRANSPORT_FLUX, I - 1);
+        const double* FV = col(VERT_TRANSPORT_FLUX, I);
+        double carried;
+        const double surface = E.surface(KT, FH, FHu, FV, S, old_field, carried);
+        if (m.SEGMENT_ONE_LAYER(I)) {
+            x[KT] = with_rate ? surface + DLT * R[KT] : surface;
+            for (int K = KT + 1; K <= kb; ++K) {
+                const double e = E.interior(K, FH, FHu, FV, S, old_field, carried);
+                x[K] = with_rate ? e + DLT * R[K] : e;
+            }
+            continue;
+        }
+        // Elimination and forward sweep together, the sweep taking each explicit value as it is
+        // computed; then the back substitution.
+        double* p = col(TC.TRI_PIVOT, I);
+        double* r = col(TC.TRI_RATIO, I);
+        const double* upper = col(TC.TRI_UPPER, I);
+        const double* lower = col(TRI_LOWER, I);
+        const double* diagonal = col(TRI_DIAGONAL, I);
+        p[KT] = diagonal[KT];
+        sweep[KT] = with_rate ? surface + DLT * R[KT] : surface;
+        for (int K = KT + 1; K <= kb; ++K) {
+            r[K] = lower[K] / p[K - 1];
+            p[K] = diagonal[K] - r[K] * upper[K - 1];
+            const double e = E.interior(K, FH, FHu, FV, S, old_field, carried);
+            sweep[K] = (with_rate ? e + DLT * R[K] : e) - r[K] * sweep[K - 1];
+        }
+        x[kb] = sweep[kb] / p[kb];
+        for (int K = kb - 1; K >= KT; --K) x[K] = (sweep[K] - upper[K] * x[K + 1]) / p[K];
     }
 }
 
@@ -677,7 +752,6 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
     const int KT = m.CURRENT_SURFACE_LAYER;
     const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
     const double DLT = m.DLT;
-    const double rdlt = 1.0 / DLT;
     const double explicit_share = 1.0 - m.VERTICAL_IMPLICIT_WEIGHT(wb);
     const bool with_rate = m.CONSTITUENTS_ON;
     const bool upwind = m.UPWIND_ON(wb);
@@ -719,13 +793,7 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
         const HorizontalFace* HFc = col(TC.HF, I);
         const VerticalFace* VFc = col(TC.VF, I);
         const double* Wc = col(m.VERTICAL_VELOCITY, I);
-        const double rdlx = 1.0 / m.SEGMENT_LENGTH(I);
-        const double* BH = col(m.CELL_AREA, I);
-        const double* BHR = col(m.INTERFACE_AREA, I);
-        const double* BHRu = col(m.INTERFACE_AREA, I - 1);
-        const double* B = col(m.CELL_BOTTOM_WIDTH, I);
-        const double a_face = m.SURFACE_FACE_AREA_NEW(I), a_face_up = m.SURFACE_FACE_AREA_NEW(I - 1);
-        const double a_old = m.SURFACE_CELL_AREA_OLD(I), a_new = m.SURFACE_CELL_AREA_NEW(I);
+        const ExplicitColumn E(m, I, explicit_share);
         const bool solve = !m.SEGMENT_ONE_LAYER(I);
         const double* upper = col(TC.TRI_UPPER, I);
         const double* pivot = col(TC.TRI_PIVOT, I);
@@ -766,21 +834,9 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
             double* x = new0 + at;
             const double* Sc = source0 + at;
             const double* R = rate0 + at;
-            const double surface =
-                ((fh[KT] * a_face - fhu[KT] * a_face_up + Sc[KT]) * rdlx + explicit_share * fv[KT] * B[KT] +
-                 old_field[KT] * a_old * rdlt) *
-                DLT / a_new;
-            // The advective term through a cell's upper face is that through the lower face of
-            // the cell above, carried down.
-            double carried = fv[KT] * B[KT];
-            auto interior = [&](int K) {
-                const double through_lower = fv[K] * B[K];
-                const double v = ((fh[K] * BHR[K] - fhu[K] * BHRu[K] + Sc[K]) * rdlx + old_field[K] * BH[K] * rdlt +
-                                  explicit_share * (through_lower - carried)) *
-                                 DLT / BH[K];
-                carried = through_lower;
-                return v;
-            };
+            double carried;
+            const double surface = E.surface(KT, fh, fhu, fv, Sc, old_field, carried);
+            auto interior = [&](int K) { return E.interior(K, fh, fhu, fv, Sc, old_field, carried); };
             if (!solve) {
                 x[KT] = with_rate ? surface + DLT * R[KT] : surface;
                 for (int K = KT + 1; K <= kb; ++K) x[K] = with_rate ? interior(K) + DLT * R[K] : interior(K);

@@ -103,6 +103,9 @@ public:
     void explicit_transport_update(Model& m);
     void vertical_implicit_coefficients(Model& m);
     void vertical_tridiagonal_solve(Model& m);
+    // Temperature pass: explicit_transport_update and vertical_tridiagonal_solve in one sweep
+    // over the columns (after vertical_implicit_coefficients), with the same results.
+    void explicit_update_and_solve(Model& m);
 
     // Bound fields (layer x segment views onto arrays the caller owns).
     View<double, 2> TRANSPORT_OLD_FIELD;    // value at the start of the step

@@ -266,13 +266,14 @@ TEST(TransportPasses, a_constituent_pass_refuses_coefficients_of_another_step) {
     EXPECT_THROW(c.solver.transport_constituents(m, c.solver.coefficients), std::logic_error);
 }
 
-// The sweep over all constituents of a branch gives, bit for bit, what one pass per constituent
+// The sweeps over the columns give, bit for bit, what the separate entries give: for the
+// temperature pass the update and solve, for the constituents what one pass per constituent
 // gives: the new concentrations of every active constituent, the inactive planes untouched, and
 // the face arrays left holding the last constituent's fluxes. The branch has a stepped bottom
 // (bottoms rising and falling, a one-layer and a two-layer column), an internal weir, flow both
 // ways, sources and kinetic rates, and fluxes already held by the faces the passes do not compute
 // (the end faces, the layers below a bottom, the bottom faces).
-TEST_P(TransportConservation, one_sweep_over_all_constituents_gives_each_constituent_pass) {
+TEST_P(TransportConservation, column_sweeps_give_the_separate_passes) {
     const ConservationCase cc = GetParam();
     std::mt19937 gen(777);
     std::uniform_real_distribution<double> uni(-1.0, 1.0);
@@ -311,6 +312,25 @@ TEST_P(TransportConservation, one_sweep_over_all_constituents_gives_each_constit
         }
     }
     c.temperature_step(30.0);
+    // The temperature pass's update and solve in one sweep give what the two entries give.
+    {
+        const Array<double, 2> t2 = m.T2, pivot = c.solver.coefficients.TRI_PIVOT,
+                               ratio = c.solver.coefficients.TRI_RATIO;
+        m.T2.fill(-99.0);
+        c.solver.coefficients.TRI_PIVOT.fill(0.0);
+        c.solver.coefficients.TRI_RATIO.fill(0.0);
+        c.solver.bind_temperature_fields(m, c.solver.coefficients);
+        c.solver.horizontal_advective_flux(m);
+        c.solver.vertical_advective_flux(m);
+        c.solver.vertical_implicit_coefficients(m);
+        c.solver.explicit_update_and_solve(m);
+        for (int I = c.first(); I <= c.last(); ++I)
+            for (int K = c.KT(); K <= bottoms[I - 1]; ++K) {
+                EXPECT_EQ(m.T2(K, I), t2(K, I)) << K << ", " << I;
+                EXPECT_EQ(c.solver.coefficients.TRI_PIVOT(K, I), pivot(K, I)) << K << ", " << I;
+                EXPECT_EQ(c.solver.coefficients.TRI_RATIO(K, I), ratio(K, I)) << K << ", " << I;
+            }
+    }
     // Fluxes the passes read but do not compute.
     for (int K = 1; K <= m.LAYER_COUNT; ++K) {
         m.HORIZ_TRANSPORT_FLUX(K, c.first() - 1) = 0.1 * uni(gen);
