@@ -252,6 +252,12 @@ TEST(TransportPasses, a_constituent_pass_refuses_coefficients_of_another_step) {
     c.solver.transport_grid_weights(m);
     m.CONSTITUENTS_ON = 1;
     EXPECT_THROW(c.solver.bind_constituent_fields(m, 2, c.solver.coefficients), std::logic_error);
+    // With no active constituent there is nothing to transport, and nothing is touched.
+    m.ACTIVE_CONSTITUENT_COUNT = 0;
+    m.HORIZ_TRANSPORT_FLUX.fill(0.25);
+    EXPECT_NO_THROW(c.solver.transport_constituents(m, c.solver.coefficients));
+    for (double v : m.HORIZ_TRANSPORT_FLUX) EXPECT_EQ(v, 0.25);
+    for (double v : m.CONSTITUENT_CONC_NEW) EXPECT_EQ(v, 0.0);
     c.temperature_step(100.0);
     EXPECT_NO_THROW(c.solver.bind_constituent_fields(m, 2, c.solver.coefficients));
     m.NIT += 1;
