@@ -748,6 +748,15 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
     if (n <= 0) return;
     if (!TC.built_in_step_of(m))
         throw std::logic_error("constituent transport bound to coefficients of another step");
+    // The face offsets and the scratch columns assume every constituent array has the layer x
+    // segment layout the solver was sized for.
+    for (const Array<double, 3>* a : {&m.CONSTITUENT_CONC_OLD, &m.CONSTITUENT_CONC_NEW,
+                                      &m.CONSTITUENT_EXT_SOURCE, &m.CONSTITUENT_KIN_RATE})
+        if (a->extent(1) != TC.HF.extent(1) || a->extent(2) != TC.HF.extent(2) ||
+            a->extent(3) != m.CONSTITUENT_CONC_OLD.extent(3))
+            throw std::logic_error("constituent arrays do not match the transport solver's layout");
+    if (n > SWEEP_PLANE_OFFSET.extent(1) || SWEEP_FLUX_UP.extent(1) != TC.HF.extent(1))
+        throw std::logic_error("more active constituents than the transport solver was sized for");
     const int wb = m.CURRENT_WB;
     const int KT = m.CURRENT_SURFACE_LAYER;
     const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;

@@ -268,6 +268,10 @@ TEST(TransportPasses, a_constituent_pass_refuses_coefficients_of_another_step) {
     m.ACTIVE_CONSTITUENT_COUNT = 1;
     m.ACTIVE_CONST_LIST(1) = 2;
     EXPECT_NO_THROW(c.solver.transport_constituents(m, c.solver.coefficients));
+    // More active constituents than the solver's scratch holds are refused, not written past.
+    m.ACTIVE_CONSTITUENT_COUNT = m.CONSTITUENT_COUNT + 1;
+    EXPECT_THROW(c.solver.transport_constituents(m, c.solver.coefficients), std::logic_error);
+    m.ACTIVE_CONSTITUENT_COUNT = 1;
     m.NIT += 1;
     EXPECT_THROW(c.solver.transport_constituents(m, c.solver.coefficients), std::logic_error);
 }
