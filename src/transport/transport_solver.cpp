@@ -852,9 +852,10 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
                 continue;
             }
             sweep[KT] = with_rate ? surface + DLT * R[KT] : surface;
-            for (int K = KT + 1; K <= kb; ++K) {
-                const double e = with_rate ? interior(K) + DLT * R[K] : interior(K);
-                sweep[K] = e - ratio[K] * sweep[K - 1];
+            if (with_rate) {
+                for (int K = KT + 1; K <= kb; ++K) sweep[K] = (interior(K) + DLT * R[K]) - ratio[K] * sweep[K - 1];
+            } else {
+                for (int K = KT + 1; K <= kb; ++K) sweep[K] = interior(K) - ratio[K] * sweep[K - 1];
             }
             x[kb] = sweep[kb] / pivot[kb];
             for (int K = kb - 1; K >= KT; --K) x[K] = (sweep[K] - upper[K] * x[K + 1]) / pivot[K];
