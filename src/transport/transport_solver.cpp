@@ -807,12 +807,39 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
         const double* upper = col(TC.TRI_UPPER, I);
         const double* pivot = col(TC.TRI_PIVOT, I);
         const double* ratio = col(TC.TRI_RATIO, I);
+        const bool fused = limited && vlimited && with_rate && solve && kb > KT;
 
         for (int j = 0; j < n; ++j) {
             const std::ptrdiff_t at = offset[j] + (I - 1) * L - 1;  // column I of the plane
             const double* phi = old0 + at;
             const double* fhu = up0 + j * LS;
             double* fv = lower0 + j * LS;
+
+            if (fused && faces_down) {
+                // The common case in one pass down the column: both faces of each cell, its
+                // explicit value and the forward sweep.
+                double* fhc = down0 + j * LS;
+                double* x = new0 + at;
+                const double* Sc = source0 + at;
+                const double* R = rate0 + at;
+                fhc[KT] = horizontal_limited(HFc[KT], phi + KT);
+                fv[KT] = vertical_limited(VFc[KT], phi + KT);
+                double carried;
+                sweep[KT] = E.surface(KT, fhc, fhu, fv, Sc, phi, carried) + DLT * R[KT];
+                for (int K = KT + 1; K <= kb - 1; ++K) {
+                    fhc[K] = horizontal_limited(HFc[K], phi + K);
+                    fv[K] = vertical_limited(VFc[K], phi + K);
+                    sweep[K] = (E.interior(K, fhc, fhu, fv, Sc, phi, carried) + DLT * R[K]) - ratio[K] * sweep[K - 1];
+                }
+                fhc[kb] = horizontal_limited(HFc[kb], phi + kb);
+                fv[kb] = FV[kb];
+                sweep[kb] = (E.interior(kb, fhc, fhu, fv, Sc, phi, carried) + DLT * R[kb]) - ratio[kb] * sweep[kb - 1];
+                if (kd > kb)
+                    for (int K = kb + 1; K <= kd; ++K) fhc[K] = FH[K];
+                x[kb] = sweep[kb] / pivot[kb];
+                for (int K = kb - 1; K >= KT; --K) x[K] = (sweep[K] - upper[K] * x[K + 1]) / pivot[K];
+                continue;
+            }
 
             // Downstream faces; those not computed (the branch's last face, the layers below the
             // bottom) keep the flux the face array holds.

@@ -209,6 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, TransportConservation,
                          testing::Values(ConservationCase{Scheme::Upwind, 0.0},
                                          ConservationCase{Scheme::Quickest, 0.55},
                                          ConservationCase{Scheme::Ultimate, 1.0},
+                                         ConservationCase{Scheme::Ultimate, 0.55},
                                          ConservationCase{Scheme::Quickest, 0.0}));
 
 TEST(TransportPasses, constituents_reuse_the_temperature_coefficients_and_temperature_has_no_rate) {
