@@ -322,13 +322,14 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
             f.iL = static_cast<std::int32_t>(oL * L);
             f.iM = static_cast<std::int32_t>(oM * L);
             f.iR = static_cast<std::int32_t>(oR * L);
-            f.cL = dl - u * fl;
-            f.cM = dm - u * fm;
-            f.cR = dr - u * fr;
             f.u = u;
             f.C = C;
             if (!limited) {
-                FHc[K] = (dl - u * fl) * phiL + (dm - u * fm) * phiM + (dr - u * fr) * phiR;
+                // The flux weights serve the unlimited schemes only.
+                f.cL = dl - u * fl;
+                f.cM = dm - u * fm;
+                f.cR = dr - u * fr;
+                FHc[K] = f.cL * phiL + f.cM * phiM + f.cR * phiR;
             } else {
                 const double phif = fl * phiL + fm * phiM + fr * phiR;
                 const NodeFactors& nf = forward ? node_i : node_next;
