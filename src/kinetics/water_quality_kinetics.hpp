@@ -104,6 +104,16 @@ public:
     Array<double, 2> ZOO_FALL_FACTOR;  // zooplankton falling-limb factor [-]
     Array<double, 2> ZOO_FOOD;         // food available to zooplankton [g m-3]
 
+    // The entries that set the cells of their flux planes outside the active layers to 0, and for
+    // each entry and segment the surface and bottom layers of its last run: the cells above that
+    // surface and below that bottom are 0 since then (0: not yet run, every cell is cleared).
+    enum ClearingEntry : int {
+        CLEARS_PHOSPHATE = 1, CLEARS_AMMONIUM, CLEARS_NITRATE, CLEARS_SETTLING, CLEARS_OXYGEN,
+        CLEARS_LABILE_DOM, CLEARING_ENTRY_COUNT = CLEARS_LABILE_DOM
+    };
+    Array<int, 2> CLEARED_TOP;     // (entry, segment)
+    Array<int, 2> CLEARED_BOTTOM;  // (entry, segment)
+
     // Saved between calls of the ammonium and nitrate terms
     double NH4_PREFERENCE = 0.0;  // ammonium preference factor of algal nitrogen uptake [-]
     double NO3_PREFERENCE = 0.0;  // nitrate preference factor [-]
