@@ -10,6 +10,7 @@
 namespace kx {
 
 struct Model;
+struct OxygenPlanes;
 
 class WaterQualityKinetics {
 public:
@@ -61,6 +62,7 @@ public:
     void reaeration_coefficient(Model& m);
     // Oxygen rate and fluxes of one segment of the current branch, with the surface saturation.
     void dissolved_oxygen_column(Model& m, int I, double saturation);
+    void dissolved_oxygen_column(Model& m, const OxygenPlanes& planes, int I, double saturation);
     Array<ReaerationFormula, 1> REAERATION_FORMULA;  // formula of each water body
     double DO_SATURATION = 0.0;  // oxygen saturation of the last surface cell handled [g m-3]
     // ---- end of oxygen-carbon group ----
