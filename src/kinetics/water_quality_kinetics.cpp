@@ -30,6 +30,7 @@ void WaterQualityKinetics::allocate(const Model& m) {
     ZOO_FOOD.allocate(L, S);
     CLEARED_TOP.allocate(CLEARING_ENTRY_COUNT, S);
     CLEARED_BOTTOM.allocate(CLEARING_ENTRY_COUNT, S);
+    DERIVED_PLANE_CLEARED.fill(false);
     NH4_PREFERENCE = 0.0;
     NO3_PREFERENCE = 0.0;
 }

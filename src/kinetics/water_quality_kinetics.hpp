@@ -4,6 +4,8 @@
 // per-step entries are added with the kinetics themselves.
 #pragma once
 
+#include <array>
+
 #include "common/array.hpp"
 #include "kinetics/derived_constituents.hpp"
 
@@ -111,10 +113,14 @@ public:
     // surface and below that bottom are 0 since then (0: not yet run, every cell is cleared).
     enum ClearingEntry : int {
         CLEARS_PHOSPHATE = 1, CLEARS_AMMONIUM, CLEARS_NITRATE, CLEARS_SETTLING, CLEARS_OXYGEN,
-        CLEARS_LABILE_DOM, CLEARING_ENTRY_COUNT = CLEARS_LABILE_DOM
+        CLEARS_LABILE_DOM, CLEARS_DERIVED_PRODUCTION, CLEARS_DERIVED_CHLOROPHYLL, CLEARS_DERIVED_TOTAL_ALGAE,
+        CLEARS_DERIVED_TSS, CLEARING_ENTRY_COUNT = CLEARS_DERIVED_TSS
     };
     Array<int, 2> CLEARED_TOP;     // (entry, segment)
     Array<int, 2> CLEARED_BOTTOM;  // (entry, segment)
+    // The accumulated derived planes (production, chlorophyll, total algae, suspended solids)
+    // cleared in every cell since the component was allocated.
+    std::array<bool, 4> DERIVED_PLANE_CLEARED{};
 
     // Saved between calls of the ammonium and nitrate terms
     double NH4_PREFERENCE = 0.0;  // ammonium preference factor of algal nitrogen uptake [-]
