@@ -5,6 +5,7 @@
 #include "kinetics/organic_matter_kinetics.hpp"
 
 #include "kinetics/kinetic_fluxes.hpp"
+#include "kinetics/kinetic_planes.hpp"
 #include "state/model.hpp"
 
 namespace kx {
@@ -23,27 +24,40 @@ double net_sinking(const Model& m, const View<double, 2>& c, double w, int K, in
 
 void WaterQualityKinetics::labile_dom_kinetics(Model& m) {
     const int KT = m.CURRENT_SURFACE_LAYER;
+    const int L = m.LAYER_COUNT;
     const int NA = m.ALGAL_GROUP_COUNT;
     const int NE = m.EPIPHYTON_GROUP_COUNT;
     const Array<View<double, 2>, 1>& F = m.KINETIC_FLUX_VIEW;
-    clear_fluxes(m, LDOM_ALGAL_MORTALITY);
-    clear_fluxes(m, LDOM_EPI_MORTALITY);
+    double* const algal_mortality = plane(F(LDOM_ALGAL_MORTALITY), L);
+    double* const epi_mortality = plane(F(LDOM_EPI_MORTALITY), L);
+    const double* const decay = plane(F(LDOM_DECAY), L);
+    const double* const to_rdom = plane(F(LDOM_TO_RDOM), L);
+    double* const rate = plane(m.LDOM_KIN_RATE, L);
+    const auto algae = group_planes(m.ALGAE_CONC, L);
+    const auto mortality_term = group_planes(m.ALGAL_MORTALITY_TERM, L);
+    const auto excretion_term = group_planes(m.ALGAL_EXCRETION_TERM, L);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        const std::ptrdiff_t c = column_offset(I, L);
+        // The summed terms hold 0 outside the active layers.
+        clear_inactive({algal_mortality, epi_mortality}, c, KT, KB, L, CLEARED_TOP(CLEARS_LABILE_DOM, I),
+                       CLEARED_BOTTOM(CLEARS_LABILE_DOM, I));
         for (int K = KT; K <= KB; ++K) {
+            const std::ptrdiff_t n = c + K;
+            double algal = 0.0;
             for (int JA = 1; JA <= NA; ++JA) {
-                F(LDOM_ALGAL_MORTALITY)(K, I) +=
-                    ((1.0 - m.ALGAL_POM_FRACTION(JA)) * m.ALGAL_MORTALITY_TERM(K, I, JA) + m.ALGAL_EXCRETION_TERM(K, I, JA)) *
-                    m.ALGAE_CONC(K, I, JA);
+                algal += ((1.0 - m.ALGAL_POM_FRACTION(JA)) * mortality_term.at(JA)[n] + excretion_term.at(JA)[n]) *
+                         algae.at(JA)[n];
             }
+            double epi = 0.0;
             for (int JE = 1; JE <= NE; ++JE) {
-                F(LDOM_EPI_MORTALITY)(K, I) +=
-                    ((1.0 - m.EPI_POM_FRACTION(JE)) * m.EPI_MORTALITY_TERM(K, I, JE) + m.EPI_EXCRETION_TERM(K, I, JE)) *
-                    m.EPI_CONCENTRATION(K, I, JE);
+                epi += ((1.0 - m.EPI_POM_FRACTION(JE)) * m.EPI_MORTALITY_TERM(K, I, JE) + m.EPI_EXCRETION_TERM(K, I, JE)) *
+                       m.EPI_CONCENTRATION(K, I, JE);
             }
-            m.LDOM_KIN_RATE(K, I) = F(LDOM_ALGAL_MORTALITY)(K, I) + F(LDOM_EPI_MORTALITY)(K, I) -
-                                    F(LDOM_DECAY)(K, I) - F(LDOM_TO_RDOM)(K, I);
+            algal_mortality[n] = algal;
+            epi_mortality[n] = epi;
+            rate[n] = algal + epi - decay[n] - to_rdom[n];
         }
     }
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
@@ -128,19 +142,26 @@ void WaterQualityKinetics::zooplankton_kinetics(Model& m) {
 
 void WaterQualityKinetics::algae_kinetics(Model& m, int group) {
     const int KT = m.CURRENT_SURFACE_LAYER;
+    const int L = m.LAYER_COUNT;
     const int JA = group;
     // The fifth and sixth algal process terms hold the group's net settling and its loss to
     // zooplankton grazing, both in g m-3 s-1.
-    const View<double, 3>& net_settling_rate = m.ALGAL_SETTLING_IN;
-    const View<double, 3>& grazing_loss = m.ALGAL_SETTLING_OUT;
+    const double* const growth = plane(m.ALGAL_GROWTH_TERM, JA, L);
+    const double* const excretion = plane(m.ALGAL_EXCRETION_TERM, JA, L);
+    const double* const mortality = plane(m.ALGAL_MORTALITY_TERM, JA, L);
+    const double* const respiration = plane(m.ALGAL_RESP_TERM, JA, L);
+    const double* const net_settling_rate = plane(m.ALGAL_SETTLING_IN, JA, L);
+    const double* const grazing_loss = plane(m.ALGAL_SETTLING_OUT, JA, L);
+    const double* const algae = plane(m.ALGAE_CONC, JA, L);
+    double* const rate = plane(m.ALGAE_KIN_RATE, JA, L);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        const std::ptrdiff_t c = column_offset(I, L);
         for (int K = KT; K <= KB; ++K) {
-            m.ALGAE_KIN_RATE(K, I, JA) = (m.ALGAL_GROWTH_TERM(K, I, JA) - m.ALGAL_EXCRETION_TERM(K, I, JA) -
-                                          m.ALGAL_MORTALITY_TERM(K, I, JA) - m.ALGAL_RESP_TERM(K, I, JA)) *
-                                             m.ALGAE_CONC(K, I, JA) +
-                                         net_settling_rate(K, I, JA) - grazing_loss(K, I, JA);
+            const std::ptrdiff_t n = c + K;
+            rate[n] = (growth[n] - excretion[n] - mortality[n] - respiration[n]) * algae[n] + net_settling_rate[n] -
+                      grazing_loss[n];
         }
     }
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;

@@ -354,12 +354,13 @@ TEST(NutrientKinetics, GroupSumsOfCellsLeftByTheSurfaceOrTheBottomAreClearedAgai
     struct Case {
         const char* name;
         void (WaterQualityKinetics::*entry)(Model&);
-        int flux;  // the algal growth sum of the entry
+        int flux;  // a sum over the algal groups that the entry forms
     };
     const Case cases[] = {
         {"phosphate", &WaterQualityKinetics::phosphate_kinetics, 4},
         {"ammonium", &WaterQualityKinetics::ammonium_kinetics, 18},
         {"nitrate", &WaterQualityKinetics::nitrate_kinetics, 30},
+        {"labile DOM", &WaterQualityKinetics::labile_dom_kinetics, 47},  // algal mortality and excretion
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
