@@ -40,23 +40,29 @@ double ammonium_preference(int formula, double nh4, double no3, double half_sat,
 void WaterQualityKinetics::generic_constituent_kinetics(Model& m, int generic) {
     const int JW = m.CURRENT_WB;
     const int KT = m.CURRENT_SURFACE_LAYER;
+    const int L = m.LAYER_COUNT;
     const double theta = m.GENERIC_TEMP_COEFF(generic);
     const double k0 = m.GENERIC_ZERO_ORDER_RATE(generic);   // [g m-3 s-1]
     const double k1 = m.GENERIC_FIRST_ORDER_RATE(generic);  // [s-1]
     const double w = m.GENERIC_SETTLING(generic);           // [m s-1]
-    const View<double, 3>& C = m.GENERIC_CONC;
-    const View<double, 3>& R = m.GENERIC_KIN_RATE;
+    const double* const C = plane(m.GENERIC_CONC, generic, L);
+    double* const R = plane(m.GENERIC_KIN_RATE, generic, L);
+    const double* const T2 = plane(m.T2, L);
+    const double* const W = plane(m.CELL_WIDTH, L);
+    const double* const H = column_ptr(m.LAYER_THICKNESS, JW);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const int KTI = m.SEGMENT_SURFACE_LAYER(I);
+        const std::ptrdiff_t c = column_offset(I, L);
         for (int K = KT; K <= KB; ++K) {
-            const double phi = theta != 0.0 ? std::pow(theta, m.T2(K, I) - REFERENCE_TEMPERATURE) : 1.0;
-            const double decay = k0 + k1 * phi * C(K, I, generic);
+            const std::ptrdiff_t n = c + K;
+            const double phi = theta != 0.0 ? std::pow(theta, T2[n] - REFERENCE_TEMPERATURE) : 1.0;
+            const double decay = k0 + k1 * phi * C[n];
             if (K == KT) {
-                R(K, I, generic) = -(decay + w * C(K, I, generic) * m.CELL_WIDTH(KTI, I) / m.SURFACE_CELL_AREA_OLD(I));
+                R[n] = -(decay + w * C[n] * W[c + KTI] / m.SURFACE_CELL_AREA_OLD(I));
             } else {
-                R(K, I, generic) = w * (C(K - 1, I, generic) - C(K, I, generic)) / m.LAYER_THICKNESS(K, JW) - decay;
+                R[n] = w * (C[n - 1] - C[n]) / H[K] - decay;
             }
         }
     }
@@ -66,16 +72,21 @@ void WaterQualityKinetics::generic_constituent_kinetics(Model& m, int generic) {
 void WaterQualityKinetics::suspended_solids_kinetics(Model& m, int group) {
     const int JW = m.CURRENT_WB;
     const int KT = m.CURRENT_SURFACE_LAYER;
+    const int L = m.LAYER_COUNT;
     const double w = m.SOLIDS_SETTLING(group);  // [m s-1]
-    const View<double, 3>& C = m.SOLIDS_CONC;
-    const View<double, 3>& R = m.SOLIDS_KIN_RATE;
+    const double* const C = plane(m.SOLIDS_CONC, group, L);
+    double* const R = plane(m.SOLIDS_KIN_RATE, group, L);
+    const double* const W = plane(m.CELL_WIDTH, L);
+    const double* const H = column_ptr(m.LAYER_THICKNESS, JW);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const int KTI = m.SEGMENT_SURFACE_LAYER(I);
-        R(KT, I, group) = -w * C(KT, I, group) * m.CELL_WIDTH(KTI, I) / m.SURFACE_CELL_AREA_OLD(I);
+        const std::ptrdiff_t c = column_offset(I, L);
+        R[c + KT] = -w * C[c + KT] * W[c + KTI] / m.SURFACE_CELL_AREA_OLD(I);
         for (int K = KT + 1; K <= KB; ++K) {
-            R(K, I, group) = w * (C(K - 1, I, group) - C(K, I, group)) / m.LAYER_THICKNESS(K, JW);
+            const std::ptrdiff_t n = c + K;
+            R[n] = w * (C[n - 1] - C[n]) / H[K];
         }
     }
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;

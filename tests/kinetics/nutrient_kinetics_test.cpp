@@ -361,12 +361,14 @@ TEST(NutrientKinetics, GroupSumsOfCellsLeftByTheSurfaceOrTheBottomAreClearedAgai
         {"ammonium", &WaterQualityKinetics::ammonium_kinetics, 18},
         {"nitrate", &WaterQualityKinetics::nitrate_kinetics, 30},
         {"labile DOM", &WaterQualityKinetics::labile_dom_kinetics, 47},  // algal mortality and excretion
+        {"labile POM", &WaterQualityKinetics::labile_pom_kinetics, 52},  // algal mortality
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
         KineticColumn c(GENERICS);
         Model& m = c.m();
         set_worked_rates(c);
+        m.ALGAL_POM_FRACTION(1) = 0.6;
         const int I = 2;
         (c.kinetics.*t.entry)(m);
         const double top = c.flux(t.flux, 2, I);
