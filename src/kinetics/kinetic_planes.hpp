@@ -58,4 +58,17 @@ inline void clear_inactive(std::initializer_list<double*> planes, std::ptrdiff_t
     bottom = KB;
 }
 
+// Sums a term over the groups 1..groups into s[top..bottom], group by group: 0 + term(1, n) +
+// term(2, n) + ..., in this order, as a sum cleared to 0 and added to; 0 without groups.
+template <typename Term>
+void group_sum(double* s, std::ptrdiff_t top, std::ptrdiff_t bottom, int groups, Term term) {
+    if (groups < 1) {
+        for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] = 0.0;
+        return;
+    }
+    for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] = 0.0 + term(1, n);
+    for (int g = 2; g <= groups; ++g)
+        for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] += term(g, n);
+}
+
 }  // namespace kx

@@ -137,6 +137,11 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
     const auto algae = group_planes(m.ALGAE_CONC, L);
     const auto algal_growth_term = group_planes(m.ALGAL_GROWTH_TERM, L);
     const auto algal_resp_term = group_planes(m.ALGAL_RESP_TERM, L);
+    const auto epiphyton = group_planes(m.EPI_CONCENTRATION, L);
+    const auto epi_growth_term = group_planes(m.EPI_GROWTH_TERM, L);
+    const auto epi_resp_term = group_planes(m.EPI_RESP_TERM, L);
+    const auto cbod_term = group_planes(m.CBOD_DECAY_TERM, L);
+    const auto bod = group_planes(m.BOD_CONC, L);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
@@ -144,29 +149,29 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
         // The summed terms hold 0 outside the active layers.
         clear_inactive({f_algal_growth, f_algal_resp, f_epi_growth, f_epi_resp, cbod_release}, c, KT, KB, L,
                        CLEARED_TOP(CLEARS_PHOSPHATE, I), CLEARED_BOTTOM(CLEARS_PHOSPHATE, I));
+        // The sums over the groups, group by group over the column.
+        const std::ptrdiff_t top = c + KT, bottom = c + KB;
+        group_sum(cbod_release, top, bottom, NB, [&](int g, std::ptrdiff_t n) {
+            return cbod_term.at(g)[n] * bod.at(g)[n] * m.CBOD_P_RATIO(g);
+        });
+        group_sum(f_algal_growth, top, bottom, NA, [&](int g, std::ptrdiff_t n) {
+            return algal_growth_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_P_FRACTION(g));
+        });
+        group_sum(f_algal_resp, top, bottom, NA, [&](int g, std::ptrdiff_t n) {
+            return algal_resp_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_P_FRACTION(g));
+        });
+        group_sum(f_epi_growth, top, bottom, NE, [&](int g, std::ptrdiff_t n) {
+            return epi_growth_term.at(g)[n] * (epiphyton.at(g)[n] * m.EPI_P_FRACTION(g));
+        });
+        group_sum(f_epi_resp, top, bottom, NE, [&](int g, std::ptrdiff_t n) {
+            return epi_resp_term.at(g)[n] * (epiphyton.at(g)[n] * m.EPI_P_FRACTION(g));
+        });
         double dissolved_above = 0.0;  // dissolved phosphate of the cell above [g m-3]
         for (int K = KT; K <= KB; ++K) {
             const std::ptrdiff_t n = c + K;
-            double cbod = 0.0;
-            for (int JB = 1; JB <= NB; ++JB)
-                cbod += m.CBOD_DECAY_TERM(K, I, JB) * m.BOD_CONC(K, I, JB) * m.CBOD_P_RATIO(JB);
-            double algal_growth = 0.0, algal_resp = 0.0;
-            for (int JA = 1; JA <= NA; ++JA) {
-                const double a = algae.at(JA)[n] * m.ALGAL_P_FRACTION(JA);
-                algal_growth += algal_growth_term.at(JA)[n] * a;
-                algal_resp += algal_resp_term.at(JA)[n] * a;
-            }
-            double epi_growth = 0.0, epi_resp = 0.0;
-            for (int JE = 1; JE <= NE; ++JE) {
-                const double e = m.EPI_CONCENTRATION(K, I, JE) * m.EPI_P_FRACTION(JE);
-                epi_growth += m.EPI_GROWTH_TERM(K, I, JE) * e;
-                epi_resp += m.EPI_RESP_TERM(K, I, JE) * e;
-            }
-            cbod_release[n] = cbod;
-            f_algal_growth[n] = algal_growth;
-            f_algal_resp[n] = algal_resp;
-            f_epi_growth[n] = epi_growth;
-            f_epi_resp[n] = epi_resp;
+            const double cbod = cbod_release[n];
+            const double algal_growth = f_algal_growth[n], algal_resp = f_algal_resp[n];
+            const double epi_growth = f_epi_growth[n], epi_resp = f_epi_resp[n];
             const double epi_net = epi_resp - epi_growth;
             const double algal_net = algal_resp - algal_growth;
             const double zoo = zoo_p * zoo_resp_term[n] * zoo_conc[n];
