@@ -2,8 +2,8 @@
 #include "hydro/eddy_viscosity.hpp"
 
 #include <cmath>
-#include <limits>
 
+#include "hydro/last_argument.hpp"
 #include "state/constants.hpp"
 
 namespace kx {
@@ -105,23 +105,12 @@ inline double undamped_viscosity(const FaceColumns& c, int KT, double L_MAX_SQ, 
     return NU0;
 }
 
-// exp of the damping exponent, taken again only for a new exponent: the same exponent gives the
-// same bits. Neighbouring interfaces often share the exponent (the cap of strongly stratified
-// ones).
-class DampingFactor {
-  public:
-    double operator()(double exponent) {
-        if (!(exponent == last_exponent)) {
-            last_exponent = exponent;
-            last_factor = std::exp(exponent);
-        }
-        return last_factor;
-    }
-
-  private:
-    double last_exponent = std::numeric_limits<double>::quiet_NaN();
-    double last_factor = 0.0;
-};
+// The damping factor exp of the damping exponent; neighbouring interfaces often share the
+// exponent (the cap of strongly stratified ones), which then costs one call.
+inline auto damping_factor_of_exponent() {
+    return LastArgument([](double exponent) { return std::exp(exponent); });
+}
+using DampingFactor = decltype(damping_factor_of_exponent());
 
 // Damping of the undamped viscosity NU0 by the Richardson number of interface K of face c, whose
 // spacing is dz [m], with the floors: sets the viscosity and the diffusivity of the interface.
@@ -166,7 +155,7 @@ void face_viscosities(Model& m) {
     const double* H = column_ptr(m.LAYER_THICKNESS, JW);
     const double* DZI = column_ptr(m.LAYER_INTERFACE_SPACING, JW);
 
-    DampingFactor damping_factor;
+    DampingFactor damping_factor = damping_factor_of_exponent();
     for (int I = IU - 1; I <= ID; ++I) {
         const int kbmin = KBMIN(I);
         // A face beside a column without cells (a layer-2 width of 0) has no water to shear.
