@@ -192,7 +192,6 @@ class BranchVelocities : BranchStep, MomentumTerms {
         if (m.IMPLICIT_VERT_VISCOSITY(JW)) {
             // The systems of one face, indexed by the layer.
             double* VD = m.VISC_DIAGONAL.data() - 1;
-            double* VR = m.VISC_RHS.data() - 1;
             double* VSR = m.VISC_SWEEP_RHS.data() - 1;
             const double* AVH = column_ptr(m.LAYER_INTERFACE_SPACING, JW);
             for (int I = IUT; I <= IDT - 1; ++I) {
@@ -210,9 +209,9 @@ class BranchVelocities : BranchStep, MomentumTerms {
                 const double T =
                     SFAN(I) / m.SURFACE_FACE_THICKNESS(I);  // width of the surface face [m]
                 const double S = m.SURFACE_LOWER_SPACING(I) + m.SURFACE_LOWER_SPACING(I + 1);
-                for (int K = KT; K <= Kb; ++K) VR[K] = Uc[K];
                 // Area of face K at the end of the step [m2].
                 auto A2c = [&](int K) { return K == KT ? SFAN(I) : IAc[K]; };
+                const int kbmin = KBMIN(I);
 
                 UPPER[KT] = 0.0;
                 LOWER[KT] = -(DLT / SFAN(I)) * (T + BRc[KT + 1]) * AZc[KT] / S;
@@ -220,24 +219,34 @@ class BranchVelocities : BranchStep, MomentumTerms {
                 UPPER[KT + 1] = -(T + BRc[KT + 1]) * (DLT / A2c(KT + 1)) * AZc[KT] / S;
                 LOWER[KT + 1] = -(BRc[KT + 1] + BRc[KT + 2]) * (DLT / A2c(KT + 1)) * AZc[KT + 1] /
                                 (2.0 * AVH[KT + 1]);
+                if (Kb > KT + 1) VD[KT + 1] = 1.0 - (UPPER[KT + 1] + LOWER[KT + 1]);
+                // The rows between the second and the last, each with its diagonal; the width sum
+                // and the doubled spacing of an interface serve the rows above and below it.
+                double width_above = BRc[KT + 1] + BRc[KT + 2];
+                double spacing_above = 2.0 * AVH[KT + 1];
                 for (int K = KT + 2; K <= Kb - 1; ++K) {
                     const double r = DLT / IAc[K];
-                    UPPER[K] = -(BRc[K - 1] + BRc[K]) * r * AZc[K - 1] / (2.0 * AVH[K - 1]);
-                    LOWER[K] = -(BRc[K] + BRc[K + 1]) * r * AZc[K] / (2.0 * AVH[K]);
+                    const double width_below = BRc[K] + BRc[K + 1];
+                    const double spacing_below = 2.0 * AVH[K];
+                    UPPER[K] = -width_above * r * AZc[K - 1] / spacing_above;
+                    LOWER[K] = -width_below * r * AZc[K] / spacing_below;
+                    VD[K] = 1.0 - (UPPER[K] + LOWER[K]);
+                    width_above = width_below;
+                    spacing_above = spacing_below;
                 }
                 UPPER[Kb] = -(DLT / A2c(Kb)) * (BRc[Kb - 1] + BRc[Kb]) * AZc[Kb - 1] /
                             (Kb > KT + 1 ? 2.0 * AVH[Kb - 1] : S);
                 LOWER[Kb] = 0.0;
-                for (int K = KT + 1; K <= Kb; ++K) VD[K] = 1.0 - (UPPER[K] + LOWER[K]);
+                if (Kb > KT) VD[Kb] = 1.0 - (UPPER[Kb] + LOWER[Kb]);
 
-                // Solved down to the face's bottom only.
-                const int kbmin = KBMIN(I);
+                // Solved down to the face's bottom only; the right-hand side is the velocity
+                // before the solution.
                 VSD[KT] = VD[KT];
-                VSR[KT] = VR[KT];
+                VSR[KT] = Uc[KT];
                 for (int K = KT + 1; K <= kbmin; ++K) {
                     const double r = UPPER[K] / VSD[K - 1];
                     VSD[K] = VD[K] - r * LOWER[K - 1];
-                    VSR[K] = VR[K] - r * VSR[K - 1];
+                    VSR[K] = Uc[K] - r * VSR[K - 1];
                 }
                 Uc[kbmin] = VSR[kbmin] / VSD[kbmin];
                 for (int K = kbmin - 1; K >= KT; --K)
