@@ -286,15 +286,25 @@ class BranchVelocities : BranchStep, MomentumTerms {
         }
         Q(start) = FVF(start);
         for (int I = start + direction; direction > 0 ? I <= last : I >= last; I += direction) {
+            const double* CVSc = column_ptr(CVS, I);
+            const int kb = KB(I);
             double s = 0.0;
-            for (int K = KT; K <= KB(I); ++K) s += CVS(K, I);
+            for (int K = KT; K <= kb; ++K) s += CVSc[K];
             CSS(I) = s;
+            double* Uc = column_ptr(U, I);
+            const double* IAc = column_ptr(IA, I);
+            const std::uint8_t* WEIRc = column_ptr(WEIR, I);
+            const int kbmin = KBMIN(I);
             double f = 0.0;
             double area = 0.0;  // open face area [m2]
-            for (int K = KT; K <= KBMIN(I); ++K) {
-                if (WEIR(K, I)) continue;
-                f += U(K, I) * A2(K, I);
-                area += A2(K, I);
+            if (!WEIRc[KT]) {
+                f += Uc[KT] * SFAN(I);
+                area += SFAN(I);
+            }
+            for (int K = KT + 1; K <= kbmin; ++K) {
+                if (WEIRc[K]) continue;
+                f += Uc[K] * IAc[K];
+                area += IAc[K];
             }
             FVF(I) = f;
             if (direction > 0)
@@ -308,7 +318,7 @@ class BranchVelocities : BranchStep, MomentumTerms {
                        CSS(I + 1);
             // A face closed in every layer by internal weirs has no area to correct.
             const double du = area != 0.0 ? (Q(I) - f) / area : 0.0;
-            for (int K = KT; K <= KBMIN(I); ++K) U(K, I) = WEIR(K, I) ? 0.0 : U(K, I) + du;
+            for (int K = KT; K <= kbmin; ++K) Uc[K] = WEIRc[K] ? 0.0 : Uc[K] + du;
         }
     }
 
