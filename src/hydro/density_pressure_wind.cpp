@@ -120,11 +120,10 @@ class BranchDensityPressureWind : BranchStep {
         const double LN_HEIGHT = std::log(100.0 * m.WIND_HEIGHT(JW));
         const bool profile = m.WIND_PROFILE_ON(JW) != 0;
         // The same wind over every segment, and the floor of the decay exponent in the deep
-        // layers, repeat the argument of the powers and exponentials.
+        // layers, repeat the argument of the powers and exponentials; the power of a segment's
+        // fetch is kept with the fetch it was taken of and taken again when that changes.
         auto wind_power =
             LastArgument([](double W10) { return std::pow(W10, WAVE_PERIOD_WIND_EXP); });
-        auto fetch_power =
-            LastArgument([](double F) { return std::pow(F, WAVE_PERIOD_FETCH_EXP); });
         auto decay = LastArgument([](double x) { return std::exp(x); });
         for (int I = IU - 1; I <= ID + 1; ++I) {
             double W10 = WIND * m.WIND_SHELTERING(I) * LN_TEN_METRES_OVER_ROUGHNESS / LN_HEIGHT;
@@ -155,7 +154,7 @@ class BranchDensityPressureWind : BranchStep {
 
             // Wind waves carry the stress down; with no wind the factor is exp(-30).
             const double period =
-                W10 == 0.0 ? 0.0 : WAVE_PERIOD_COEFF * fetch_power(fetch) * wind_power(W10);
+                W10 == 0.0 ? 0.0 : WAVE_PERIOD_COEFF * fetch_power(I, fetch) * wind_power(W10);
             const double rate = -(8.0 * PI * PI) / (period * g * period + DENOMINATOR_GUARD);
             m.WAVE_PERIOD = period;
             m.WAVE_DECAY_RATE = rate;
@@ -179,6 +178,18 @@ class BranchDensityPressureWind : BranchStep {
     }
 
   private:
+    // The fetch to the power of the wave period, of segment I: the same fetch gives the same
+    // bits, so it is taken again only when the fetch changes (with the wind direction).
+    double fetch_power(int I, double fetch) {
+        double& seen = m.WIND_FETCH_SEEN(I);
+        double& power = m.WIND_FETCH_POWER(I);
+        if (!(fetch == seen)) {
+            seen = fetch;
+            power = std::pow(fetch, WAVE_PERIOD_FETCH_EXP);
+        }
+        return power;
+    }
+
     // Momentum and lateral flow of the branch ends that join segment I.
     void junctions(int I) {
         const int WB_FIRST = m.WB_FIRST_BRANCH(JW);
