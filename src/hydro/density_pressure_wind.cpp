@@ -61,39 +61,21 @@ class BranchDensityPressureWind : BranchStep {
           JXM(m.JUNCTION_X_MOMENTUM),
           JLF(m.JUNCTION_LATERAL_FLOW) {}
 
-    // Densities of every column, the boundary columns included.
-    void densities() {
+    // Densities of every column, the boundary columns included, and the hydrostatic pressure at
+    // the bottom of each cell; the surface layer counts with its nominal thickness.
+    void densities_and_pressure() {
         const bool fresh = m.FRESH_WATER(JW) != 0;
         const bool salt = m.SALT_WATER(JW) != 0;
         const bool suspended = m.SUSPENDED_SOLIDS_ON;
-        for (int I = IU - 1; I <= ID + 1; ++I) {
-            const double* Tc = column_ptr(T, I);
-            const double* DSc = column_ptr(DS, I);
-            const double* TSSc = column_ptr(TSS, I);
-            double* RHOc = column_ptr(RHO, I);
-            const int kb = KB(I);
-            for (int K = KT; K <= kb; ++K)
-                RHOc[K] = water_density(Tc[K], floor_zero(DSc[K]), floor_zero(TSSc[K]), fresh,
-                                        salt, suspended);
-        }
+        // The switches are fixed for the loop, so that a quantity that does not enter the
+        // density is not read.
+        if (fresh)
+            suspended ? columns<true, false, true>() : columns<true, false, false>();
+        else if (salt)
+            suspended ? columns<false, true, true>() : columns<false, true, false>();
+        else
+            suspended ? columns<false, false, true>() : columns<false, false, false>();
         m.CURRENT_SEGMENT = ID + 2;
-    }
-
-    // Hydrostatic pressure at the bottom of each cell; the surface layer counts with its nominal
-    // thickness.
-    void hydrostatic_pressure() {
-        const double* Hc = column_ptr(m.LAYER_THICKNESS, JW);
-        for (int I = IU - 1; I <= ID + 1; ++I) {
-            const double* RHOc = column_ptr(RHO, I);
-            double* Pc = column_ptr(P, I);
-            const int kb = KB(I);
-            double p = g * RHOc[KT] * Hc[KT] * COSA;
-            Pc[KT] = p;
-            for (int K = KT + 1; K <= kb; ++K) {
-                p = p + g * RHOc[K] * Hc[K] * COSA;
-                Pc[K] = p;
-            }
-        }
     }
 
     // Pressure-gradient force at every face.
@@ -256,6 +238,30 @@ class BranchDensityPressureWind : BranchStep {
         }
     }
 
+    template <bool fresh, bool salt, bool suspended>
+    void columns() {
+        const double* Hc = column_ptr(m.LAYER_THICKNESS, JW);
+        for (int I = IU - 1; I <= ID + 1; ++I) {
+            const double* Tc = column_ptr(T, I);
+            const double* DSc = column_ptr(DS, I);
+            const double* TSSc = column_ptr(TSS, I);
+            double* RHOc = column_ptr(RHO, I);
+            double* Pc = column_ptr(P, I);
+            const int kb = KB(I);
+            double p = 0.0;
+            for (int K = KT; K <= kb; ++K) {
+                const double D = fresh || salt ? floor_zero(DSc[K]) : 0.0;
+                const double X = suspended ? floor_zero(TSSc[K]) : 0.0;
+                const double rho = water_density(Tc[K], D, X, fresh, salt, suspended);
+                RHOc[K] = rho;
+                p = K == KT ? g * rho * Hc[KT] * COSA : p + g * rho * Hc[K] * COSA;
+                Pc[K] = p;
+            }
+            // A column without cells still has the pressure of its surface layer.
+            if (kb < KT) Pc[KT] = g * RHOc[KT] * Hc[KT] * COSA;
+        }
+    }
+
     WaterBodyCoupling& coupling;
     const double g;
     const decltype(Model::SEGMENT_BOTTOM_LAYER)& KB;
@@ -275,8 +281,7 @@ class BranchDensityPressureWind : BranchStep {
 
 void densities_pressure_wind(Model& m, WaterBodyCoupling& coupling) {
     BranchDensityPressureWind steps(m, coupling);
-    steps.densities();
-    steps.hydrostatic_pressure();
+    steps.densities_and_pressure();
     steps.pressure_gradient_force();
     steps.wind_over_columns();
     steps.face_terms();
