@@ -112,22 +112,31 @@ inline auto damping_factor_of_exponent() {
 }
 using DampingFactor = decltype(damping_factor_of_exponent());
 
-// Damping of the undamped viscosity NU0 by the Richardson number of interface K of face c, whose
-// spacing is dz [m], with the floors: sets the viscosity and the diffusivity of the interface.
-inline void damp_viscosity(const FaceColumns& c, int K, double dz, double NU0, double NU_REF,
-                           DampingFactor& damping_factor) {
+// Richardson number of interface K of face c, whose spacing is dz [m].
+inline double richardson_number(const FaceColumns& c, int K, double dz) {
     const double g = GRAVITY;
-    const double RI = g * (c.RHO[K + 1] - c.RHO[K] + c.RHO_NEXT[K + 1] - c.RHO_NEXT[K]) /
-                      (2.0 * dz) / (REFERENCE_DENSITY * c.S2[K] + DENOMINATOR_GUARD);
-    // E >= L keeps the damped viscosity near the reference viscosity at most; a
-    // Richardson number that is not a number gives way to L, and E = 10 when L is not
-    // a number either. A Richardson number at the cap gives the cap whatever L is.
+    return g * (c.RHO[K + 1] - c.RHO[K] + c.RHO_NEXT[K + 1] - c.RHO_NEXT[K]) / (2.0 * dz) /
+           (REFERENCE_DENSITY * c.S2[K] + DENOMINATOR_GUARD);
+}
+
+// Damping exponent of the undamped viscosity NU0 at Richardson number RI, with the reference
+// viscosity NU_REF. E >= L keeps the damped viscosity near the reference viscosity at most; a
+// Richardson number that is not a number gives way to L, and E = 10 when L is not a number
+// either. A Richardson number at the cap gives the cap whatever L is.
+inline double damping_exponent(double NU0, double RI, double NU_REF) {
     double E = MAX_DAMPING_EXPONENT;
     if (!(RI >= MAX_DAMPING_EXPONENT)) {
         const double L = (2.0 / 3.0) * std::log(NU0 / NU_REF);
         E = std::isnan(RI) ? L : (L > RI ? L : RI);
         E = E < MAX_DAMPING_EXPONENT ? E : MAX_DAMPING_EXPONENT;
     }
+    return E;
+}
+
+// The damped viscosity and diffusivity of interface K of face c, from its undamped viscosity NU0
+// and damping exponent E, with the floors.
+inline void damp_viscosity(const FaceColumns& c, int K, double NU0, double E,
+                           DampingFactor& damping_factor) {
     const double PHI = damping_factor(-1.5 * E);
     c.AZ[K] = at_least(NU_MIN, (NU0 - NU_MIN) * PHI + NU_MIN);
     c.DZ[K] = at_least(KZ_MIN, KZ_PER_NU * (NU0 - KZ_MIN) * PHI + KZ_OFFSET);
@@ -203,17 +212,25 @@ void face_viscosities(Model& m) {
         }
 
         // The surface interface always, then the interfaces down to the one above the face bottom.
+        // Three passes, so that the logarithms and the exponentials each run in a tight loop:
+        // until the last pass replaces them, the diffusivity of an interface holds its undamped
+        // viscosity, and the viscosity (read by the first pass only, at its own interface) holds
+        // the Richardson number and then the damping exponent.
         const int klast = kbmin - 1 > KT ? kbmin - 1 : KT;
         {
             const double NU0 = undamped_viscosity<F>(c, KT, L_MAX_SQ, KT, ZS, HM, USTAR);
-            damp_viscosity(c, KT, SLS(I), NU0, NU_REF, damping_factor);
+            c.AZ[KT] = richardson_number(c, KT, SLS(I));
+            c.DZ[KT] = NU0;
         }
         for (int K = KT + 1; K <= klast; ++K) {
             const double z =
                 0.5 * (((EL[K] - bed) + bottom) / COSA + ((EL_NEXT[K] - bed_next) + bottom_next) / COSA);
             const double NU0 = undamped_viscosity<F>(c, KT, L_MAX_SQ, K, z, HM, USTAR);
-            damp_viscosity(c, K, DZI[K], NU0, NU_REF, damping_factor);
+            c.AZ[K] = richardson_number(c, K, DZI[K]);
+            c.DZ[K] = NU0;
         }
+        for (int K = KT; K <= klast; ++K) c.AZ[K] = damping_exponent(c.DZ[K], c.AZ[K], NU_REF);
+        for (int K = KT; K <= klast; ++K) damp_viscosity(c, K, c.DZ[K], c.AZ[K], damping_factor);
 
         // 5. The bottom interface of a face with at most two layers over a deeper column.
         if (kbmin <= KT + 1 && kb > kbmin) {
