@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "hydro/last_argument.hpp"
 #include "state/constants.hpp"
 
 namespace kx {
@@ -105,13 +104,6 @@ inline double undamped_viscosity(const FaceColumns& c, int KT, double L_MAX_SQ, 
     return NU0;
 }
 
-// The damping factor exp of the damping exponent; neighbouring interfaces often share the
-// exponent (the cap of strongly stratified ones), which then costs one call.
-inline auto damping_factor_of_exponent() {
-    return LastArgument([](double exponent) { return std::exp(exponent); });
-}
-using DampingFactor = decltype(damping_factor_of_exponent());
-
 // Richardson number of interface K of face c, whose spacing is dz [m].
 inline double richardson_number(const FaceColumns& c, int K, double dz) {
     const double g = GRAVITY;
@@ -135,9 +127,8 @@ inline double damping_exponent(double NU0, double RI, double NU_REF) {
 
 // The damped viscosity and diffusivity of interface K of face c, from its undamped viscosity NU0
 // and damping exponent E, with the floors.
-inline void damp_viscosity(const FaceColumns& c, int K, double NU0, double E,
-                           DampingFactor& damping_factor) {
-    const double PHI = damping_factor(-1.5 * E);
+inline void damp_viscosity(const FaceColumns& c, int K, double NU0, double E) {
+    const double PHI = std::exp(-1.5 * E);
     c.AZ[K] = at_least(NU_MIN, (NU0 - NU_MIN) * PHI + NU_MIN);
     c.DZ[K] = at_least(KZ_MIN, KZ_PER_NU * (NU0 - KZ_MIN) * PHI + KZ_OFFSET);
 }
@@ -164,7 +155,6 @@ void face_viscosities(Model& m) {
     const double* H = column_ptr(m.LAYER_THICKNESS, JW);
     const double* DZI = column_ptr(m.LAYER_INTERFACE_SPACING, JW);
 
-    DampingFactor damping_factor = damping_factor_of_exponent();
     for (int I = IU - 1; I <= ID; ++I) {
         const int kbmin = KBMIN(I);
         // A face beside a column without cells (a layer-2 width of 0) has no water to shear.
@@ -230,7 +220,7 @@ void face_viscosities(Model& m) {
             c.DZ[K] = NU0;
         }
         for (int K = KT; K <= klast; ++K) c.AZ[K] = damping_exponent(c.DZ[K], c.AZ[K], NU_REF);
-        for (int K = KT; K <= klast; ++K) damp_viscosity(c, K, c.DZ[K], c.AZ[K], damping_factor);
+        for (int K = KT; K <= klast; ++K) damp_viscosity(c, K, c.DZ[K], c.AZ[K]);
 
         // 5. The bottom interface of a face with at most two layers over a deeper column.
         if (kbmin <= KT + 1 && kb > kbmin) {
