@@ -172,18 +172,19 @@ class BranchVelocities : BranchStep, MomentumTerms {
             const double* SGFc = column_ptr(SGF, I);
             const double* IAc = column_ptr(IA, I);
             const std::uint8_t* WEIRc = column_ptr(WEIR, I);
-            Uc[KT] = (SFAO(I) * Uc[KT] +
-                      (JXMc[KT] / m.SURFACE_THICKNESS_OLD(I) + CTSc[KT] - ISc[KT] - ADVZc[KT] +
-                       DISPc[KT] - ADVc[KT] - HPGNc[KT] + SGFc[KT]) *
-                          DLT) /
-                     SFAN(I);
+            Uc[KT] = WEIRc[KT] ? 0.0
+                               : (SFAO(I) * Uc[KT] + (JXMc[KT] / m.SURFACE_THICKNESS_OLD(I) +
+                                                      CTSc[KT] - ISc[KT] - ADVZc[KT] + DISPc[KT] -
+                                                      ADVc[KT] - HPGNc[KT] + SGFc[KT]) *
+                                                         DLT) /
+                                     SFAN(I);
             const int kbmin = KBMIN(I);
             for (int K = KT + 1; K <= kbmin; ++K)
-                Uc[K] = Uc[K] + DLT / IAc[K] *
-                                    (CTSc[K] - ISc[K] - ADVZc[K] + ADVZc[K - 1] - ADVc[K] +
-                                     DISPc[K] - HPGNc[K] + SGFc[K] + JXMc[K] / Hc[K]);
-            for (int K = KT; K <= kbmin; ++K)
-                if (WEIRc[K]) Uc[K] = 0.0;
+                Uc[K] = WEIRc[K] ? 0.0
+                                 : Uc[K] + DLT / IAc[K] *
+                                               (CTSc[K] - ISc[K] - ADVZc[K] + ADVZc[K - 1] -
+                                                ADVc[K] + DISPc[K] - HPGNc[K] + SGFc[K] +
+                                                JXMc[K] / Hc[K]);
         }
     }
 
