@@ -118,7 +118,9 @@ class BranchMomentum : BranchStep, MomentumTerms {
             }
             const double P_surface = single ? 2.0 * SFT(I) + Bc[kti]
                                             : 2.0 * SFT(I) + step_width;  // wetted perimeter [m]
+            // Each cell above the face bottom also takes the shear on the top of the cell below.
             ISc[KT] = std::fabs(Uc[KT]) * F * P_surface * Uc[KT];
+            if (!single && KT <= kbmin - 1) ISc[KT] += CTSc[KT + 1];
 
             if (!single) {
                 double* seen = column_ptr(m.FRICTION_RADIUS_SEEN, I);
@@ -126,7 +128,7 @@ class BranchMomentum : BranchStep, MomentumTerms {
                 for (int K = KT + 1; K <= kbmin - 1; ++K) {
                     const double P = 2.0 * Hc[K] + (Bc[K] - Bc[K + 1]);
                     if (manning) F = gnn / radius_power_below(IAc[K] / P, seen[K], power[K]);
-                    ISc[K] = std::fabs(Uc[K]) * F * P * Uc[K];
+                    ISc[K] = std::fabs(Uc[K]) * F * P * Uc[K] + CTSc[K + 1];
                 }
                 if (kbmin != KT) {
                     const int K = kbmin;
@@ -138,7 +140,6 @@ class BranchMomentum : BranchStep, MomentumTerms {
                                                     : 2.0 * Hc[K] + Bc[K];
                     ISc[K] = std::fabs(Uc[K]) * F * P * Uc[K];
                 }
-                for (int K = KT; K <= kbmin - 1; ++K) ISc[K] += CTSc[K + 1];
             }
             // The wind stress that reaches the bed; a face without water layers has no bed.
             if (kbmin >= 2)
