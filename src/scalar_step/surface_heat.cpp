@@ -98,20 +98,26 @@ void layer_depths(Model& m) {
     const int KMX = m.LAYER_COUNT;
     for (int JW = 1; JW <= m.WB_COUNT; ++JW) {
         const int KT = m.KT(JW);
+        const double* thickness = column_ptr(m.LAYER_THICKNESS, JW);
         for (int JB = m.WB_FIRST_BRANCH(JW); JB <= m.WB_LAST_BRANCH(JW); ++JB) {
             const int IU = m.BRANCH_UP_SEGMENT(JB);
             const int ID = m.BRANCH_DOWN_SEGMENT(JB);
             const int IUT = m.BRANCH_UP_HEAD_BC(JB) ? IU - 1 : IU;
             for (int I = IUT; I <= ID; ++I) {
+                double* bottom = column_ptr(m.DEPTH_TO_LAYER_BOTTOM, I);
+                double* middle = column_ptr(m.DEPTH_TO_LAYER_MIDDLE, I);
                 const double h_surface = m.SURFACE_THICKNESS_NEW(I);
-                m.DEPTH_TO_LAYER_BOTTOM(KT, I) = h_surface;
-                m.DEPTH_TO_LAYER_MIDDLE(KT, I) = 0.5 * h_surface;
+                double depth_bottom = h_surface;        // depth of the bottom of layer K - 1 [m]
+                double depth_middle = 0.5 * h_surface;  // depth of the middle of layer K - 1 [m]
+                bottom[KT] = depth_bottom;
+                middle[KT] = depth_middle;
                 double h_above = h_surface;  // thickness of layer K - 1 [m]
                 for (int K = KT + 1; K <= KMX; ++K) {
-                    const double H = m.LAYER_THICKNESS(K, JW);
-                    m.DEPTH_TO_LAYER_BOTTOM(K, I) = m.DEPTH_TO_LAYER_BOTTOM(K - 1, I) + H;
-                    m.DEPTH_TO_LAYER_MIDDLE(K, I) =
-                        m.DEPTH_TO_LAYER_MIDDLE(K - 1, I) + 0.5 * (h_above + H);
+                    const double H = thickness[K];
+                    depth_bottom = depth_bottom + H;
+                    depth_middle = depth_middle + 0.5 * (h_above + H);
+                    bottom[K] = depth_bottom;
+                    middle[K] = depth_middle;
                     h_above = H;
                 }
             }

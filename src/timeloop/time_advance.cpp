@@ -66,6 +66,8 @@ void commit_branch(Model& m, int jw, int jb) {
             double* co = column_ptr(m.CONSTITUENT_CONC_OLD, I, JC);
             double* cc = column_ptr(m.CONSTITUENT_CONC, I, JC);
             double* ce = column_ptr(m.CONSTITUENT_EXT_SOURCE, I, JC);
+            // Four distinct arrays: the layers are independent of each other.
+#pragma GCC ivdep
             for (int K = KT; K <= KB; ++K) {
                 const double c = cn[K];
                 co[K] = c;
