@@ -113,7 +113,9 @@ void commit_branch(Model& m, int jw, int jb) {
 }  // namespace
 
 void new_level_becomes_old(Model& m) {
-    zero_whole(m.CELL_VOLUME_SOURCE);
+    // Volume sources: every reader takes a cell down to its column's bottom layer only, and a
+    // bottom moves down only in the layer adjustment, before this clear.
+    zero_columns_down_to(m.CELL_VOLUME_SOURCE, m.SEGMENT_BOTTOM_LAYER);
     copy_whole(m.T2, m.TEMPERATURE);
     copy_whole(m.SURFACE_THICKNESS_NEW, m.SURFACE_THICKNESS_OLD);
     copy_whole(m.SURFACE_CELL_AREA_NEW, m.SURFACE_CELL_AREA_OLD);

@@ -271,7 +271,9 @@ TEST_F(NewLevel, saved_copies_and_old_surface_arrays_take_the_new_level) {
             EXPECT_EQ(m.SAVED_VERT_VELOCITY(K, I), m.VERTICAL_VELOCITY(K, I));
             EXPECT_EQ(m.SAVED_HYDRO_FIELD_6(K, I), m.VERTICAL_VISCOSITY(K, I));
             EXPECT_EQ(m.TEMPERATURE(K, I), m.T2(K, I));
-            EXPECT_EQ(m.CELL_VOLUME_SOURCE(K, I), 0.0);
+            if (K <= m.SEGMENT_BOTTOM_LAYER(I)) {
+                EXPECT_EQ(m.CELL_VOLUME_SOURCE(K, I), 0.0);
+            }
         }
     }
     // The heat sources start again from zero in every cell that the temperature transport reads.
