@@ -383,8 +383,9 @@ TEST(RestartGolden, non_finite_values_and_step_lengths_not_above_zero_are_refuse
     for (const Case& k : cases) {
         // The golden file with the first value of the item replaced.
         std::string text = golden_text(true);
-        const std::string value = " " + std::to_string(code(k.record, k.item)) +
-                                  (file_layout()[k.record][k.item].kind == R ? ".5" : "");
+        std::string value = " ";
+        value += std::to_string(code(k.record, k.item));
+        if (file_layout()[k.record][k.item].kind == R) value += ".5";
         const std::size_t at = text.find(value);
         ASSERT_NE(at, std::string::npos) << k.field;
         text.replace(at + 1, value.size() - 1, k.text);

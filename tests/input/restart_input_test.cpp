@@ -28,7 +28,7 @@ struct Grid {
     int W = 2, B = 3, S = 10, L = 5, E = 2;
 };
 
-std::unique_ptr<Model> model(const Grid& g = {}) {
+std::unique_ptr<Model> model(const Grid& g = {}, int date_entries = 2) {
     auto m = std::make_unique<Model>();
     m->WB_COUNT = g.W;
     m->BRANCH_COUNT = g.B;
@@ -39,7 +39,7 @@ std::unique_ptr<Model> model(const Grid& g = {}) {
     m->ALGAL_GROUP_COUNT = 1;
     m->BOD_GROUP_COUNT = 1;
     m->EPIPHYTON_GROUP_COUNT = g.E;
-    m->MAX_DATE_ENTRIES = 2;
+    m->MAX_DATE_ENTRIES = date_entries;
     m->allocate_state();
     return m;
 }
@@ -333,6 +333,64 @@ TEST(RestartInput, a_new_run_opens_no_restart_file_and_a_missing_one_stops_the_r
         EXPECT_EQ(e.unit(), 11);
         EXPECT_EQ(e.file(), "absent.opt") << "trailing blanks are not part of the name";
     }
+}
+
+// The indices a restart file restores are checked against the grid and the date lists before any
+// of them is used: the last date entry and the layers next to the boundaries are the edges.
+TEST(RestartInput, restored_indices_are_accepted_up_to_their_edges_and_refused_past_them) {
+    struct Case {
+        const char* name;
+        int entries;
+        void (*set)(Model&);
+        const char* refused_field;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"the last of two date entries", 2, [](Model& m) { m.TIMESTEP_WINDOW_INDEX = 2; }, nullptr},
+        {"past the last date entry", 2, [](Model& m) { m.TIME_SERIES_DATE_INDEX = 3; },
+         "TIME_SERIES_DATE_INDEX"},
+        {"a date index of 0", 2, [](Model& m) { m.RESTART_DATE_INDEX = 0; }, "RESTART_DATE_INDEX"},
+        {"the one entry of a single-entry list", 1, [](Model& m) { m.SNAPSHOT_DATE_INDEX(2) = 1; },
+         nullptr},
+        {"past a single-entry list", 1, [](Model& m) { m.FLUX_OUTPUT_DATE_INDEX(2) = 2; },
+         "FLUX_OUTPUT_DATE_INDEX(2)"},
+        {"a surface layer next to the bottom boundary", 2, [](Model& m) { m.KT(1) = 4; }, nullptr},
+        {"a surface layer on the bottom boundary", 2, [](Model& m) { m.KT(2) = 5; }, "KT(2)"},
+        {"a surface layer on the top boundary", 2, [](Model& m) { m.KT(1) = 1; }, "KT(1)"},
+        {"a segment surface layer past the grid", 2,
+         [](Model& m) { m.SEGMENT_SURFACE_LAYER(10) = 6; }, "SEGMENT_SURFACE_LAYER(10)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Grid g;
+        auto m = model(g, c.entries);
+        m->RESTART_IN_ON = true;
+        m->RESTART_IN_FILE = "rso.opt";
+        m->TIMESTEP_WINDOW_INDEX = m->TIME_SERIES_DATE_INDEX = m->RESTART_DATE_INDEX = 1;
+        for (int jw = 1; jw <= g.W; ++jw) {
+            m->SNAPSHOT_DATE_INDEX(jw) = m->VECTOR_PLOT_DATE_INDEX(jw) = m->PROFILE_DATE_INDEX(jw) = 1;
+            m->CONTOUR_PLOT_DATE_INDEX(jw) = m->SPREADSHEET_DATE_INDEX(jw) = 1;
+            m->SCREEN_DATE_INDEX(jw) = m->FLUX_OUTPUT_DATE_INDEX(jw) = 1;
+            m->KT(jw) = 2;
+        }
+        for (int i = 1; i <= g.S; ++i) m->SEGMENT_SURFACE_LAYER(i) = 0;
+        c.set(*m);
+        if (!c.refused_field) {
+            EXPECT_NO_THROW(check_restored_indices(*m));
+            continue;
+        }
+        try {
+            check_restored_indices(*m);
+            ADD_FAILURE() << "accepted";
+        } catch (const InputError& e) {
+            EXPECT_EQ(e.file(), "rso.opt");
+            EXPECT_EQ(e.field(), c.refused_field);
+        }
+    }
+    // A new run restores nothing and checks nothing.
+    auto m = model();
+    m->RESTART_IN_ON = false;
+    m->KT(1) = 0;
+    EXPECT_NO_THROW(check_restored_indices(*m));
 }
 
 }  // namespace
