@@ -1,6 +1,7 @@
 // Surface heat exchange: short-wave radiation, heat-loss terms and equilibrium temperature.
 #include "forcing/surface_heat_exchange.hpp"
 
+#include <bit>
 #include <cmath>
 
 #include "forcing/solar_position.hpp"
@@ -63,16 +64,23 @@ SurfaceHeatTerms surface_heat_terms(double Ts, double tair, double tdew, double 
 EquilibriumResult SurfaceHeatExchange::equilibrium(double tair, double tdew, double sron, double shade,
                                                    double u2, double a, double b, double c,
                                                    double heat_capacity) {
-    const double TD = 1.8 * tdew + 32.0;  // dew point [degF]
-    const double TA = 1.8 * tair + 32.0;  // air temperature [degF]
-    const double SN = sron * shade * WM2_TO_BTU_FT2_DAY;
-    const double Um = u2 * MS_TO_MPH;
-
     if (c == 1.0) {
         wind_unit_multiplier_ = WIND_MULTIPLIER_EXP_1;
     } else if (c == 2.0) {
         wind_unit_multiplier_ = WIND_MULTIPLIER_EXP_2;
     }
+    const EquilibriumKey key{std::bit_cast<std::uint64_t>(tair),  std::bit_cast<std::uint64_t>(tdew),
+                             std::bit_cast<std::uint64_t>(sron),  std::bit_cast<std::uint64_t>(shade),
+                             std::bit_cast<std::uint64_t>(u2),    std::bit_cast<std::uint64_t>(a),
+                             std::bit_cast<std::uint64_t>(b),     std::bit_cast<std::uint64_t>(c),
+                             std::bit_cast<std::uint64_t>(heat_capacity),
+                             std::bit_cast<std::uint64_t>(wind_unit_multiplier_)};
+    if (has_last_equilibrium_ && key == last_equilibrium_key_) return last_equilibrium_;
+
+    const double TD = 1.8 * tdew + 32.0;  // dew point [degF]
+    const double TA = 1.8 * tair + 32.0;  // air temperature [degF]
+    const double SN = sron * shade * WM2_TO_BTU_FT2_DAY;
+    const double Um = u2 * MS_TO_MPH;
     const double F = WM2_TO_BTU_FT2_DAY * a + wind_unit_multiplier_ * b * std::pow(Um, c);
 
     const double TAR = TA + 459.67;  // air temperature [degR]
@@ -98,6 +106,9 @@ EquilibriumResult SurfaceHeatExchange::equilibrium(double tair, double tdew, dou
     r.ET = E * 0.5555555555555556 - 17.77777777777778;
     r.CSHE = K * BTU_FT2_DAY_F_TO_WM2_C / heat_capacity;
     r.accepted_estimates = n;
+    has_last_equilibrium_ = true;
+    last_equilibrium_key_ = key;
+    last_equilibrium_ = r;
     return r;
 }
 

@@ -8,6 +8,9 @@
 // as functions of plain arguments, which the entries feed from the model state.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 namespace kx {
 
 struct Model;
@@ -81,7 +84,9 @@ public:
     // [m s-1] and the water body's wind function a + b U^c (always this form here), with
     // `heat_capacity` the volumetric heat capacity of water [J m-3 degC-1]. Computed in degrees
     // Fahrenheit and English radiation units, converted at the end. Updates the run-wide unit
-    // multiplier of the wind term when c is exactly 1 or 2.
+    // multiplier of the wind term when c is exactly 1 or 2. A call whose arguments and wind
+    // multiplier are, bit for bit, those of the call before returns that call's result again
+    // (the segments of a water body mostly share them).
     EquilibriumResult equilibrium(double tair, double tdew, double sron, double shade, double u2,
                                   double a, double b, double c, double heat_capacity);
 
@@ -90,7 +95,13 @@ public:
     double wind_unit_multiplier() const { return wind_unit_multiplier_; }
 
 private:
+    // The bits of the arguments of an equilibrium computation and of the wind multiplier it used.
+    using EquilibriumKey = std::array<std::uint64_t, 10>;
+
     double wind_unit_multiplier_ = 0.0;
+    bool has_last_equilibrium_ = false;
+    EquilibriumKey last_equilibrium_key_{};
+    EquilibriumResult last_equilibrium_{};
 };
 
 }  // namespace kx
