@@ -29,6 +29,9 @@ double saturation_vapour_pressure(double T);
 // Wind speed at 2 m [m s-1] from the speed measured at `wind_height` [m], reduced by the
 // segment's `wind_sheltering`: logarithmic profile with a roughness length of 0.003 m.
 double wind_at_two_metres(double wind_speed, double wind_sheltering, double wind_height);
+// The same with the logarithm of the height over the roughness length, ln(wind_height / 0.003),
+// already taken.
+double wind_at_two_metres_from_log(double wind_speed, double wind_sheltering, double log_height);
 
 // Evaporation wind function of a water body: the built-in one (free and forced convection on
 // virtual temperatures) or its own a + b U2^c.
@@ -99,6 +102,12 @@ private:
     using EquilibriumKey = std::array<std::uint64_t, 10>;
 
     double wind_unit_multiplier_ = 0.0;
+    // ln(wind_height / 0.003) of the height the segments' winds were last measured at.
+    double log_wind_height(double wind_height);
+
+    std::uint64_t last_wind_height_bits_ = 0;
+    double last_log_wind_height_ = 0.0;
+    bool has_log_wind_height_ = false;
     bool has_last_equilibrium_ = false;
     EquilibriumKey last_equilibrium_key_{};
     EquilibriumResult last_equilibrium_{};
