@@ -25,6 +25,13 @@ namespace kx {
 
 struct Model;
 
+// Two doubles in one SSE2 register: two constituents carried side by side, each lane doing the
+// operations of the one-constituent code. Wrapped in a struct where it is an array element.
+typedef double Lanes2 __attribute__((vector_size(16)));
+struct LanePair {
+    Lanes2 v;
+};
+
 // Terms of one horizontal face for the step. The stencil cells (left, middle, right in order of
 // increasing segment) are given as element offsets from the face's own cell (K, I) in a layer x
 // segment field: a segment offset times the layer count.
@@ -198,6 +205,7 @@ public:
     Array<double, 2> SWEEP_FLUX_DOWN;
     Array<double, 2> SWEEP_FLUX_LOWER;
     Array<std::ptrdiff_t, 1> SWEEP_PLANE_OFFSET;
+    Array<LanePair, 1> SWEEP_PAIR;  // forward-sweep right-hand sides of two constituents (layer)
 
 private:
     void reuse_horizontal_flux(Model& m, const TransportCoefficients& TC);
