@@ -438,9 +438,9 @@ inline v2d select(v2l mask, v2d a, v2d b) {
 // The limiter on both lanes. Every outcome of the one-lane limiter is computed for both lanes
 // with its own operations, and each lane takes the one its own tests pick, so a lane gives what
 // the one-lane limiter gives for it (NaN included: a NaN fails every test in both).
-inline v2d ultimate_face2(v2d phiL, v2d phiM, v2d phiR, bool forward, v2d phif, const NodeFactors& nf, double C) {
-    const v2d del = nf.spacing_ratio * phiR + nf.inverse_less_ratio * phiM - nf.inverse_ratio * phiL;
-    const v2d CURV = lanes_fabs(nf.curv_l * phiL + nf.curv_m * phiM + nf.curv_r * phiR);
+inline v2d ultimate_face2(v2d phiL, v2d phiM, v2d phiR, bool forward, v2d phif, const NodeLanes& nf, double C) {
+    const v2d del = nf.spacing_ratio.v * phiR + nf.inverse_less_ratio.v * phiM - nf.inverse_ratio.v * phiL;
+    const v2d CURV = lanes_fabs(nf.curv_l.v * phiL + nf.curv_m.v * phiM + nf.curv_r.v * phiR);
     const v2d adel = lanes_fabs(del);
     const v2l smooth = 0.6 * adel >= CURV;
     if (smooth[0] & smooth[1]) return phif;
@@ -463,10 +463,9 @@ inline v2d ultimate_face2(v2d phiL, v2d phiM, v2d phiR, bool forward, v2d phif, 
 
 inline v2d horizontal_limited2(const HorizontalFace& f, const double* p0, const double* p1) {
     const v2d phiL = lanes(p0, p1, f.iL), phiM = lanes(p0, p1, f.iM), phiR = lanes(p0, p1, f.iR);
-    const double u = f.u;
-    const v2d phif = f.fl * phiL + f.fm * phiM + f.fr * phiR;
-    const v2d face = ultimate_face2(phiL, phiM, phiR, u >= 0.0, phif, f.node, f.C);
-    return f.dl * phiL + f.dm * phiM + f.dr * phiR - u * face;
+    const v2d phif = f.fl.v * phiL + f.fm.v * phiM + f.fr.v * phiR;
+    const v2d face = ultimate_face2(phiL, phiM, phiR, f.u >= 0.0, phif, f.node, f.C);
+    return f.dl.v * phiL + f.dm.v * phiM + f.dr.v * phiR - f.u.v * face;
 }
 
 // The explicit update of ExplicitColumn on two lanes.
@@ -487,9 +486,9 @@ inline v2d interior2(const ExplicitColumn& E, int K, v2d fh, v2d fhu, v2d fv, v2
 
 inline v2d vertical_limited2(const VerticalFace& f, const double* p0, const double* p1) {
     const v2d phiL = lanes(p0, p1, f.iL), phiM = lanes(p0, p1, f.iM), phiR = lanes(p0, p1, f.iR);
-    const v2d phif = f.fl * phiL + f.fm * phiM + f.fr * phiR;
+    const v2d phif = f.fl.v * phiL + f.fm.v * phiM + f.fr.v * phiR;
     const v2d face = ultimate_face2(phiL, phiM, phiR, f.w >= 0.0, phif, f.node, f.C);
-    return f.minus_w * face;
+    return f.minus_w.v * face;
 }
 
 }  // namespace
