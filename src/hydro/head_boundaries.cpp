@@ -78,10 +78,12 @@ void inflow_from_files(Model& m, const BranchContext& b) {
         for (int K = b.KT; K <= KB; ++K) {
             m.T2(K, IU - 1) = m.TIN(JB);
             m.TEMPERATURE(K, IU - 1) = m.TIN(JB);
-            for (int n = 1; n <= NC; ++n) {
-                const int c = m.ACTIVE_CONST_LIST(n);
-                m.CONSTITUENT_CONC_OLD(K, IU - 1, c) = m.CIN(c, JB);
-            }
+        }
+        for (int n = 1; n <= NC; ++n) {
+            const int c = m.ACTIVE_CONST_LIST(n);
+            const double v = m.CIN(c, JB);
+            double* C = column_ptr(m.CONSTITUENT_CONC_OLD, IU - 1, c);
+            for (int K = b.KT; K <= KB; ++K) C[K] = v;
         }
     } else {
         // No inflow (or a flow that is not a number): the column takes the file's values and
@@ -152,21 +154,21 @@ void downstream_flow_boundary(Model& m, const BranchContext& b) {
     const int ID = b.ID;
     const int NC = m.ACTIVE_CONSTITUENT_COUNT;
     const bool struct_inflow = m.BRANCH_STRUCT_INFLOW(JB) != 0;
-    for (int K = b.KT; K <= m.SEGMENT_BOTTOM_LAYER(ID); ++K) {
+    const int KB = m.SEGMENT_BOTTOM_LAYER(ID);
+    for (int K = b.KT; K <= KB; ++K) {
+        const double T = struct_inflow ? m.STRUCT_INFLOW_TEMP(JB) : m.TEMPERATURE(K, ID);
+        m.T2(K, ID + 1) = T;
+        m.TEMPERATURE(K, ID + 1) = T;
+    }
+    for (int n = 1; n <= NC; ++n) {
+        const int c = m.ACTIVE_CONST_LIST(n);
+        double* C = column_ptr(m.CONSTITUENT_CONC_OLD, ID + 1, c);
         if (struct_inflow) {
-            m.T2(K, ID + 1) = m.STRUCT_INFLOW_TEMP(JB);
-            m.TEMPERATURE(K, ID + 1) = m.STRUCT_INFLOW_TEMP(JB);
-            for (int n = 1; n <= NC; ++n) {
-                const int c = m.ACTIVE_CONST_LIST(n);
-                m.CONSTITUENT_CONC_OLD(K, ID + 1, c) = m.STRUCT_INFLOW_CONC(c, JB);
-            }
+            const double v = m.STRUCT_INFLOW_CONC(c, JB);
+            for (int K = b.KT; K <= KB; ++K) C[K] = v;
         } else {
-            m.T2(K, ID + 1) = m.TEMPERATURE(K, ID);
-            m.TEMPERATURE(K, ID + 1) = m.TEMPERATURE(K, ID);
-            for (int n = 1; n <= NC; ++n) {
-                const int c = m.ACTIVE_CONST_LIST(n);
-                m.CONSTITUENT_CONC_OLD(K, ID + 1, c) = m.CONSTITUENT_CONC_OLD(K, ID, c);
-            }
+            const double* C_LAST = column_ptr(m.CONSTITUENT_CONC_OLD, ID, c);
+            for (int K = b.KT; K <= KB; ++K) C[K] = C_LAST[K];
         }
     }
 }
