@@ -147,23 +147,24 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const std::ptrdiff_t c = column_offset(I, L);
         // The summed terms hold 0 outside the active layers.
-        clear_inactive({f_algal_growth, f_algal_resp, f_epi_growth, f_epi_resp, cbod_release}, c, KT, KB, L,
-                       CLEARED_TOP(CLEARS_PHOSPHATE, I), CLEARED_BOTTOM(CLEARS_PHOSPHATE, I));
+        const bool ran_before =
+            clear_inactive({f_algal_growth, f_algal_resp, f_epi_growth, f_epi_resp, cbod_release}, c, KT, KB, L,
+                           CLEARED_TOP(CLEARS_PHOSPHATE, I), CLEARED_BOTTOM(CLEARS_PHOSPHATE, I));
         // The sums over the groups, group by group over the column.
         const std::ptrdiff_t top = c + KT, bottom = c + KB;
-        group_sum(cbod_release, top, bottom, NB, [&](int g, std::ptrdiff_t n) {
+        group_sum(cbod_release, top, bottom, NB, ran_before, [&](int g, std::ptrdiff_t n) {
             return cbod_term.at(g)[n] * bod.at(g)[n] * m.CBOD_P_RATIO(g);
         });
-        group_sum(f_algal_growth, top, bottom, NA, [&](int g, std::ptrdiff_t n) {
+        group_sum(f_algal_growth, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
             return algal_growth_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_P_FRACTION(g));
         });
-        group_sum(f_algal_resp, top, bottom, NA, [&](int g, std::ptrdiff_t n) {
+        group_sum(f_algal_resp, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
             return algal_resp_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_P_FRACTION(g));
         });
-        group_sum(f_epi_growth, top, bottom, NE, [&](int g, std::ptrdiff_t n) {
+        group_sum(f_epi_growth, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
             return epi_growth_term.at(g)[n] * (epiphyton.at(g)[n] * m.EPI_P_FRACTION(g));
         });
-        group_sum(f_epi_resp, top, bottom, NE, [&](int g, std::ptrdiff_t n) {
+        group_sum(f_epi_resp, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
             return epi_resp_term.at(g)[n] * (epiphyton.at(g)[n] * m.EPI_P_FRACTION(g));
         });
         double dissolved_above = 0.0;  // dissolved phosphate of the cell above [g m-3]

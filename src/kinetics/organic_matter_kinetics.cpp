@@ -44,15 +44,15 @@ void WaterQualityKinetics::labile_dom_kinetics(Model& m) {
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const std::ptrdiff_t c = column_offset(I, L);
         // The summed terms hold 0 outside the active layers.
-        clear_inactive({algal_mortality, epi_mortality}, c, KT, KB, L, CLEARED_TOP(CLEARS_LABILE_DOM, I),
-                       CLEARED_BOTTOM(CLEARS_LABILE_DOM, I));
+        const bool ran_before = clear_inactive({algal_mortality, epi_mortality}, c, KT, KB, L,
+                                               CLEARED_TOP(CLEARS_LABILE_DOM, I), CLEARED_BOTTOM(CLEARS_LABILE_DOM, I));
         // The sums over the groups, group by group over the column.
         const std::ptrdiff_t top = c + KT, bottom = c + KB;
-        group_sum(algal_mortality, top, bottom, NA, [&](int g, std::ptrdiff_t n) {
+        group_sum(algal_mortality, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
             return ((1.0 - m.ALGAL_POM_FRACTION(g)) * mortality_term.at(g)[n] + excretion_term.at(g)[n]) *
                    algae.at(g)[n];
         });
-        group_sum(epi_mortality, top, bottom, NE, [&](int g, std::ptrdiff_t n) {
+        group_sum(epi_mortality, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
             return ((1.0 - m.EPI_POM_FRACTION(g)) * epi_mortality_term.at(g)[n] + epi_excretion_term.at(g)[n]) *
                    epiphyton.at(g)[n];
         });

@@ -143,27 +143,28 @@ void WaterQualityKinetics::dissolved_oxygen_column(Model& m, const OxygenPlanes&
     const double* const zoo_conc = p.zoo_conc + c;
     double* const rate = p.rate + c;
     // The sums and the reaeration hold 0 outside the active layers.
-    clear_inactive({algal_production, epi_production, algal_respiration, epi_respiration, cbod_uptake,
-                    reaeration_flux},
-                   0, KT, KB, L, CLEARED_TOP(CLEARS_OXYGEN, I), CLEARED_BOTTOM(CLEARS_OXYGEN, I));
+    const bool ran_before =
+        clear_inactive({algal_production, epi_production, algal_respiration, epi_respiration, cbod_uptake,
+                        reaeration_flux},
+                       0, KT, KB, L, CLEARED_TOP(CLEARS_OXYGEN, I), CLEARED_BOTTOM(CLEARS_OXYGEN, I));
     const double om_o2 = m.OM_DECAY_O2_RATIO(jw);
     const double nh4_o2 = m.NH4_DECAY_O2_RATIO(jw);
     const double zoo_o2 = m.ZOO_RESP_OXYGEN_RATIO;
     rate[KT] = 0.0;
     // The sums over the groups, group by group over the column.
-    group_sum(cbod_uptake, KT, KB, NB, [&](int g, std::ptrdiff_t K) {
+    group_sum(cbod_uptake, KT, KB, NB, ran_before, [&](int g, std::ptrdiff_t K) {
         return m.CBOD_O2_FACTOR(g) * p.cbod_term.at(g)[c + K] * p.bod.at(g)[c + K];
     });
-    group_sum(algal_production, KT, KB, NA, [&](int g, std::ptrdiff_t K) {
+    group_sum(algal_production, KT, KB, NA, ran_before, [&](int g, std::ptrdiff_t K) {
         return p.algal_growth_term.at(g)[c + K] * p.algae.at(g)[c + K] * m.ALGAL_GROWTH_O2_RATIO(g);
     });
-    group_sum(algal_respiration, KT, KB, NA, [&](int g, std::ptrdiff_t K) {
+    group_sum(algal_respiration, KT, KB, NA, ran_before, [&](int g, std::ptrdiff_t K) {
         return p.algal_resp_term.at(g)[c + K] * p.algae.at(g)[c + K] * m.ALGAL_RESP_O2_RATIO(g);
     });
-    group_sum(epi_production, KT, KB, NE, [&](int g, std::ptrdiff_t K) {
+    group_sum(epi_production, KT, KB, NE, ran_before, [&](int g, std::ptrdiff_t K) {
         return p.epi_growth_term.at(g)[c + K] * p.epiphyton.at(g)[c + K] * m.EPI_GROWTH_O2_RATIO(g);
     });
-    group_sum(epi_respiration, KT, KB, NE, [&](int g, std::ptrdiff_t K) {
+    group_sum(epi_respiration, KT, KB, NE, ran_before, [&](int g, std::ptrdiff_t K) {
         return p.epi_resp_term.at(g)[c + K] * p.epiphyton.at(g)[c + K] * m.EPI_RESP_O2_RATIO(g);
     });
     for (int K = KT; K <= KB; ++K) {
