@@ -399,14 +399,27 @@ void WaterQualityKinetics::nitrate_kinetics(Model& m) {
         if (formula == 1 || formula == 2) preference = 1.0 - ammonium_preference(formula, nh4, no3, half_sat, 0.0);
         return preference;
     };
+    const auto epiphyton = group_planes(m.EPI_CONCENTRATION, L);
+    const auto epi_growth_term = group_planes(m.EPI_GROWTH_TERM, L);
+    // With preference formulas 1 and 2 only, the preference of a cell and group does not depend on
+    // the one before: the sums over the groups are then taken group by group over the column.
+    bool by_group = true;
+    for (int JA = 1; JA <= NA; ++JA) {
+        const int formula = m.ALGAL_NH4_PREF_FORMULA(JA);
+        if (m.ALGAL_N_HALF_SAT(JA) > 0.0 && formula != 1 && formula != 2) by_group = false;
+    }
+    for (int JE = 1; JE <= NE; ++JE) {
+        const int formula = m.EPI_NH4_PREF_FORMULA(JE);
+        if (formula != 1 && formula != 2) by_group = false;
+    }
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const int KTI = m.SEGMENT_SURFACE_LAYER(I);
         const std::ptrdiff_t c = column_offset(I, L);
         // The summed terms hold 0 outside the active layers.
-        clear_inactive({algal_uptake, epi_uptake}, c, KT, KB, L, CLEARED_TOP(CLEARS_NITRATE, I),
-                       CLEARED_BOTTOM(CLEARS_NITRATE, I));
+        const bool ran_before = clear_inactive({algal_uptake, epi_uptake}, c, KT, KB, L,
+                                               CLEARED_TOP(CLEARS_NITRATE, I), CLEARED_BOTTOM(CLEARS_NITRATE, I));
         // Uptake by the sediment of the bottom strip that each cell's width exceeds the next.
         if (m.SEGMENT_ONE_LAYER(I)) {
             uptake[c + KT] = W[c + KTI] * v * no3_conc[c + KT] * M[c + KT] / m.SURFACE_CELL_AREA_OLD(I);
@@ -418,6 +431,38 @@ void WaterQualityKinetics::nitrate_kinetics(Model& m) {
                 uptake[n] = (W[n] - W[n + 1]) * v * no3_conc[n] * M[n] / A[n];
             }
             uptake[c + KB] = v * no3_conc[c + KB] * M[c + KB] / H[KB];
+        }
+        if (by_group) {
+            const std::ptrdiff_t top = c + KT, bottom = c + KB;
+            // A group without a nitrogen limitation takes up no nitrogen: it adds 0 to a sum that
+            // starts from +0, which leaves the sum's bits as they are.
+            group_sum(algal_uptake, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
+                if (!(m.ALGAL_N_HALF_SAT(g) > 0.0)) return 0.0;
+                const double p = 1.0 - ammonium_preference(m.ALGAL_NH4_PREF_FORMULA(g), nh4_conc[n], no3_conc[n],
+                                                           m.ALGAL_NH4_PREF_HALF_SAT(g), 0.0);
+                return algal_growth_term.at(g)[n] * algae.at(g)[n] * p * m.ALGAL_N_FRACTION(g);
+            });
+            group_sum(epi_uptake, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
+                const double p = 1.0 - ammonium_preference(m.EPI_NH4_PREF_FORMULA(g), nh4_conc[n], no3_conc[n],
+                                                           m.EPI_NH4_PREF_HALF_SAT(g), 0.0);
+                return epi_growth_term.at(g)[n] * epiphyton.at(g)[n] * p * m.EPI_N_FRACTION(g);
+            });
+            for (std::ptrdiff_t n = top; n <= bottom; ++n)
+                rate[n] = nitrification[n] - denitrification[n] - algal_uptake[n] - epi_uptake[n] - uptake[n];
+            // The preference kept is that of the column's bottom cell and its last group.
+            if (KB >= KT) {
+                const double nh4 = nh4_conc[bottom], no3 = no3_conc[bottom];
+                if (NE > 0) {
+                    nitrate_preference(m.EPI_NH4_PREF_FORMULA(NE), nh4, no3, m.EPI_NH4_PREF_HALF_SAT(NE));
+                } else {
+                    for (int JA = NA; JA >= 1; --JA) {
+                        if (!(m.ALGAL_N_HALF_SAT(JA) > 0.0)) continue;
+                        nitrate_preference(m.ALGAL_NH4_PREF_FORMULA(JA), nh4, no3, m.ALGAL_NH4_PREF_HALF_SAT(JA));
+                        break;
+                    }
+                }
+            }
+            continue;
         }
         for (int K = KT; K <= KB; ++K) {
             const std::ptrdiff_t n = c + K;
