@@ -200,6 +200,17 @@ void zero_whole(A& a) {
     std::fill(a.begin(), a.end(), 0);
 }
 
+// Sets layers 1..last(j) of every column j of a rank-2 array to zero, last(j) held within
+// 0..extent(1): the clear of a cell array whose cells below the bottom layer of their column are
+// never read, or never written.
+template <typename A, typename L>
+void zero_columns_down_to(A& a, const L& last) {
+    const int rows = a.extent(1);
+    for (int j = 1; j <= a.extent(2); ++j)
+        std::fill_n(a.data() + static_cast<std::ptrdiff_t>(j - 1) * rows,
+                    std::clamp(last(j), 0, rows), 0);
+}
+
 // Column j of a rank-2 array or view, or column (j, k) of a rank-3 one, as a pointer indexed by
 // the first index: column_ptr(a, j)[i] is a(i, j). The hot loops index the one pointer instead of
 // recomputing the multi-index offset in every access; j and k are checked as any index, the

@@ -1,6 +1,7 @@
 // Surface heat exchange: short-wave radiation, heat-loss terms and equilibrium temperature.
 #include "forcing/surface_heat_exchange.hpp"
 
+#include <bit>
 #include <cmath>
 
 #include "forcing/solar_position.hpp"
@@ -33,8 +34,14 @@ double saturation_vapour_pressure(double T) {
 }
 
 double wind_at_two_metres(double wind_speed, double wind_sheltering, double wind_height) {
-    // 6.502290170873972 = ln(2 / 0.003); 333.33... = 1 / 0.003
-    return wind_speed * wind_sheltering * 6.502290170873972 / std::log(333.3333333333333 * wind_height);
+    // 333.33... = 1 / 0.003
+    return wind_at_two_metres_from_log(wind_speed, wind_sheltering,
+                                       std::log(333.3333333333333 * wind_height));
+}
+
+double wind_at_two_metres_from_log(double wind_speed, double wind_sheltering, double log_height) {
+    // 6.502290170873972 = ln(2 / 0.003)
+    return wind_speed * wind_sheltering * 6.502290170873972 / log_height;
 }
 
 SurfaceHeatTerms surface_heat_terms(double Ts, double tair, double tdew, double u2,
@@ -63,16 +70,23 @@ SurfaceHeatTerms surface_heat_terms(double Ts, double tair, double tdew, double 
 EquilibriumResult SurfaceHeatExchange::equilibrium(double tair, double tdew, double sron, double shade,
                                                    double u2, double a, double b, double c,
                                                    double heat_capacity) {
-    const double TD = 1.8 * tdew + 32.0;  // dew point [degF]
-    const double TA = 1.8 * tair + 32.0;  // air temperature [degF]
-    const double SN = sron * shade * WM2_TO_BTU_FT2_DAY;
-    const double Um = u2 * MS_TO_MPH;
-
     if (c == 1.0) {
         wind_unit_multiplier_ = WIND_MULTIPLIER_EXP_1;
     } else if (c == 2.0) {
         wind_unit_multiplier_ = WIND_MULTIPLIER_EXP_2;
     }
+    const EquilibriumKey key{std::bit_cast<std::uint64_t>(tair),  std::bit_cast<std::uint64_t>(tdew),
+                             std::bit_cast<std::uint64_t>(sron),  std::bit_cast<std::uint64_t>(shade),
+                             std::bit_cast<std::uint64_t>(u2),    std::bit_cast<std::uint64_t>(a),
+                             std::bit_cast<std::uint64_t>(b),     std::bit_cast<std::uint64_t>(c),
+                             std::bit_cast<std::uint64_t>(heat_capacity),
+                             std::bit_cast<std::uint64_t>(wind_unit_multiplier_)};
+    if (has_last_equilibrium_ && key == last_equilibrium_key_) return last_equilibrium_;
+
+    const double TD = 1.8 * tdew + 32.0;  // dew point [degF]
+    const double TA = 1.8 * tair + 32.0;  // air temperature [degF]
+    const double SN = sron * shade * WM2_TO_BTU_FT2_DAY;
+    const double Um = u2 * MS_TO_MPH;
     const double F = WM2_TO_BTU_FT2_DAY * a + wind_unit_multiplier_ * b * std::pow(Um, c);
 
     const double TAR = TA + 459.67;  // air temperature [degR]
@@ -98,6 +112,9 @@ EquilibriumResult SurfaceHeatExchange::equilibrium(double tair, double tdew, dou
     r.ET = E * 0.5555555555555556 - 17.77777777777778;
     r.CSHE = K * BTU_FT2_DAY_F_TO_WM2_C / heat_capacity;
     r.accepted_estimates = n;
+    has_last_equilibrium_ = true;
+    last_equilibrium_key_ = key;
+    last_equilibrium_ = r;
     return r;
 }
 
@@ -110,10 +127,21 @@ void SurfaceHeatExchange::short_wave_radiation(Model& m, double day) {
     m.SRON(JW) = net_short_wave(sun.altitude, m.CLOUD(JW));
 }
 
+double SurfaceHeatExchange::log_wind_height(double wind_height) {
+    const auto bits = std::bit_cast<std::uint64_t>(wind_height);
+    if (!has_log_wind_height_ || bits != last_wind_height_bits_) {
+        last_log_wind_height_ = std::log(333.3333333333333 * wind_height);  // 1 / 0.003
+        last_wind_height_bits_ = bits;
+        has_log_wind_height_ = true;
+    }
+    return last_log_wind_height_;
+}
+
 void SurfaceHeatExchange::surface_heat_fluxes(Model& m, double surface_temperature) {
     const int JW = m.CURRENT_WB;
     const int I = m.CURRENT_SEGMENT;
-    const double U2 = wind_at_two_metres(m.WIND_SPEED(JW), m.WIND_SHELTERING(I), m.WIND_HEIGHT(JW));
+    const double U2 = wind_at_two_metres_from_log(m.WIND_SPEED(JW), m.WIND_SHELTERING(I),
+                                                  log_wind_height(m.WIND_HEIGHT(JW)));
     const EvaporationWindFunction wind{m.EVAP_DEFAULT_WIND_FUNC(JW) != 0, m.EVAP_WIND_CONST(JW),
                                        m.EVAP_WIND_COEF(JW), m.EVAP_WIND_EXP(JW)};
     const SurfaceHeatTerms t = surface_heat_terms(surface_temperature, m.TAIR(JW), m.TDEW(JW), U2, wind);
@@ -125,7 +153,8 @@ void SurfaceHeatExchange::surface_heat_fluxes(Model& m, double surface_temperatu
 void SurfaceHeatExchange::equilibrium_temperature(Model& m) {
     const int JW = m.CURRENT_WB;
     const int I = m.CURRENT_SEGMENT;
-    const double U2 = wind_at_two_metres(m.WIND_SPEED(JW), m.WIND_SHELTERING(I), m.WIND_HEIGHT(JW));
+    const double U2 = wind_at_two_metres_from_log(m.WIND_SPEED(JW), m.WIND_SHELTERING(I),
+                                                  log_wind_height(m.WIND_HEIGHT(JW)));
     const EquilibriumResult r = equilibrium(m.TAIR(JW), m.TDEW(JW), m.SRON(JW), m.SHADE(I), U2,
                                             m.EVAP_WIND_CONST(JW), m.EVAP_WIND_COEF(JW),
                                             m.EVAP_WIND_EXP(JW), WATER_VOL_HEAT_CAPACITY);

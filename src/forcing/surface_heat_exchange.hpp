@@ -8,6 +8,9 @@
 // as functions of plain arguments, which the entries feed from the model state.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 namespace kx {
 
 struct Model;
@@ -26,6 +29,9 @@ double saturation_vapour_pressure(double T);
 // Wind speed at 2 m [m s-1] from the speed measured at `wind_height` [m], reduced by the
 // segment's `wind_sheltering`: logarithmic profile with a roughness length of 0.003 m.
 double wind_at_two_metres(double wind_speed, double wind_sheltering, double wind_height);
+// The same with the logarithm of the height over the roughness length, ln(wind_height / 0.003),
+// already taken.
+double wind_at_two_metres_from_log(double wind_speed, double wind_sheltering, double log_height);
 
 // Evaporation wind function of a water body: the built-in one (free and forced convection on
 // virtual temperatures) or its own a + b U2^c.
@@ -81,7 +87,9 @@ public:
     // [m s-1] and the water body's wind function a + b U^c (always this form here), with
     // `heat_capacity` the volumetric heat capacity of water [J m-3 degC-1]. Computed in degrees
     // Fahrenheit and English radiation units, converted at the end. Updates the run-wide unit
-    // multiplier of the wind term when c is exactly 1 or 2.
+    // multiplier of the wind term when c is exactly 1 or 2. A call whose arguments and wind
+    // multiplier are, bit for bit, those of the call before returns that call's result again
+    // (the segments of a water body mostly share them).
     EquilibriumResult equilibrium(double tair, double tdew, double sron, double shade, double u2,
                                   double a, double b, double c, double heat_capacity);
 
@@ -90,7 +98,19 @@ public:
     double wind_unit_multiplier() const { return wind_unit_multiplier_; }
 
 private:
+    // The bits of the arguments of an equilibrium computation and of the wind multiplier it used.
+    using EquilibriumKey = std::array<std::uint64_t, 10>;
+
     double wind_unit_multiplier_ = 0.0;
+    // ln(wind_height / 0.003) of the height the segments' winds were last measured at.
+    double log_wind_height(double wind_height);
+
+    std::uint64_t last_wind_height_bits_ = 0;
+    double last_log_wind_height_ = 0.0;
+    bool has_log_wind_height_ = false;
+    bool has_last_equilibrium_ = false;
+    EquilibriumKey last_equilibrium_key_{};
+    EquilibriumResult last_equilibrium_{};
 };
 
 }  // namespace kx

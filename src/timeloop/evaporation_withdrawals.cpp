@@ -27,15 +27,29 @@ double saturation_pressure(double T) {
 
 }  // namespace
 
-double raw_evaporation(const Model& m, int jw, int I) {
+namespace {
+
+// The terms of the evaporation that are the same for every segment of a water body.
+struct EvaporationAir {
+    double log_height;  // ln(WIND_HEIGHT / 0.003) [-]
+    double EA;          // saturation vapour pressure at the dew point, default wind function only [mmHg]
+};
+
+EvaporationAir evaporation_air(const Model& m, int jw) {
+    EvaporationAir air{std::log(m.WIND_HEIGHT(jw) * INVERSE_ROUGHNESS), 0.0};
+    if (m.EVAP_DEFAULT_WIND_FUNC(jw)) air.EA = saturation_pressure(m.TDEW(jw));
+    return air;
+}
+
+double segment_evaporation(const Model& m, int jw, int I, const EvaporationAir& air) {
     const double Ts = m.TEMPERATURE(m.KT(jw), I);
     const double Td = m.TDEW(jw);
     const double Ta = m.TAIR(jw);
     const double U2 = m.WIND_SPEED(jw) * m.WIND_SHELTERING(I) * LOG_TWO_METRE_ROUGHNESS /
-                      std::log(m.WIND_HEIGHT(jw) * INVERSE_ROUGHNESS);  // wind at 2 m [m s-1]
-    double FW;                                                          // wind function
+                      air.log_height;  // wind at 2 m [m s-1]
+    double FW;                         // wind function
     if (m.EVAP_DEFAULT_WIND_FUNC(jw)) {
-        const double EA = saturation_pressure(Td);
+        const double EA = air.EA;
         const double ES = saturation_pressure(Ts);
         // Virtual-temperature difference between the surface and the air, at least the forced
         // convection term.
@@ -53,6 +67,12 @@ double raw_evaporation(const Model& m, int jw, int I) {
            m.SEGMENT_LENGTH(I) * EVAPORATION_SCALE;
 }
 
+}  // namespace
+
+double raw_evaporation(const Model& m, int jw, int I) {
+    return segment_evaporation(m, jw, I, evaporation_air(m, jw));
+}
+
 void surface_and_lateral_sources(Model& m, Components& c) {
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         m.CURRENT_WB = jw;
@@ -67,8 +87,9 @@ void surface_and_lateral_sources(Model& m, Components& c) {
 
             if (m.EVAPORATION_ON(jw)) {
                 double sum = 0.0;
+                const EvaporationAir air = evaporation_air(m, jw);
                 for (int I = US; I <= DS; ++I) {
-                    const double E = raw_evaporation(m, jw, I);
+                    const double E = segment_evaporation(m, jw, I, air);
                     // Never negative (a surface colder than the dew point), none under ice.
                     const double evaporation = m.SEGMENT_ICE_COVERED(I) || !(E > 0.0) ? 0.0 : E;
                     m.SEGMENT_EVAPORATION(I) = evaporation;

@@ -39,6 +39,15 @@ void commit_branch(Model& m, int jw, int jb) {
                     : m.SURFACE_THICKNESS_NEW(DS + 1);
     }
 
+    // Heat sources: the temperature transport of the next step reads layers KT to KB of the
+    // branch's segments and no other cell of HEAT_SOURCE; its terms are added into these from
+    // zero. KT, the segments and their bottoms stay as they are until that transport.
+    for (int I = US; I <= DS; ++I) {
+        double* hs = column_ptr(m.HEAT_SOURCE, I);
+        const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        for (int K = KT; K <= KB; ++K) hs[K] = 0.0;
+    }
+
     const bool up_head = m.BRANCH_UP_INTERNAL_HEAD(jb) != 0;
     const bool dn_head = m.BRANCH_DN_INTERNAL_HEAD(jb) != 0;
     if (up_head) {
@@ -66,6 +75,8 @@ void commit_branch(Model& m, int jw, int jb) {
             double* co = column_ptr(m.CONSTITUENT_CONC_OLD, I, JC);
             double* cc = column_ptr(m.CONSTITUENT_CONC, I, JC);
             double* ce = column_ptr(m.CONSTITUENT_EXT_SOURCE, I, JC);
+            // Four distinct arrays: the layers are independent of each other.
+#pragma GCC ivdep
             for (int K = KT; K <= KB; ++K) {
                 const double c = cn[K];
                 co[K] = c;
@@ -102,8 +113,9 @@ void commit_branch(Model& m, int jw, int jb) {
 }  // namespace
 
 void new_level_becomes_old(Model& m) {
-    zero_whole(m.CELL_VOLUME_SOURCE);
-    zero_whole(m.HEAT_SOURCE);
+    // Volume sources: every reader takes a cell down to its column's bottom layer only, and a
+    // bottom moves down only in the layer adjustment, before this clear.
+    zero_columns_down_to(m.CELL_VOLUME_SOURCE, m.SEGMENT_BOTTOM_LAYER);
     copy_whole(m.T2, m.TEMPERATURE);
     copy_whole(m.SURFACE_THICKNESS_NEW, m.SURFACE_THICKNESS_OLD);
     copy_whole(m.SURFACE_CELL_AREA_NEW, m.SURFACE_CELL_AREA_OLD);

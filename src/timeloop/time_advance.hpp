@@ -10,7 +10,9 @@
 
 namespace kx {
 
-// The new time level becomes the old one: CELL_VOLUME_SOURCE and HEAT_SOURCE cleared, the saved
+// The new time level becomes the old one: CELL_VOLUME_SOURCE cleared down to the bottom layer of
+// every column, HEAT_SOURCE in the cells that the next temperature transport reads (layers KT to
+// KB of every branch's segments), the saved
 // step-start copies refreshed, TEMPERATURE := T2, the old surface arrays := the new ones; per
 // water body and branch the surface elevation, spacings and face thicknesses of US-1..DS+1, the
 // internal-head volumes, heat and mass of the step, the constituent levels (negative values held

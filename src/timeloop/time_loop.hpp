@@ -30,7 +30,8 @@ void update_inputs(Model& m, InputSeriesReader& inputs);
 // := DLT; PREVIOUS_DLT := DLT unless the cut made DLT end just past the record.
 void limit_step_to_next_input(Model& m);
 
-// The retry point: the received-inflow sums of every branch and the junction terms cleared.
+// The retry point: the received-inflow sums of every branch cleared, and the junction terms down to
+// the bottom layer of every column (no junction term lies below it).
 // CELL_VOLUME_SOURCE is not cleared here (the rejection and the time advance clear it).
 void reset_step_sums(Model& m);
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace kx {
 namespace {
@@ -124,6 +125,40 @@ TEST(EquilibriumTemperature, CapStopsAnUnsettledSequenceAtTheTenthEstimate) {
     EXPECT_EQ(r.accepted_estimates, SurfaceHeatExchange::MAX_EQUILIBRIUM_ESTIMATES);
     EXPECT_NEAR(r.ET * 1.8 + 32.0, 156.9244198414275, 1e-9);
     EXPECT_NEAR(r.CSHE * WATER_HEAT_CAPACITY / 0.23659, 110.51130322289262, 1e-9);
+}
+
+// The result of the call before is given again only for the very same arguments: after a change
+// of any one of them the result is that of a fresh computation.
+TEST(EquilibriumTemperature, RepeatedCallReusesTheResultOnlyForTheSameArguments) {
+    struct Args { double tair, tdew, sron, shade, u2, a, b, c, heat_capacity; };
+    const Args base{20, 10, 500, 0.8, 3, 9.2, 0.46, 2, WATER_HEAT_CAPACITY};
+    auto call = [](SurfaceHeatExchange& she, const Args& x) {
+        return she.equilibrium(x.tair, x.tdew, x.sron, x.shade, x.u2, x.a, x.b, x.c, x.heat_capacity);
+    };
+    std::vector<Args> changed(9, base);  // each with one argument changed
+    changed[0].tair = 21;
+    changed[1].tdew = 11;
+    changed[2].sron = 0;
+    changed[3].shade = 1.0;
+    changed[4].u2 = 4;
+    changed[5].a = 9.0;
+    changed[6].b = 0.5;
+    changed[7].c = 1;
+    changed[8].heat_capacity = 4.0e6;
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+        SurfaceHeatExchange kept;
+        const EquilibriumResult first = call(kept, base);
+        const EquilibriumResult again = call(kept, base);
+        EXPECT_EQ(again.ET, first.ET);
+        EXPECT_EQ(again.CSHE, first.CSHE);
+        const EquilibriumResult r = call(kept, changed[k]);
+        SurfaceHeatExchange fresh;
+        const EquilibriumResult expected = call(fresh, changed[k]);
+        EXPECT_TRUE(r.ET != first.ET || r.CSHE != first.CSHE) << "argument " << k;
+        EXPECT_EQ(r.ET, expected.ET) << "argument " << k;
+        EXPECT_EQ(r.CSHE, expected.CSHE) << "argument " << k;
+        EXPECT_EQ(r.accepted_estimates, expected.accepted_estimates) << "argument " << k;
+    }
 }
 
 TEST(EquilibriumTemperature, NoShortWaveUnderFullShade) {

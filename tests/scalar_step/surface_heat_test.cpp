@@ -261,6 +261,32 @@ TEST(SurfaceHeatExchange, open_water_at_its_equilibrium_temperature_stays_there)
     EXPECT_EQ(m.SOLAR_HEAT_SUM(1), 0.0);
 }
 
+// The exchange of a segment follows the wind height of the step it is computed in: after a change
+// of the height, both forms of the exchange give what a fresh exchange object gives.
+TEST(SurfaceHeatExchange, wind_height_changed_between_steps_changes_the_exchange) {
+    for (const bool term_by_term : {true, false}) {
+        SCOPED_TRACE(term_by_term ? "term by term" : "equilibrium temperature");
+        HeatColumn c;
+        Model& m = c.m();
+        m.HEAT_TERM_BY_TERM(1) = term_by_term;
+        m.CURRENT_SEGMENT = 2;
+        auto exchange = [&](SurfaceHeatExchange& heat) {
+            if (term_by_term) {
+                heat.surface_heat_fluxes(m, 12.0);
+                return m.EVAP_HEAT_FLUX(2);
+            }
+            heat.equilibrium_temperature(m);
+            return m.ET(2);
+        };
+        const double at_two_metres = exchange(c.heat);
+        m.WIND_HEIGHT(1) = 10.0;
+        const double at_ten_metres = exchange(c.heat);
+        SurfaceHeatExchange fresh;
+        EXPECT_EQ(at_ten_metres, exchange(fresh));
+        EXPECT_NE(at_ten_metres, at_two_metres);
+    }
+}
+
 // The detailed ice balance needs the long-wave radiation of the air also where the open water
 // uses the equilibrium temperature.
 TEST(SurfaceHeatExchange,

@@ -271,10 +271,17 @@ TEST_F(NewLevel, saved_copies_and_old_surface_arrays_take_the_new_level) {
             EXPECT_EQ(m.SAVED_VERT_VELOCITY(K, I), m.VERTICAL_VELOCITY(K, I));
             EXPECT_EQ(m.SAVED_HYDRO_FIELD_6(K, I), m.VERTICAL_VISCOSITY(K, I));
             EXPECT_EQ(m.TEMPERATURE(K, I), m.T2(K, I));
-            EXPECT_EQ(m.CELL_VOLUME_SOURCE(K, I), 0.0);
-            EXPECT_EQ(m.HEAT_SOURCE(K, I), 0.0);
+            if (K <= m.SEGMENT_BOTTOM_LAYER(I)) {
+                EXPECT_EQ(m.CELL_VOLUME_SOURCE(K, I), 0.0);
+            }
         }
     }
+    // The heat sources start again from zero in every cell that the temperature transport reads.
+    const int KT = m.KT(1);
+    for (int jb = 1; jb <= 2; ++jb)
+        for (int I = m.BRANCH_UP_SEGMENT(jb); I <= m.BRANCH_DOWN_SEGMENT(jb); ++I)
+            for (int K = KT; K <= m.SEGMENT_BOTTOM_LAYER(I); ++K)
+                EXPECT_EQ(m.HEAT_SOURCE(K, I), 0.0) << K << ", " << I;
 }
 
 // Per branch over US-1..DS+1: the surface elevation, the spacing to the layer below from the

@@ -166,8 +166,8 @@ TEST(TimeLoopSteps, step_limit_by_the_next_input_record) {
     }
 }
 
-// The retry point clears the received inflows and the junction terms in full, and leaves the
-// volume sources of the step alone.
+// The retry point clears the received inflows in full and the junction terms down to the bottom
+// layer of every column, and leaves the volume sources of the step alone.
 TEST(TimeLoopSteps, per_step_resets_clear_received_inflows_and_junction_terms) {
     auto p = test::still_lake(2);
     Model& m = *p;
@@ -180,9 +180,12 @@ TEST(TimeLoopSteps, per_step_resets_clear_received_inflows_and_junction_terms) {
     reset_step_sums(m);
     for (const auto* a : {&m.RECEIVED_INFLOW, &m.RECEIVED_INFLOW_TEMP})
         for (double v : *a) EXPECT_EQ(v, 0.0);
-    for (const auto* a :
-         {&m.RECEIVED_INFLOW_CONC, &m.JUNCTION_X_MOMENTUM, &m.JUNCTION_LATERAL_FLOW})
-        for (double v : *a) EXPECT_EQ(v, 0.0);
+    for (double v : m.RECEIVED_INFLOW_CONC) EXPECT_EQ(v, 0.0);
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
+        for (int K = 1; K <= m.SEGMENT_BOTTOM_LAYER(I); ++K) {
+            EXPECT_EQ(m.JUNCTION_X_MOMENTUM(K, I), 0.0) << K << ", " << I;
+            EXPECT_EQ(m.JUNCTION_LATERAL_FLOW(K, I), 0.0) << K << ", " << I;
+        }
     for (double v : m.CELL_VOLUME_SOURCE) EXPECT_EQ(v, 6.0);
 }
 
