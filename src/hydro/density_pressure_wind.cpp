@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "hydro/branch_step.hpp"
+#include "hydro/last_argument.hpp"
 #include "state/constants.hpp"
 #include "structures/water_density.hpp"
 
@@ -60,52 +61,60 @@ class BranchDensityPressureWind : BranchStep {
           JXM(m.JUNCTION_X_MOMENTUM),
           JLF(m.JUNCTION_LATERAL_FLOW) {}
 
-    // Densities of every column, the boundary columns included.
-    void densities() {
+    // Densities of every column, the boundary columns included, and the hydrostatic pressure at
+    // the bottom of each cell; the surface layer counts with its nominal thickness.
+    void densities_and_pressure() {
         const bool fresh = m.FRESH_WATER(JW) != 0;
         const bool salt = m.SALT_WATER(JW) != 0;
         const bool suspended = m.SUSPENDED_SOLIDS_ON;
-        for (m.CURRENT_SEGMENT = IU - 1; m.CURRENT_SEGMENT <= ID + 1; ++m.CURRENT_SEGMENT) {
-            const int I = m.CURRENT_SEGMENT;
-            for (int K = KT; K <= KB(I); ++K)
-                RHO(K, I) = water_density(T(K, I), floor_zero(DS(K, I)), floor_zero(TSS(K, I)),
-                                          fresh, salt, suspended);
-        }
-    }
-
-    // Hydrostatic pressure at the bottom of each cell; the surface layer counts with its nominal
-    // thickness.
-    void hydrostatic_pressure() {
-        for (int I = IU - 1; I <= ID + 1; ++I) {
-            P(KT, I) = g * RHO(KT, I) * H(KT) * COSA;
-            for (int K = KT + 1; K <= KB(I); ++K)
-                P(K, I) = P(K - 1, I) + g * RHO(K, I) * H(K) * COSA;
-        }
+        // The switches are fixed for the loop, so that a quantity that does not enter the
+        // density is not read.
+        if (fresh)
+            suspended ? columns<true, false, true>() : columns<true, false, false>();
+        else if (salt)
+            suspended ? columns<false, true, true>() : columns<false, true, false>();
+        else
+            suspended ? columns<false, false, true>() : columns<false, false, false>();
+        m.CURRENT_SEGMENT = ID + 2;
     }
 
     // Pressure-gradient force at every face.
     void pressure_gradient_force() {
         for (int I = IU - 1; I <= ID; ++I) {
             const double F = m.PRESSURE_GRADIENT_FACTOR(I);
-            HPG(KT, I) = F * 0.5 * (m.SURFACE_CELL_AUX(I) + m.SURFACE_CELL_AUX(I + 1)) *
-                         (P(KT, I + 1) - P(KT, I)) * H(KT);
-            for (int K = KT + 1; K <= KBMIN(I); ++K)
-                HPG(K, I) = F * m.INTERFACE_AREA(K, I) *
-                            ((P(K - 1, I + 1) - P(K - 1, I)) + (P(K, I + 1) - P(K, I)));
+            const double* Pc = column_ptr(P, I);
+            const double* Pn = column_ptr(P, I + 1);
+            const double* IAc = column_ptr(m.INTERFACE_AREA, I);
+            double* HPGc = column_ptr(HPG, I);
+            HPGc[KT] = F * 0.5 * (m.SURFACE_CELL_AUX(I) + m.SURFACE_CELL_AUX(I + 1)) *
+                       (Pn[KT] - Pc[KT]) * H(KT);
+            const int kbmin = KBMIN(I);
+            for (int K = KT + 1; K <= kbmin; ++K)
+                HPGc[K] = F * IAc[K] * ((Pn[K - 1] - Pc[K - 1]) + (Pn[K] - Pc[K]));
         }
     }
 
-    // Wind at 10 m, fetch and drag coefficient of every column.
+    // Wind at 10 m, fetch and drag coefficient of every column; at every face the wind stress
+    // along and across the segment and its decay with depth.
     void wind_over_columns() {
         const double WIND = m.WIND_SPEED(JW);
         const double PHI = m.PHI(JW);
         const double LN_HEIGHT = std::log(100.0 * m.WIND_HEIGHT(JW));
         const bool profile = m.WIND_PROFILE_ON(JW) != 0;
+        // The same wind over every segment, and the floor of the decay exponent in the deep
+        // layers, repeat the argument of the powers and exponentials; the power of a segment's
+        // fetch is kept with the fetch it was taken of and taken again when that changes.
+        auto wind_power =
+            LastArgument([](double W10) { return std::pow(W10, WAVE_PERIOD_WIND_EXP); });
+        auto decay = LastArgument([](double x) { return std::exp(x); });
         for (int I = IU - 1; I <= ID + 1; ++I) {
             double W10 = WIND * m.WIND_SHELTERING(I) * LN_TEN_METRES_OVER_ROUGHNESS / LN_HEIGHT;
             // Wind from the upstream half-plane (a cosine that is not a number counts so) has blown
             // over the water from the branch's upstream end.
-            const bool from_upstream = !(std::cos(PHI - ORIENT(I)) < 0.0);
+            const double a = PHI - ORIENT(I);
+            const double cos_a = std::cos(a);
+            const double sin_a = std::sin(a);
+            const bool from_upstream = !(cos_a < 0.0);
             double fetch =
                 from_upstream ? m.FETCH_FROM_UPSTREAM(I, JB) : m.FETCH_FROM_DOWNSTREAM(I, JB);
             if (!(fetch > 0.0)) fetch = DLX(I);
@@ -115,45 +124,52 @@ class BranchDensityPressureWind : BranchStep {
                 W10 = W10 * (5.0 * z + 4.6052) / (3.0 * z + 9.2103);
             }
             m.WIND_SPEED_10M(I) = W10;
-            m.WIND_DRAG_COEFF(I) = wind_drag_coefficient(W10);
+            const double CD = wind_drag_coefficient(W10);
+            m.WIND_DRAG_COEFF(I) = CD;
+            if (I > ID) break;
+
+            // Kinematic wind stress along and across the segment.
+            const double S = AIR_WATER_DENSITY_RATIO * CD * (W10 * W10);
+            const double ice = m.WIND_ICE_FACTOR(I);
+            m.WIND_STRESS_ALONG(I) = cos_a * S * ice;
+            m.WIND_STRESS_ACROSS(I) = std::fabs(sin_a) * S * ice;
+
+            // Wind waves carry the stress down; with no wind the factor is exp(-30).
+            const double period =
+                W10 == 0.0 ? 0.0 : WAVE_PERIOD_COEFF * fetch_power(I, fetch) * wind_power(W10);
+            const double rate = -(8.0 * PI * PI) / (period * g * period + DENOMINATOR_GUARD);
+            m.WAVE_PERIOD = period;
+            m.WAVE_DECAY_RATE = rate;
+            const double* depth = column_ptr(m.DEPTH_TO_LAYER_BOTTOM, I);
+            double* DECAY = column_ptr(m.WIND_STRESS_DECAY, I);
+            const int kbmin = KBMIN(I);
+            for (int K = KT; K <= kbmin; ++K) {
+                const double x = rate * depth[K];
+                DECAY[K] = decay(x > LOWEST_DECAY_EXPONENT ? x : LOWEST_DECAY_EXPONENT);
+            }
         }
     }
 
-    // Every face in turn: wind stress and its decay with depth, junctions, lateral shear.
+    // Every face in turn: junctions, lateral shear.
     void face_terms() {
         for (m.CURRENT_SEGMENT = IU - 1; m.CURRENT_SEGMENT <= ID; ++m.CURRENT_SEGMENT) {
             const int I = m.CURRENT_SEGMENT;
-            wind_stress(I);
-            wind_stress_decay(I);
             junctions(I);
             lateral_inflow_shear(I);
         }
     }
 
   private:
-    // Kinematic wind stress along and across segment I.
-    void wind_stress(int I) {
-        const double W10 = m.WIND_SPEED_10M(I);
-        const double S = AIR_WATER_DENSITY_RATIO * m.WIND_DRAG_COEFF(I) * (W10 * W10);
-        const double a = m.PHI(JW) - ORIENT(I);
-        m.WIND_STRESS_ALONG(I) = std::cos(a) * S * m.WIND_ICE_FACTOR(I);
-        m.WIND_STRESS_ACROSS(I) = std::fabs(std::sin(a)) * S * m.WIND_ICE_FACTOR(I);
-    }
-
-    // Wind waves carry the stress down; with no wind the factor is exp(-30).
-    void wind_stress_decay(int I) {
-        const double W10 = m.WIND_SPEED_10M(I);
-        m.WAVE_PERIOD = W10 == 0.0
-                            ? 0.0
-                            : WAVE_PERIOD_COEFF * std::pow(m.WIND_FETCH(I), WAVE_PERIOD_FETCH_EXP) *
-                                  std::pow(W10, WAVE_PERIOD_WIND_EXP);
-        m.WAVE_DECAY_RATE =
-            -(8.0 * PI * PI) / (m.WAVE_PERIOD * g * m.WAVE_PERIOD + DENOMINATOR_GUARD);
-        for (int K = KT; K <= KBMIN(I); ++K) {
-            const double x = m.WAVE_DECAY_RATE * m.DEPTH_TO_LAYER_BOTTOM(K, I);
-            m.WIND_STRESS_DECAY(K, I) =
-                std::exp(x > LOWEST_DECAY_EXPONENT ? x : LOWEST_DECAY_EXPONENT);
+    // The fetch to the power of the wave period, of segment I: the same fetch gives the same
+    // bits, so it is taken again only when the fetch changes (with the wind direction).
+    double fetch_power(int I, double fetch) {
+        double& seen = m.WIND_FETCH_SEEN(I);
+        double& power = m.WIND_FETCH_POWER(I);
+        if (!(fetch == seen)) {
+            seen = fetch;
+            power = std::pow(fetch, WAVE_PERIOD_FETCH_EXP);
         }
+        return power;
     }
 
     // Momentum and lateral flow of the branch ends that join segment I.
@@ -222,6 +238,30 @@ class BranchDensityPressureWind : BranchStep {
         }
     }
 
+    template <bool fresh, bool salt, bool suspended>
+    void columns() {
+        const double* Hc = column_ptr(m.LAYER_THICKNESS, JW);
+        for (int I = IU - 1; I <= ID + 1; ++I) {
+            const double* Tc = column_ptr(T, I);
+            const double* DSc = column_ptr(DS, I);
+            const double* TSSc = column_ptr(TSS, I);
+            double* RHOc = column_ptr(RHO, I);
+            double* Pc = column_ptr(P, I);
+            const int kb = KB(I);
+            double p = 0.0;
+            for (int K = KT; K <= kb; ++K) {
+                const double D = fresh || salt ? floor_zero(DSc[K]) : 0.0;
+                const double X = suspended ? floor_zero(TSSc[K]) : 0.0;
+                const double rho = water_density(Tc[K], D, X, fresh, salt, suspended);
+                RHOc[K] = rho;
+                p = K == KT ? g * rho * Hc[KT] * COSA : p + g * rho * Hc[K] * COSA;
+                Pc[K] = p;
+            }
+            // A column without cells still has the pressure of its surface layer.
+            if (kb < KT) Pc[KT] = g * RHOc[KT] * Hc[KT] * COSA;
+        }
+    }
+
     WaterBodyCoupling& coupling;
     const double g;
     const decltype(Model::SEGMENT_BOTTOM_LAYER)& KB;
@@ -241,8 +281,7 @@ class BranchDensityPressureWind : BranchStep {
 
 void densities_pressure_wind(Model& m, WaterBodyCoupling& coupling) {
     BranchDensityPressureWind steps(m, coupling);
-    steps.densities();
-    steps.hydrostatic_pressure();
+    steps.densities_and_pressure();
     steps.pressure_gradient_force();
     steps.wind_over_columns();
     steps.face_terms();

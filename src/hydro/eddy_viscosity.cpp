@@ -39,24 +39,49 @@ inline double molecular_viscosity(double T) {
     return T <= 30.0 ? std::exp((T + 495.691) / -37.3877) : std::exp((T + 782.19) / -57.76);
 }
 
-// The undamped viscosity of formulation F at interface K of face I, at height z above the bed
-// of the face's mean depth HM [m], with the shear velocity USTAR of the face [m s-1].
+// The columns of one face I as pointers indexed by the layer: the face's own arrays and the
+// densities of the columns on both sides.
+struct FaceColumns {
+    FaceColumns(Model& m, int I)
+        : U(column_ptr(m.HORIZONTAL_VELOCITY, I)),
+          S2(column_ptr(m.VERTICAL_SHEAR_SQ, I)),
+          AZ(column_ptr(m.VERTICAL_VISCOSITY, I)),
+          DZ(column_ptr(m.VERT_DIFFUSIVITY, I)),
+          RHO(column_ptr(m.CELL_DENSITY, I)),
+          RHO_NEXT(column_ptr(m.CELL_DENSITY, I + 1)),
+          T2(column_ptr(m.T2, I)),
+          DECAY(column_ptr(m.WIND_STRESS_DECAY, I)),
+          LATERAL(column_ptr(m.LATERAL_INFLOW_SHEAR, I)),
+          wind_across(m.WIND_STRESS_ACROSS(I)) {}
+
+    const double* U;
+    double* S2;
+    double* AZ;
+    double* DZ;
+    const double* RHO;
+    const double* RHO_NEXT;
+    const double* T2;
+    const double* DECAY;
+    const double* LATERAL;
+    const double wind_across;
+};
+
+// The undamped viscosity of formulation F at interface K of face c, at height z above the bed
+// of the face's mean depth HM [m], with the shear velocity USTAR of the face [m s-1]; KT is the
+// surface layer and L_MAX_SQ the square of the thickest layer [m2].
 template <EddyViscosityFormulation F>
-double undamped_viscosity(const Model& m, int K, int I, double z, double HM, double USTAR) {
-    const int KT = m.CURRENT_SURFACE_LAYER;
-    const View<double, 2> AZ = m.VERTICAL_VISCOSITY;
-    const View<double, 2> S2 = m.VERTICAL_SHEAR_SQ;
-    const double L_MAX_SQ = m.MAX_LAYER_THICKNESS_SQ;
+inline double undamped_viscosity(const FaceColumns& c, int KT, double L_MAX_SQ, int K, double z,
+                                 double HM, double USTAR) {
     const double r = 1.0 - z / HM;
     const double r2 = r * r;
     double NU0;
     if constexpr (F == EddyViscosityFormulation::NIKURADSE) {
         const double l = HM * (0.14 - 0.08 * r2 - 0.06 * (r2 * r2));
-        NU0 = at_least(NU_MIN, l * l * std::sqrt(S2(K, I)));
+        NU0 = at_least(NU_MIN, l * l * std::sqrt(c.S2[K]));
     } else if constexpr (F == EddyViscosityFormulation::PARABOLIC) {
         NU0 = at_least(NU_MIN, VON_KARMAN * USTAR * z * (1.0 - z / HM));
     } else if constexpr (F == EddyViscosityFormulation::RNG) {
-        const double T = K == KT ? m.T2(KT, I) : m.T2(K + 1, I);
+        const double T = K == KT ? c.T2[KT] : c.T2[K + 1];
         const double NUM = molecular_viscosity(T);
         const double a = z * USTAR / NUM;
         const double X = RNG_CONSTANT * (a * a * a) * (r2 * r) - 100.0;
@@ -66,8 +91,7 @@ double undamped_viscosity(const Model& m, int K, int I, double z, double HM, dou
         // Lateral shear of the across-wind stress and the inflows of joining branches,
         // over the viscosity of the previous step.
         const double SY =
-            (m.WIND_STRESS_ACROSS(I) * m.WIND_STRESS_DECAY(K, I) + m.LATERAL_INFLOW_SHEAR(K, I)) /
-            (AZ(K, I) + DENOMINATOR_GUARD);
+            (c.wind_across * c.DECAY[K] + c.LATERAL[K]) / (c.AZ[K] + DENOMINATOR_GUARD);
         double LSQ;
         if constexpr (F == EddyViscosityFormulation::KXN) {
             const double l = HM * (0.14 - 0.08 * r2 - 0.06 * (r2 * r2));
@@ -75,36 +99,38 @@ double undamped_viscosity(const Model& m, int K, int I, double z, double HM, dou
         } else {
             LSQ = L_MAX_SQ;
         }
-        NU0 = LATERAL_FORM_FACTOR * LSQ * std::sqrt(SY * SY + S2(K, I)) + NU_MIN;
+        NU0 = LATERAL_FORM_FACTOR * LSQ * std::sqrt(SY * SY + c.S2[K]) + NU_MIN;
     }
     return NU0;
 }
 
-// Damping of the undamped viscosity NU0 by the Richardson number of interface K of face I, with
-// the floors: sets the viscosity and the diffusivity of the interface.
-void damp_viscosity(Model& m, int K, int I, double NU0) {
-    const int JW = m.CURRENT_WB;
-    const int KT = m.CURRENT_SURFACE_LAYER;
+// Richardson number of interface K of face c, whose spacing is dz [m].
+inline double richardson_number(const FaceColumns& c, int K, double dz) {
     const double g = GRAVITY;
-    const double NU_REF = m.TURB_REF_VISCOSITY(JW);
-    const auto& SLS = m.SURFACE_LOWER_SPACING;
-    const View<double, 2> RHO = m.CELL_DENSITY;
-    const View<double, 2> AZ = m.VERTICAL_VISCOSITY;
-    const View<double, 2> S2 = m.VERTICAL_SHEAR_SQ;
-    auto& DZ = m.VERT_DIFFUSIVITY;
-    auto DZI = [&](int k) { return m.LAYER_INTERFACE_SPACING(k, JW); };
-    const double dz = K == KT ? SLS(I) : DZI(K);
-    const double RI = g * (RHO(K + 1, I) - RHO(K, I) + RHO(K + 1, I + 1) - RHO(K, I + 1)) /
-                      (2.0 * dz) / (REFERENCE_DENSITY * S2(K, I) + DENOMINATOR_GUARD);
-    // E >= L keeps the damped viscosity near the reference viscosity at most; a
-    // Richardson number that is not a number gives way to L, and E = 10 when L is not
-    // a number either.
-    const double L = (2.0 / 3.0) * std::log(NU0 / NU_REF);
-    double E = std::isnan(RI) ? L : (L > RI ? L : RI);
-    E = E < MAX_DAMPING_EXPONENT ? E : MAX_DAMPING_EXPONENT;
+    return g * (c.RHO[K + 1] - c.RHO[K] + c.RHO_NEXT[K + 1] - c.RHO_NEXT[K]) / (2.0 * dz) /
+           (REFERENCE_DENSITY * c.S2[K] + DENOMINATOR_GUARD);
+}
+
+// Damping exponent of the undamped viscosity NU0 at Richardson number RI, with the reference
+// viscosity NU_REF. E >= L keeps the damped viscosity near the reference viscosity at most; a
+// Richardson number that is not a number gives way to L, and E = 10 when L is not a number
+// either. A Richardson number at the cap gives the cap whatever L is.
+inline double damping_exponent(double NU0, double RI, double NU_REF) {
+    double E = MAX_DAMPING_EXPONENT;
+    if (!(RI >= MAX_DAMPING_EXPONENT)) {
+        const double L = (2.0 / 3.0) * std::log(NU0 / NU_REF);
+        E = std::isnan(RI) ? L : (L > RI ? L : RI);
+        E = E < MAX_DAMPING_EXPONENT ? E : MAX_DAMPING_EXPONENT;
+    }
+    return E;
+}
+
+// The damped viscosity and diffusivity of interface K of face c, from its undamped viscosity NU0
+// and damping exponent E, with the floors.
+inline void damp_viscosity(const FaceColumns& c, int K, double NU0, double E) {
     const double PHI = std::exp(-1.5 * E);
-    AZ(K, I) = at_least(NU_MIN, (NU0 - NU_MIN) * PHI + NU_MIN);
-    DZ(K, I) = at_least(KZ_MIN, KZ_PER_NU * (NU0 - KZ_MIN) * PHI + KZ_OFFSET);
+    c.AZ[K] = at_least(NU_MIN, (NU0 - NU_MIN) * PHI + NU_MIN);
+    c.DZ[K] = at_least(KZ_MIN, KZ_PER_NU * (NU0 - KZ_MIN) * PHI + KZ_OFFSET);
 }
 
 // The face computation (shear, undamped viscosity, damping, shallow-face floor) for one
@@ -119,49 +145,46 @@ void face_viscosities(Model& m) {
     const double g = GRAVITY;
     const double COSA = m.BRANCH_SLOPE_COSINE(JB);
     const double SLOPE = m.BRANCH_SLOPE(JB);
+    const double NU_REF = m.TURB_REF_VISCOSITY(JW);
+    const double L_MAX_SQ = m.MAX_LAYER_THICKNESS_SQ;
 
     const auto& KB = m.SEGMENT_BOTTOM_LAYER;
     const auto& KBMIN = m.INTERFACE_BOTTOM_LAYER;
-    const auto& EL = m.LAYER_TOP_ELEVATION;
     const auto& SLS = m.SURFACE_LOWER_SPACING;
     const auto& THO = m.SURFACE_THICKNESS_OLD;
-    const View<double, 2> U = m.HORIZONTAL_VELOCITY;
-    const View<double, 2> RHO = m.CELL_DENSITY;
-    const View<double, 2> AZ = m.VERTICAL_VISCOSITY;
-    const View<double, 2> S2 = m.VERTICAL_SHEAR_SQ;
-    auto& DZ = m.VERT_DIFFUSIVITY;
-    auto H = [&](int K) { return m.LAYER_THICKNESS(K, JW); };
-    auto DZI = [&](int K) { return m.LAYER_INTERFACE_SPACING(K, JW); };
-
-    // Depth of column J, and height above its bed of the top of layer K [m].
-    auto depth = [&](int J) {
-        return ((EL(KT, J) - EL(KB(J), J)) + (H(KB(J)) - m.Z(J)) * COSA) / COSA;
-    };
-    auto height = [&](int K, int J) {
-        return ((EL(K, J) - EL(KB(J), J)) + H(KB(J)) * COSA) / COSA;
-    };
+    const double* H = column_ptr(m.LAYER_THICKNESS, JW);
+    const double* DZI = column_ptr(m.LAYER_INTERFACE_SPACING, JW);
 
     for (int I = IU - 1; I <= ID; ++I) {
         const int kbmin = KBMIN(I);
         // A face beside a column without cells (a layer-2 width of 0) has no water to shear.
         if (m.SEGMENT_ONE_LAYER(I) || kbmin < KT) continue;
+        const FaceColumns c(m, I);
 
         // 1. Squared vertical shear at the interfaces of the face.
         {
-            const double du = (U(KT + 1, I) - U(KT, I)) / (0.5 * (SLS(I) + SLS(I + 1)));
-            S2(KT, I) = du * du;
+            const double du = (c.U[KT + 1] - c.U[KT]) / (0.5 * (SLS(I) + SLS(I + 1)));
+            c.S2[KT] = du * du;
         }
         for (int K = KT + 1; K <= kbmin - 1; ++K) {
-            const double du = (U(K + 1, I) - U(K, I)) / DZI(K);
-            S2(K, I) = du * du;
+            const double du = (c.U[K + 1] - c.U[K]) / DZI[K];
+            c.S2[K] = du * du;
         }
 
-        // 2. Geometry: mean depth of the two columns and the height of the interface below the
-        // surface layer.
-        const double d1 = depth(I);
-        const double d2 = depth(I + 1);
+        // 2. Geometry: the depth of each column, the mean depth of the two and the height above
+        // the beds of the layer tops [m].
+        const double* EL = column_ptr(m.LAYER_TOP_ELEVATION, I);
+        const double* EL_NEXT = column_ptr(m.LAYER_TOP_ELEVATION, I + 1);
+        const int kb = KB(I);
+        const int kb_next = KB(I + 1);
+        const double bed = EL[kb];
+        const double bed_next = EL_NEXT[kb_next];
+        const double d1 = ((EL[KT] - bed) + (H[kb] - m.Z(I)) * COSA) / COSA;
+        const double d2 = ((EL_NEXT[KT] - bed_next) + (H[kb_next] - m.Z(I + 1)) * COSA) / COSA;
         const double HM = 0.5 * (d1 + d2);
         const double ZS = 0.5 * ((d1 - THO(I)) + (d2 - THO(I + 1)));
+        const double bottom = H[kb] * COSA;
+        const double bottom_next = H[kb_next] * COSA;
 
         // Shear velocity of the parabolic and RNG forms, once per face: from the slope of a
         // sloping branch, else the depth mean of the shear stress of the previous viscosity.
@@ -173,23 +196,36 @@ void face_viscosities(Model& m) {
             } else {
                 double sum = 0.0;
                 for (int K = KT; K <= kbmin; ++K)
-                    sum += std::sqrt(std::sqrt(S2(K - 1, I)) * AZ(K - 1, I) / RHO(K, I));
+                    sum += std::sqrt(std::sqrt(c.S2[K - 1]) * c.AZ[K - 1] / c.RHO[K]);
                 USTAR = sum / static_cast<double>(kbmin - KT + 1);
             }
         }
 
         // The surface interface always, then the interfaces down to the one above the face bottom.
+        // Three passes, so that the logarithms and the exponentials each run in a tight loop:
+        // until the last pass replaces them, the diffusivity of an interface holds its undamped
+        // viscosity, and the viscosity (read by the first pass only, at its own interface) holds
+        // the Richardson number and then the damping exponent.
         const int klast = kbmin - 1 > KT ? kbmin - 1 : KT;
-        for (int K = KT; K <= klast; ++K) {
-            const double z = K == KT ? ZS : 0.5 * (height(K, I) + height(K, I + 1));
-            const double NU0 = undamped_viscosity<F>(m, K, I, z, HM, USTAR);
-            damp_viscosity(m, K, I, NU0);
+        {
+            const double NU0 = undamped_viscosity<F>(c, KT, L_MAX_SQ, KT, ZS, HM, USTAR);
+            c.AZ[KT] = richardson_number(c, KT, SLS(I));
+            c.DZ[KT] = NU0;
         }
+        for (int K = KT + 1; K <= klast; ++K) {
+            const double z =
+                0.5 * (((EL[K] - bed) + bottom) / COSA + ((EL_NEXT[K] - bed_next) + bottom_next) / COSA);
+            const double NU0 = undamped_viscosity<F>(c, KT, L_MAX_SQ, K, z, HM, USTAR);
+            c.AZ[K] = richardson_number(c, K, DZI[K]);
+            c.DZ[K] = NU0;
+        }
+        for (int K = KT; K <= klast; ++K) c.AZ[K] = damping_exponent(c.DZ[K], c.AZ[K], NU_REF);
+        for (int K = KT; K <= klast; ++K) damp_viscosity(c, K, c.DZ[K], c.AZ[K]);
 
         // 5. The bottom interface of a face with at most two layers over a deeper column.
-        if (kbmin <= KT + 1 && KB(I) > kbmin) {
-            AZ(kbmin, I) = NU_MIN;
-            DZ(kbmin, I) = KZ_MIN;
+        if (kbmin <= KT + 1 && kb > kbmin) {
+            c.AZ[kbmin] = NU_MIN;
+            c.DZ[kbmin] = KZ_MIN;
         }
     }
 }
@@ -202,38 +238,51 @@ void adjust_diffusivity(Model& m) {
     const int ID = m.CURRENT_LAST_SEGMENT;
     const auto& KB = m.SEGMENT_BOTTOM_LAYER;
     const auto& KBMIN = m.INTERFACE_BOTTOM_LAYER;
-    const View<double, 2> AZ = m.VERTICAL_VISCOSITY;
-    const View<double, 2> RHO = m.CELL_DENSITY;
-    auto& DZ = m.VERT_DIFFUSIVITY;
 
     // 6. No viscosity in the cells of internal weirs.
-    for (int I = IU - 1; I <= ID; ++I)
-        for (int K = KT; K <= KBMIN(I); ++K)
-            if (m.INTERNAL_WEIR_CELL(K, I)) AZ(K, I) = 0.0;
+    for (int I = IU - 1; I <= ID; ++I) {
+        const std::uint8_t* WEIR = column_ptr(m.INTERNAL_WEIR_CELL, I);
+        double* AZ = column_ptr(m.VERTICAL_VISCOSITY, I);
+        const int kbmin = KBMIN(I);
+        for (int K = KT; K <= kbmin; ++K)
+            if (WEIR[K]) AZ[K] = 0.0;
+    }
 
     // 7. The downstream boundary column takes the diffusivity of the last face.
-    for (int K = KT; K <= KB(ID + 1) - 1; ++K) DZ(K, ID + 1) = DZ(K, ID);
+    {
+        const double* DZ = column_ptr(m.VERT_DIFFUSIVITY, ID);
+        double* DZ_BOUNDARY = column_ptr(m.VERT_DIFFUSIVITY, ID + 1);
+        const int kb = KB(ID + 1);
+        for (int K = KT; K <= kb - 1; ++K) DZ_BOUNDARY[K] = DZ[K];
+    }
 
     // 8. Each interface is averaged with the one below it (not yet averaged); below the bottom of
     // the downstream neighbour the column takes the floor, or the value just computed for its
     // upstream neighbour when that one reaches as deep.
     for (int I = IU - 1; I <= ID; ++I) {
-        for (int K = KT; K <= KB(I) - 1; ++K) {
-            if (K < KBMIN(I))
-                DZ(K, I) = 0.5 * (DZ(K, I) + DZ(K + 1, I));
-            else if (I == IU - 1 || KB(I - 1) < KB(I))
-                DZ(K, I) = KZ_MIN;
-            else
-                DZ(K, I) = DZ(K, I - 1);
+        double* DZ = column_ptr(m.VERT_DIFFUSIVITY, I);
+        const int kb = KB(I);
+        const int kbmin = KBMIN(I);
+        const int kaverage = kbmin < kb ? kbmin : kb;
+        for (int K = KT; K <= kaverage - 1; ++K) DZ[K] = 0.5 * (DZ[K] + DZ[K + 1]);
+        if (kaverage > kb - 1) continue;
+        if (I == IU - 1 || KB(I - 1) < kb) {
+            for (int K = kaverage > KT ? kaverage : KT; K <= kb - 1; ++K) DZ[K] = KZ_MIN;
+        } else {
+            const double* DZ_UP = column_ptr(m.VERT_DIFFUSIVITY, I - 1);
+            for (int K = kaverage > KT ? kaverage : KT; K <= kb - 1; ++K) DZ[K] = DZ_UP[K];
         }
     }
 
     // 9. The capped copy for the transport, then convective mixing under denser water.
     for (int I = IU - 1; I <= ID + 1; ++I) {
-        for (int K = KT; K <= KB(I) - 1; ++K) {
-            m.VERT_DIFFUSIVITY_CAPPED(K, I) =
-                DZ(K, I) < CAPPED_DIFFUSIVITY ? DZ(K, I) : CAPPED_DIFFUSIVITY;
-            if (RHO(K, I) > RHO(K + 1, I)) DZ(K, I) = CONVECTIVE_DIFFUSIVITY;
+        double* DZ = column_ptr(m.VERT_DIFFUSIVITY, I);
+        double* CAPPED = column_ptr(m.VERT_DIFFUSIVITY_CAPPED, I);
+        const double* RHO = column_ptr(m.CELL_DENSITY, I);
+        const int kb = KB(I);
+        for (int K = KT; K <= kb - 1; ++K) {
+            CAPPED[K] = DZ[K] < CAPPED_DIFFUSIVITY ? DZ[K] : CAPPED_DIFFUSIVITY;
+            if (RHO[K] > RHO[K + 1]) DZ[K] = CONVECTIVE_DIFFUSIVITY;
         }
     }
 }

@@ -70,6 +70,8 @@ class BranchMomentum : BranchStep, MomentumTerms {
 
     // Shear on the cell tops, friction on the cell bottoms and sides.
     void shear_and_friction() {
+        const double* Hc = column_ptr(m.LAYER_THICKNESS, JW);
+        const double* DZI = column_ptr(m.LAYER_INTERFACE_SPACING, JW);
         for (int I = IU - 1; I <= ID; ++I) {
             const bool single = m.SEGMENT_ONE_LAYER(I) != 0;
             const int kbmin = KBMIN(I);
@@ -77,86 +79,110 @@ class BranchMomentum : BranchStep, MomentumTerms {
             if (kbmin < KT) continue;
             const int kti = KTI(I);
             const double n = NF(I);  // Manning's n or Chezy's C of the segment
+            const double wsa = WSA(I);
+            const double* Bc = column_ptr(B, I);
+            const double* Uc = column_ptr(U, I);
+            const double* DECAYc = column_ptr(DECAY, I);
+            const double* IAc = column_ptr(IA, I);
+            double* CTSc = column_ptr(CTS, I);
+            double* ISc = column_ptr(IS, I);
 
-            CTS(KT, I) = WSA(I) * B(kti, I);
+            CTSc[KT] = wsa * Bc[kti];
             if (!single) {
-                for (int K = KT + 1; K <= kbmin; ++K) {
-                    CTS(K, I) = WSA(I) * DECAY(K - 1, I) * B(K, I);
-                    if (!implicit_viscosity) {
-                        const double dz = K == KT + 1 ? 0.5 * (SLS(I) + SLS(I + 1))
-                                                      : m.LAYER_INTERFACE_SPACING(K - 1, JW);
-                        CTS(K, I) += 0.5 * (B(K - 1, I) + B(K, I)) * AZ(K - 1, I) *
-                                     (U(K - 1, I) - U(K, I)) / dz;
+                if (implicit_viscosity) {
+                    for (int K = KT + 1; K <= kbmin; ++K) CTSc[K] = wsa * DECAYc[K - 1] * Bc[K];
+                } else {
+                    const double* AZc = column_ptr(AZ, I);
+                    for (int K = KT + 1; K <= kbmin; ++K) {
+                        const double dz = K == KT + 1 ? 0.5 * (SLS(I) + SLS(I + 1)) : DZI[K - 1];
+                        CTSc[K] = wsa * DECAYc[K - 1] * Bc[K] +
+                                  0.5 * (Bc[K - 1] + Bc[K]) * AZc[K - 1] * (Uc[K - 1] - Uc[K]) /
+                                      dz;
                     }
                 }
             }
 
             // Friction factor of the surface layer; the Chezy factor serves every layer.
             const double step_width =
-                B(kti, I) - B(KT + 1, I);  // width step below the surface face [m]
+                Bc[kti] - Bc[KT + 1];  // width step below the surface face [m]
+            const double gnn = g * n * n;
             double F;
             if (manning) {
                 const double R = SFAO(I) / (2.0 * SFT(I) + step_width);  // hydraulic radius [m]
                 // A head column whose imposed surface lies below the bottom of the surface layer
                 // leaves the face without water in that layer (its thickness is not positive):
                 // the face then has no surface friction instead of the root of a negative radius.
-                F = SFT(I) > 0.0 ? g * n * n / std::pow(R, MANNING_EXPONENT_SURFACE) : 0.0;
+                F = SFT(I) > 0.0 ? gnn / std::pow(R, MANNING_EXPONENT_SURFACE) : 0.0;
             } else {
                 F = n == 0.0 ? 0.0 : g / (n * n);
             }
-            const double P_surface = single ? 2.0 * SFT(I) + B(kti, I)
+            const double P_surface = single ? 2.0 * SFT(I) + Bc[kti]
                                             : 2.0 * SFT(I) + step_width;  // wetted perimeter [m]
-            IS(KT, I) = std::fabs(U(KT, I)) * F * P_surface * U(KT, I);
+            // Each cell above the face bottom also takes the shear on the top of the cell below.
+            ISc[KT] = std::fabs(Uc[KT]) * F * P_surface * Uc[KT];
+            if (!single && KT <= kbmin - 1) ISc[KT] += CTSc[KT + 1];
 
             if (!single) {
+                double* seen = column_ptr(m.FRICTION_RADIUS_SEEN, I);
+                double* power = column_ptr(m.FRICTION_RADIUS_POWER, I);
                 for (int K = KT + 1; K <= kbmin - 1; ++K) {
-                    const double P = 2.0 * H(K) + (B(K, I) - B(K + 1, I));
-                    if (manning)
-                        F = g * n * n /
-                            radius_power_below(IA(K, I) / P, m.FRICTION_RADIUS_SEEN(K, I),
-                                               m.FRICTION_RADIUS_POWER(K, I));
-                    IS(K, I) = std::fabs(U(K, I)) * F * P * U(K, I);
+                    const double P = 2.0 * Hc[K] + (Bc[K] - Bc[K + 1]);
+                    if (manning) F = gnn / radius_power_below(IAc[K] / P, seen[K], power[K]);
+                    ISc[K] = std::fabs(Uc[K]) * F * P * Uc[K] + CTSc[K + 1];
                 }
                 if (kbmin != KT) {
                     const int K = kbmin;
                     if (manning)
-                        F = g * n * n /
-                            radius_power_below(IA(K, I) / (2.0 * H(K) + B(K, I)),
-                                               m.FRICTION_RADIUS_SEEN(K, I),
-                                               m.FRICTION_RADIUS_POWER(K, I));
+                        F = gnn / radius_power_below(IAc[K] / (2.0 * Hc[K] + Bc[K]), seen[K],
+                                                     power[K]);
                     // A column deeper than its neighbour counts only its width step at this layer.
-                    const double P = kbmin != KB(I) ? 2.0 * H(K) + (B(K, I) - B(K + 1, I))
-                                                    : 2.0 * H(K) + B(K, I);
-                    IS(K, I) = std::fabs(U(K, I)) * F * P * U(K, I);
+                    const double P = kbmin != KB(I) ? 2.0 * Hc[K] + (Bc[K] - Bc[K + 1])
+                                                    : 2.0 * Hc[K] + Bc[K];
+                    ISc[K] = std::fabs(Uc[K]) * F * P * Uc[K];
                 }
-                for (int K = KT; K <= kbmin - 1; ++K) IS(K, I) += CTS(K + 1, I);
             }
             // The wind stress that reaches the bed; a face without water layers has no bed.
             if (kbmin >= 2)
-                IS(kbmin, I) += WSA(I) * DECAY(kbmin, I) * 0.5 * (B(kbmin - 1, I) + B(kbmin, I));
+                ISc[kbmin] += wsa * DECAYc[kbmin] * 0.5 * (Bc[kbmin - 1] + Bc[kbmin]);
         }
     }
 
     // -5. Advection and dispersion along the branch, advection across the layer interfaces.
     void advection_and_dispersion() {
         for (int I = IU; I <= ID - 1; ++I) {
-            for (int K = KT; K <= KBMIN(I); ++K) {
-                const double AI = K == KT ? SCAO(I) : CA(K, I);           // cell area of I [m2]
-                const double AI1 = K == KT ? SCAO(I + 1) : CA(K, I + 1);  // cell area of I+1 [m2]
-                const double SR = U(K, I) + U(K, I + 1);
-                const double SL = U(K, I) + U(K, I - 1);
-                const double UR = not_negative(SR * 0.5) ? U(K, I) : U(K, I + 1);
-                const double UL = not_negative(SL * 0.5) ? U(K, I - 1) : U(K, I);
-                ADV_X(K, I) = 0.5 * (AI1 * SR * UR - AI * SL * UL) / DLXR(I);
-                DISP_X(K, I) = AX *
-                               ((U(K, I + 1) - U(K, I)) * AI1 / DLX(I + 1) -
-                                (U(K, I) - U(K, I - 1)) * AI / DLX(I)) /
-                               DLXR(I);
-            }
-            for (int K = KT; K <= KB(I) - 1; ++K) {
-                const double SW = W(K, I) + W(K, I + 1);
-                const double upwind = SW * 0.5 >= 0.0 ? U(K, I) : U(K + 1, I);
-                ADV_Z(K, I) = 0.25 * (B(K, I) + B(K + 1, I)) * SW * upwind;
+            const double* Uc = column_ptr(U, I);
+            const double* Uup = column_ptr(U, I - 1);
+            const double* Udn = column_ptr(U, I + 1);
+            const double* CAc = column_ptr(CA, I);
+            const double* CAdn = column_ptr(CA, I + 1);
+            double* ADVc = column_ptr(ADV_X, I);
+            double* DISPc = column_ptr(DISP_X, I);
+            const double dlxr = DLXR(I);
+            const double dlx = DLX(I);
+            const double dlx_dn = DLX(I + 1);
+            // AI and AI1 are the cell areas of I and I+1 [m2].
+            auto along = [&](int K, double AI, double AI1) {
+                const double SR = Uc[K] + Udn[K];
+                const double SL = Uc[K] + Uup[K];
+                const double UR = not_negative(SR * 0.5) ? Uc[K] : Udn[K];
+                const double UL = not_negative(SL * 0.5) ? Uup[K] : Uc[K];
+                ADVc[K] = 0.5 * (AI1 * SR * UR - AI * SL * UL) / dlxr;
+                DISPc[K] = AX * ((Udn[K] - Uc[K]) * AI1 / dlx_dn - (Uc[K] - Uup[K]) * AI / dlx) /
+                           dlxr;
+            };
+            along(KT, SCAO(I), SCAO(I + 1));
+            const int kbmin = KBMIN(I);
+            for (int K = KT + 1; K <= kbmin; ++K) along(K, CAc[K], CAdn[K]);
+
+            const double* Bc = column_ptr(B, I);
+            const double* Wc = column_ptr(W, I);
+            const double* Wdn = column_ptr(W, I + 1);
+            double* ADVZc = column_ptr(ADV_Z, I);
+            const int kb = KB(I);
+            for (int K = KT; K <= kb - 1; ++K) {
+                const double SW = Wc[K] + Wdn[K];
+                const double upwind = SW * 0.5 >= 0.0 ? Uc[K] : Uc[K + 1];
+                ADVZc[K] = 0.25 * (Bc[K] + Bc[K + 1]) * SW * upwind;
             }
         }
     }
@@ -164,8 +190,11 @@ class BranchMomentum : BranchStep, MomentumTerms {
     // Gravity along a sloping branch.
     void slope_gravity() {
         for (int I = IU - 1; I <= ID + 1; ++I) {
-            SGF(KT, I) = g * SFAO(I) * SINA;
-            for (int K = KT + 1; K <= KB(I); ++K) SGF(K, I) = g * IA(K, I) * SINA;
+            const double* IAc = column_ptr(IA, I);
+            double* SGFc = column_ptr(SGF, I);
+            SGFc[KT] = g * SFAO(I) * SINA;
+            const int kb = KB(I);
+            for (int K = KT + 1; K <= kb; ++K) SGFc[K] = g * IAc[K] * SINA;
         }
     }
 
@@ -208,36 +237,51 @@ class BranchMomentum : BranchStep, MomentumTerms {
 
   private:
     double area(int K, int I) const { return K == KT ? SFAO(I) : IA(K, I); }
-    // The momentum balance of a cell, and the same without advection and dispersion.
-    double balance(int K, int I) const {
-        return CTS(K, I) - IS(K, I) - ADV_X(K, I) + DISP_X(K, I) - HPG(K, I) + SGF(K, I);
-    }
+    // The momentum balance of a cell without advection and dispersion.
     double balance_at_head(int K, int I) const {
         return CTS(K, I) - IS(K, I) - HPG(K, I) + SGF(K, I);
-    }
-    double volume_change(int K, int I) const {
-        return U(K, I) * area(K, I) - U(K, I - 1) * area(K, I - 1) - CVS(K, I) +
-               (JXM(K, I) - JXM(K, I - 1)) * DLT;
     }
     // The water-surface terms of column I: the density-weighted areas of its face down to layer
     // kface, its volume change and its momentum balance (without advection and dispersion at a
     // head).
     void column_terms(int I, int kface, bool at_head) {
         m.WS_FACE_TERM(I) = face_term(I, kface);
+        const double* Uc = column_ptr(U, I);
+        const double* Uup = column_ptr(U, I - 1);
+        const double* IAc = column_ptr(IA, I);
+        const double* IAup = column_ptr(IA, I - 1);
+        const double* CVSc = column_ptr(CVS, I);
+        const double* JXMc = column_ptr(JXM, I);
+        const double* JXMup = column_ptr(JXM, I - 1);
+        const double* CTSc = column_ptr(CTS, I);
+        const double* ISc = column_ptr(IS, I);
+        const double* ADVc = column_ptr(ADV_X, I);
+        const double* DISPc = column_ptr(DISP_X, I);
+        const double* HPGc = column_ptr(HPG, I);
+        const double* SGFc = column_ptr(SGF, I);
+        // The volume change and momentum balance of cell K, with the face areas A and A_UP of
+        // the faces I and I-1 [m2].
+        auto add = [&](int K, double A, double A_UP, double& v, double& s) {
+            v += Uc[K] * A - Uup[K] * A_UP - CVSc[K] + (JXMc[K] - JXMup[K]) * DLT;
+            s += at_head ? CTSc[K] - ISc[K] - HPGc[K] + SGFc[K]
+                         : CTSc[K] - ISc[K] - ADVc[K] + DISPc[K] - HPGc[K] + SGFc[K];
+        };
         double v = 0.0;
         double s = 0.0;
-        for (int K = KT; K <= KB(I); ++K) {
-            v += volume_change(K, I);
-            s += at_head ? balance_at_head(K, I) : balance(K, I);
-        }
+        add(KT, SFAO(I), SFAO(I - 1), v, s);
+        const int kb = KB(I);
+        for (int K = KT + 1; K <= kb; ++K) add(K, IAc[K], IAup[K], v, s);
         m.WS_VOLUME_TERM(I) = v;
         m.WS_SEGMENT_TERM(I) = s;
     }
     // The density-weighted cell areas of the columns I and I+1 down to layer kbottom.
     double face_term(int I, int kbottom) const {
-        double s = SCAO(I) / RHO(KT, I) + SCAO(I + 1) / RHO(KT, I + 1);
-        for (int K = KT + 1; K <= kbottom; ++K)
-            s += CA(K, I + 1) / RHO(K, I + 1) + CA(K, I) / RHO(K, I);
+        const double* CAc = column_ptr(CA, I);
+        const double* CAdn = column_ptr(CA, I + 1);
+        const double* RHOc = column_ptr(RHO, I);
+        const double* RHOdn = column_ptr(RHO, I + 1);
+        double s = SCAO(I) / RHOc[KT] + SCAO(I + 1) / RHOdn[KT];
+        for (int K = KT + 1; K <= kbottom; ++K) s += CAdn[K] / RHOdn[K] + CAc[K] / RHOc[K];
         return s;
     }
 

@@ -2,6 +2,7 @@
 #include "hydro/velocities.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "hydro/branch_step.hpp"
 #include "state/constants.hpp"
@@ -47,24 +48,35 @@ class BranchVelocities : BranchStep, MomentumTerms {
 
     // Hydrostatic pressure with the new surface.
     void hydrostatic_pressure() {
+        const double* Hc = column_ptr(m.LAYER_THICKNESS, JW);
         for (int I = IUT; I <= IDT; ++I) {
-            P(KT, I) = g * RHO(KT, I) * THN(I) * COSA;
-            for (int K = KT + 1; K <= KB(I); ++K)
-                P(K, I) = P(K - 1, I) + g * RHO(K, I) * H(K) * COSA;
+            const double* RHOc = column_ptr(RHO, I);
+            double* Pc = column_ptr(P, I);
+            double p = g * RHOc[KT] * THN(I) * COSA;
+            Pc[KT] = p;
+            const int kb = KB(I);
+            for (int K = KT + 1; K <= kb; ++K) {
+                p = p + g * RHOc[K] * Hc[K] * COSA;
+                Pc[K] = p;
+            }
         }
     }
 
     // Pressure-gradient force with the new surface.
     void pressure_gradient_force() {
         for (int I = IUT; I <= IDT - 1; ++I) {
-            m.CURRENT_SEGMENT = I;
             const double F = m.PRESSURE_GRADIENT_FACTOR(I);
-            HPGN(KT, I) = 0.5 * (m.SURFACE_CELL_AUX(I) + m.SURFACE_CELL_AUX(I + 1)) * F *
-                          (THN(I + 1) * P(KT, I + 1) - THN(I) * P(KT, I));
-            for (int K = KT + 1; K <= KBMIN(I); ++K)
-                HPGN(K, I) =
-                    F * IA(K, I) * ((P(K - 1, I + 1) - P(K - 1, I)) + (P(K, I + 1) - P(K, I)));
+            const double* Pc = column_ptr(P, I);
+            const double* Pn = column_ptr(P, I + 1);
+            const double* IAc = column_ptr(IA, I);
+            double* HPGNc = column_ptr(HPGN, I);
+            HPGNc[KT] = 0.5 * (m.SURFACE_CELL_AUX(I) + m.SURFACE_CELL_AUX(I + 1)) * F *
+                        (THN(I + 1) * Pn[KT] - THN(I) * Pc[KT]);
+            const int kbmin = KBMIN(I);
+            for (int K = KT + 1; K <= kbmin; ++K)
+                HPGNc[K] = F * IAc[K] * ((Pn[K - 1] - Pc[K - 1]) + (Pn[K] - Pc[K]));
         }
+        if (IUT <= IDT - 1) m.CURRENT_SEGMENT = IDT - 1;
     }
 
     // Upstream flow boundary: the layer shares of the inflow (by density, over the linked layers
@@ -147,71 +159,99 @@ class BranchVelocities : BranchStep, MomentumTerms {
     // Interior faces, explicit: the momentum terms of the step and the junction momentum; a face
     // closed by an internal weir has no velocity.
     void interior_faces() {
+        const double* Hc = column_ptr(m.LAYER_THICKNESS, JW);
         for (int I = IU; I <= ID - 1; ++I) {
-            U(KT, I) = (A1(KT, I) * U(KT, I) +
-                        (JXM(KT, I) / m.SURFACE_THICKNESS_OLD(I) + CTS(KT, I) - IS(KT, I) -
-                         ADV_Z(KT, I) + DISP_X(KT, I) - ADV_X(KT, I) - HPGN(KT, I) + SGF(KT, I)) *
-                            DLT) /
-                       A2(KT, I);
-            for (int K = KT + 1; K <= KBMIN(I); ++K)
-                U(K, I) = U(K, I) +
-                          DLT / IA(K, I) *
-                              (CTS(K, I) - IS(K, I) - ADV_Z(K, I) + ADV_Z(K - 1, I) - ADV_X(K, I) +
-                               DISP_X(K, I) - HPGN(K, I) + SGF(K, I) + JXM(K, I) / H(K));
-            for (int K = KT; K <= KBMIN(I); ++K)
-                if (WEIR(K, I)) U(K, I) = 0.0;
+            double* Uc = column_ptr(U, I);
+            const double* JXMc = column_ptr(JXM, I);
+            const double* CTSc = column_ptr(CTS, I);
+            const double* ISc = column_ptr(IS, I);
+            const double* ADVZc = column_ptr(ADV_Z, I);
+            const double* DISPc = column_ptr(DISP_X, I);
+            const double* ADVc = column_ptr(ADV_X, I);
+            const double* HPGNc = column_ptr(HPGN, I);
+            const double* SGFc = column_ptr(SGF, I);
+            const double* IAc = column_ptr(IA, I);
+            const std::uint8_t* WEIRc = column_ptr(WEIR, I);
+            Uc[KT] = WEIRc[KT] ? 0.0
+                               : (SFAO(I) * Uc[KT] + (JXMc[KT] / m.SURFACE_THICKNESS_OLD(I) +
+                                                      CTSc[KT] - ISc[KT] - ADVZc[KT] + DISPc[KT] -
+                                                      ADVc[KT] - HPGNc[KT] + SGFc[KT]) *
+                                                         DLT) /
+                                     SFAN(I);
+            const int kbmin = KBMIN(I);
+            for (int K = KT + 1; K <= kbmin; ++K)
+                Uc[K] = WEIRc[K] ? 0.0
+                                 : Uc[K] + DLT / IAc[K] *
+                                               (CTSc[K] - ISc[K] - ADVZc[K] + ADVZc[K - 1] -
+                                                ADVc[K] + DISPc[K] - HPGNc[K] + SGFc[K] +
+                                                JXMc[K] / Hc[K]);
         }
     }
 
     // Implicit vertical viscosity, one tridiagonal system per face.
     void implicit_vertical_viscosity() {
         if (m.IMPLICIT_VERT_VISCOSITY(JW)) {
-            auto& UPPER = m.VISC_UPPER_LAYER_COEF;  // coefficient of U(K-1,I)
-            auto& LOWER = m.VISC_LOWER_LAYER_COEF;  // coefficient of U(K+1,I)
-            auto& VD = m.VISC_DIAGONAL;
-            auto& VR = m.VISC_RHS;
-            auto& VSD = m.VISC_SWEEP_DIAGONAL;
-            auto& VSR = m.VISC_SWEEP_RHS;
-            auto AVH = [&](int K) { return m.LAYER_INTERFACE_SPACING(K, JW); };
+            // The systems of one face, indexed by the layer.
+            double* VD = m.VISC_DIAGONAL.data() - 1;
+            double* VSR = m.VISC_SWEEP_RHS.data() - 1;
+            const double* AVH = column_ptr(m.LAYER_INTERFACE_SPACING, JW);
             for (int I = IUT; I <= IDT - 1; ++I) {
                 // A face over a one-layer column has no interface; one over a dry neighbour no
                 // layer.
                 if (m.SEGMENT_ONE_LAYER(I) || KBMIN(I) < KT) continue;
+                double* Uc = column_ptr(U, I);
+                double* UPPER = column_ptr(m.VISC_UPPER_LAYER_COEF, I);  // coefficient of U(K-1,I)
+                double* LOWER = column_ptr(m.VISC_LOWER_LAYER_COEF, I);  // coefficient of U(K+1,I)
+                double* VSD = column_ptr(m.VISC_SWEEP_DIAGONAL, I);
+                const double* BRc = column_ptr(BR, I);
+                const double* AZc = column_ptr(AZ, I);
+                const double* IAc = column_ptr(IA, I);
                 const int Kb = KB(I);
                 const double T =
                     SFAN(I) / m.SURFACE_FACE_THICKNESS(I);  // width of the surface face [m]
                 const double S = m.SURFACE_LOWER_SPACING(I) + m.SURFACE_LOWER_SPACING(I + 1);
-                for (int K = KT; K <= Kb; ++K) VR(K) = U(K, I);
-
-                UPPER(KT, I) = 0.0;
-                LOWER(KT, I) = -(DLT / A2(KT, I)) * (T + BR(KT + 1, I)) * AZ(KT, I) / S;
-                VD(KT) = 1.0 - LOWER(KT, I);
-                UPPER(KT + 1, I) = -(T + BR(KT + 1, I)) * (DLT / A2(KT + 1, I)) * AZ(KT, I) / S;
-                LOWER(KT + 1, I) = -(BR(KT + 1, I) + BR(KT + 2, I)) * (DLT / A2(KT + 1, I)) *
-                                   AZ(KT + 1, I) / (2.0 * AVH(KT + 1));
-                for (int K = KT + 2; K <= Kb - 1; ++K) {
-                    UPPER(K, I) = -(BR(K - 1, I) + BR(K, I)) * (DLT / A2(K, I)) * AZ(K - 1, I) /
-                                  (2.0 * AVH(K - 1));
-                    LOWER(K, I) =
-                        -(BR(K, I) + BR(K + 1, I)) * (DLT / A2(K, I)) * AZ(K, I) / (2.0 * AVH(K));
-                }
-                UPPER(Kb, I) = -(DLT / A2(Kb, I)) * (BR(Kb - 1, I) + BR(Kb, I)) * AZ(Kb - 1, I) /
-                               (Kb > KT + 1 ? 2.0 * AVH(Kb - 1) : S);
-                LOWER(Kb, I) = 0.0;
-                for (int K = KT + 1; K <= Kb; ++K) VD(K) = 1.0 - (UPPER(K, I) + LOWER(K, I));
-
-                // Solved down to the face's bottom only.
+                // Area of face K at the end of the step [m2].
+                auto A2c = [&](int K) { return K == KT ? SFAN(I) : IAc[K]; };
                 const int kbmin = KBMIN(I);
-                VSD(KT, I) = VD(KT);
-                VSR(KT) = VR(KT);
-                for (int K = KT + 1; K <= kbmin; ++K) {
-                    const double r = UPPER(K, I) / VSD(K - 1, I);
-                    VSD(K, I) = VD(K) - r * LOWER(K - 1, I);
-                    VSR(K) = VR(K) - r * VSR(K - 1);
+
+                UPPER[KT] = 0.0;
+                LOWER[KT] = -(DLT / SFAN(I)) * (T + BRc[KT + 1]) * AZc[KT] / S;
+                VD[KT] = 1.0 - LOWER[KT];
+                UPPER[KT + 1] = -(T + BRc[KT + 1]) * (DLT / A2c(KT + 1)) * AZc[KT] / S;
+                LOWER[KT + 1] = -(BRc[KT + 1] + BRc[KT + 2]) * (DLT / A2c(KT + 1)) * AZc[KT + 1] /
+                                (2.0 * AVH[KT + 1]);
+                if (Kb > KT + 1) VD[KT + 1] = 1.0 - (UPPER[KT + 1] + LOWER[KT + 1]);
+                // The rows between the second and the last, each with its diagonal; the width sum
+                // and the doubled spacing of an interface serve the rows above and below it.
+                double width_above = BRc[KT + 1] + BRc[KT + 2];
+                double spacing_above = 2.0 * AVH[KT + 1];
+                for (int K = KT + 2; K <= Kb - 1; ++K) {
+                    const double r = DLT / IAc[K];
+                    const double width_below = BRc[K] + BRc[K + 1];
+                    const double spacing_below = 2.0 * AVH[K];
+                    UPPER[K] = -width_above * r * AZc[K - 1] / spacing_above;
+                    LOWER[K] = -width_below * r * AZc[K] / spacing_below;
+                    VD[K] = 1.0 - (UPPER[K] + LOWER[K]);
+                    width_above = width_below;
+                    spacing_above = spacing_below;
                 }
-                U(kbmin, I) = VSR(kbmin) / VSD(kbmin, I);
+                UPPER[Kb] = -(DLT / A2c(Kb)) * (BRc[Kb - 1] + BRc[Kb]) * AZc[Kb - 1] /
+                            (Kb > KT + 1 ? 2.0 * AVH[Kb - 1] : S);
+                LOWER[Kb] = 0.0;
+                if (Kb > KT) VD[Kb] = 1.0 - (UPPER[Kb] + LOWER[Kb]);
+
+                // Solved down to the face's bottom only; the right-hand side is the velocity
+                // before the solution.
+                VSD[KT] = VD[KT];
+                VSR[KT] = Uc[KT];
+                for (int K = KT + 1; K <= kbmin; ++K) {
+                    const double r = UPPER[K] / VSD[K - 1];
+                    VSD[K] = VD[K] - r * LOWER[K - 1];
+                    VSR[K] = Uc[K] - r * VSR[K - 1];
+                }
+                Uc[kbmin] = VSR[kbmin] / VSD[kbmin];
                 for (int K = kbmin - 1; K >= KT; --K)
-                    U(K, I) = (VSR(K) - LOWER(K, I) * U(K + 1, I)) / VSD(K, I);
+                    Uc[K] = (VSR[K] - LOWER[K] * Uc[K + 1]) / VSD[K];
             }
         }
     }
@@ -247,15 +287,25 @@ class BranchVelocities : BranchStep, MomentumTerms {
         }
         Q(start) = FVF(start);
         for (int I = start + direction; direction > 0 ? I <= last : I >= last; I += direction) {
+            const double* CVSc = column_ptr(CVS, I);
+            const int kb = KB(I);
             double s = 0.0;
-            for (int K = KT; K <= KB(I); ++K) s += CVS(K, I);
+            for (int K = KT; K <= kb; ++K) s += CVSc[K];
             CSS(I) = s;
+            double* Uc = column_ptr(U, I);
+            const double* IAc = column_ptr(IA, I);
+            const std::uint8_t* WEIRc = column_ptr(WEIR, I);
+            const int kbmin = KBMIN(I);
             double f = 0.0;
             double area = 0.0;  // open face area [m2]
-            for (int K = KT; K <= KBMIN(I); ++K) {
-                if (WEIR(K, I)) continue;
-                f += U(K, I) * A2(K, I);
-                area += A2(K, I);
+            if (!WEIRc[KT]) {
+                f += Uc[KT] * SFAN(I);
+                area += SFAN(I);
+            }
+            for (int K = KT + 1; K <= kbmin; ++K) {
+                if (WEIRc[K]) continue;
+                f += Uc[K] * IAc[K];
+                area += IAc[K];
             }
             FVF(I) = f;
             if (direction > 0)
@@ -269,7 +319,7 @@ class BranchVelocities : BranchStep, MomentumTerms {
                        CSS(I + 1);
             // A face closed in every layer by internal weirs has no area to correct.
             const double du = area != 0.0 ? (Q(I) - f) / area : 0.0;
-            for (int K = KT; K <= KBMIN(I); ++K) U(K, I) = WEIR(K, I) ? 0.0 : U(K, I) + du;
+            for (int K = KT; K <= kbmin; ++K) Uc[K] = WEIRc[K] ? 0.0 : Uc[K] + du;
         }
     }
 
@@ -285,16 +335,21 @@ class BranchVelocities : BranchStep, MomentumTerms {
 
     // Vertical velocities from the continuity of each cell, bottom up.
     void vertical_velocities() {
-        const auto& CBW = m.CELL_BOTTOM_WIDTH;
         for (int I = IU; I <= ID; ++I) {
-            m.CURRENT_SEGMENT = I;
+            const double* IAc = column_ptr(IA, I);
+            const double* IAup = column_ptr(IA, I - 1);
+            const double* Uc = column_ptr(U, I);
+            const double* Uup = column_ptr(U, I - 1);
+            const double* CVSc = column_ptr(CVS, I);
+            const double* CBW = column_ptr(m.CELL_BOTTOM_WIDTH, I);
+            double* Wc = column_ptr(W, I);
+            const double dlx = DLX(I);
             for (int K = KB(I) - 1; K >= KT; --K)
-                W(K, I) = ((IA(K + 1, I) * U(K + 1, I) - IA(K + 1, I - 1) * U(K + 1, I - 1) -
-                            CVS(K + 1, I)) /
-                               DLX(I) +
-                           W(K + 1, I) * CBW(K + 1, I)) /
-                          CBW(K, I);
+                Wc[K] = ((IAc[K + 1] * Uc[K + 1] - IAup[K + 1] * Uup[K + 1] - CVSc[K + 1]) / dlx +
+                         Wc[K + 1] * CBW[K + 1]) /
+                        CBW[K];
         }
+        if (IU <= ID) m.CURRENT_SEGMENT = ID;
     }
 
   private:

@@ -2,6 +2,7 @@
 // of KINETIC_FLUX and the column of the kinetic-flux output), and the clearing of flux planes.
 #pragma once
 
+#include "kinetics/kinetic_planes.hpp"
 #include "state/model.hpp"
 
 namespace kx {

@@ -71,122 +71,147 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
     const double rpom_rate = m.RPOM_DECAY_RATE(JW);
     const double ldom_to_rdom_rate = m.LDOM_TO_RDOM_RATE(JW);
     const double lpom_to_rpom_rate = m.LPOM_TO_RPOM_RATE(JW);
-    for (int I = IU; I <= ID; ++I) {
-        m.CURRENT_SEGMENT = I;
-        const int KB = m.SEGMENT_BOTTOM_LAYER(I);
-        const double* DOc = column_ptr(m.DO_CONC, I);
-        double* oxic = column_ptr(m.OXIC_SWITCH, I);
-        double* anoxic = column_ptr(m.ANOXIC_SWITCH, I);
-        double* present = column_ptr(m.DO_PRESENT_SWITCH, I);
-        double* sed_decay = column_ptr(sediment_decay, I);
-        double* nitr = column_ptr(nitrification, I);
-        double* denitr = column_ptr(denitrification, I);
-        double* ldom_d = column_ptr(ldom_decay, I);
-        double* rdom_d = column_ptr(rdom_decay, I);
-        double* lpom_d = column_ptr(lpom_decay, I);
-        double* rpom_d = column_ptr(rpom_decay, I);
-        double* ldom_r = column_ptr(ldom_to_rdom, I);
-        double* lpom_r = column_ptr(lpom_to_rpom, I);
-        double* cbod_d = column_ptr(cbod_decay, I);
-        const double* sed_mult = column_ptr(SEDIMENT_TEMP_MULT, I);
-        const double* nh4_mult = column_ptr(NH4_DECAY_TEMP_MULT, I);
-        const double* no3_mult = column_ptr(NO3_DECAY_TEMP_MULT, I);
-        const double* om_mult = column_ptr(OM_DECAY_TEMP_MULT, I);
-        const double* sed = column_ptr(m.SEDIMENT, I);
-        const double* nh4 = column_ptr(m.NH4_CONC, I);
-        const double* no3 = column_ptr(m.NO3_CONC, I);
-        const double* ldom = column_ptr(m.LDOM_CONC, I);
-        const double* rdom = column_ptr(m.RDOM_CONC, I);
-        const double* lpom = column_ptr(m.LPOM_CONC, I);
-        const double* rpom = column_ptr(m.RPOM_CONC, I);
-        const double* T2 = column_ptr(m.T2, I);
-        for (int K = KT; K <= KB; ++K) {
-            const double DO = DOc[K];
-            const double ox = on_off_switch(DO - anoxic_limit);
-            const double anox = on_off_switch(anoxic_limit - DO);
-            oxic[K] = ox;
-            anoxic[K] = anox;
-            const double e = on_off_switch(DO - DO_PRESENT_LIMIT);
-            present[K] = e;
-            sed_decay[K] = sediment_rate * sed_mult[K] * sed[K] * e;
-            nitr[K] = ox * nh4_rate * nh4_mult[K] * nh4[K];
-            denitr[K] = anox * no3_rate * no3_mult[K] * no3[K];
-            const double om = om_mult[K];
-            ldom_d[K] = e * ldom_rate * om * ldom[K];
-            rdom_d[K] = e * rdom_rate * om * rdom[K];
-            lpom_d[K] = e * lpom_rate * om * lpom[K];
-            rpom_d[K] = e * rpom_rate * om * rpom[K];
-            ldom_r[K] = e * ldom_to_rdom_rate * om * ldom[K];
-            lpom_r[K] = e * lpom_to_rpom_rate * om * lpom[K];
-            const double T = T2[K];
-            double cbod_sum = 0.0;  // [g m-3 s-1]
-            for (int JB = 1; JB <= NB; ++JB) {
-                const double decay =
-                    e * m.CBOD_DECAY_RATE(JB) * std::pow(m.CBOD_TEMP_COEFF(JB), T - CBOD_REFERENCE_TEMP);
-                m.CBOD_DECAY_TERM(K, I, JB) = decay;
-                cbod_sum += decay * m.BOD_CONC(K, I, JB);
+    const int L = m.LAYER_COUNT;
+    {
+        const double* const DOc = plane(m.DO_CONC, L);
+        double* const oxic = plane(m.OXIC_SWITCH, L);
+        double* const anoxic = plane(m.ANOXIC_SWITCH, L);
+        double* const present = plane(m.DO_PRESENT_SWITCH, L);
+        double* const sed_decay = plane(sediment_decay, L);
+        double* const nitr = plane(nitrification, L);
+        double* const denitr = plane(denitrification, L);
+        double* const ldom_d = plane(ldom_decay, L);
+        double* const rdom_d = plane(rdom_decay, L);
+        double* const lpom_d = plane(lpom_decay, L);
+        double* const rpom_d = plane(rpom_decay, L);
+        double* const ldom_r = plane(ldom_to_rdom, L);
+        double* const lpom_r = plane(lpom_to_rpom, L);
+        double* const cbod_d = plane(cbod_decay, L);
+        const double* const sed_mult = plane(SEDIMENT_TEMP_MULT, L);
+        const double* const nh4_mult = plane(NH4_DECAY_TEMP_MULT, L);
+        const double* const no3_mult = plane(NO3_DECAY_TEMP_MULT, L);
+        const double* const om_mult = plane(OM_DECAY_TEMP_MULT, L);
+        const double* const sed = plane(m.SEDIMENT, L);
+        const double* const nh4 = plane(m.NH4_CONC, L);
+        const double* const no3 = plane(m.NO3_CONC, L);
+        const double* const ldom = plane(m.LDOM_CONC, L);
+        const double* const rdom = plane(m.RDOM_CONC, L);
+        const double* const lpom = plane(m.LPOM_CONC, L);
+        const double* const rpom = plane(m.RPOM_CONC, L);
+        const double* const T2 = plane(m.T2, L);
+        const auto cbod_term = group_planes(m.CBOD_DECAY_TERM, L);
+        const auto bod = group_planes(m.BOD_CONC, L);
+        for (int I = IU; I <= ID; ++I) {
+            m.CURRENT_SEGMENT = I;
+            const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+            const std::ptrdiff_t c = column_offset(I, L);
+            for (int K = KT; K <= KB; ++K) {
+                const std::ptrdiff_t n = c + K;
+                const double DO = DOc[n];
+                const double ox = on_off_switch(DO - anoxic_limit);
+                const double anox = on_off_switch(anoxic_limit - DO);
+                oxic[n] = ox;
+                anoxic[n] = anox;
+                const double e = on_off_switch(DO - DO_PRESENT_LIMIT);
+                present[n] = e;
+                sed_decay[n] = sediment_rate * sed_mult[n] * sed[n] * e;
+                nitr[n] = ox * nh4_rate * nh4_mult[n] * nh4[n];
+                denitr[n] = anox * no3_rate * no3_mult[n] * no3[n];
+                const double om = om_mult[n];
+                ldom_d[n] = e * ldom_rate * om * ldom[n];
+                rdom_d[n] = e * rdom_rate * om * rdom[n];
+                lpom_d[n] = e * lpom_rate * om * lpom[n];
+                rpom_d[n] = e * rpom_rate * om * rpom[n];
+                ldom_r[n] = e * ldom_to_rdom_rate * om * ldom[n];
+                lpom_r[n] = e * lpom_to_rpom_rate * om * lpom[n];
+                const double T = T2[n];
+                double cbod_sum = 0.0;  // [g m-3 s-1]
+                for (int JB = 1; JB <= NB; ++JB) {
+                    const double decay =
+                        e * m.CBOD_DECAY_RATE(JB) * std::pow(m.CBOD_TEMP_COEFF(JB), T - CBOD_REFERENCE_TEMP);
+                    cbod_term.at(JB)[n] = decay;
+                    cbod_sum += decay * bod.at(JB)[n];
+                }
+                cbod_d[n] = cbod_sum;
             }
-            cbod_d[K] = cbod_sum;
         }
     }
 
     // Pass 2: the sediment oxygen demand of each bottom strip goes to the cell whose width
     // exceeds that of the layer below, per unit of the cell's volume.
-    for (int I = IU; I <= ID; ++I) {
-        m.CURRENT_SEGMENT = I;
-        const int KB = m.SEGMENT_BOTTOM_LAYER(I);
-        const int KTI = m.SEGMENT_SURFACE_LAYER(I);
-        const double D = m.SEDIMENT_OXYGEN_DEMAND(I);  // [g m-2 s-1]
-        const double A_s = m.SURFACE_CELL_AREA_OLD(I);  // [m2]
-        if (m.SEGMENT_ONE_LAYER(I)) {
-            sod_decay(KT, I) = m.CELL_WIDTH(KTI, I) * D / A_s * SEDIMENT_TEMP_MULT(KT, I);
-            continue;
+    const double* const W = plane(m.CELL_WIDTH, L);
+    const double* const H = column_ptr(m.LAYER_THICKNESS, JW);
+    {
+        const double* const A = plane(m.CELL_AREA, L);
+        const double* const sed_mult = plane(SEDIMENT_TEMP_MULT, L);
+        double* const sod = plane(sod_decay, L);
+        for (int I = IU; I <= ID; ++I) {
+            m.CURRENT_SEGMENT = I;
+            const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+            const int KTI = m.SEGMENT_SURFACE_LAYER(I);
+            const std::ptrdiff_t c = column_offset(I, L);
+            const double D = m.SEDIMENT_OXYGEN_DEMAND(I);  // [g m-2 s-1]
+            const double A_s = m.SURFACE_CELL_AREA_OLD(I);  // [m2]
+            if (m.SEGMENT_ONE_LAYER(I)) {
+                sod[c + KT] = W[c + KTI] * D / A_s * sed_mult[c + KT];
+                continue;
+            }
+            sod[c + KT] = (W[c + KTI] - W[c + KT + 1]) * D / A_s * sed_mult[c + KT];
+            for (int K = KT + 1; K <= KB - 1; ++K) {
+                const std::ptrdiff_t n = c + K;
+                sod[n] = (W[n] - W[n + 1]) * D / A[n] * sed_mult[n];
+            }
+            sod[c + KB] = W[c + KB] * D / A[c + KB] * sed_mult[c + KB];
         }
-        sod_decay(KT, I) = (m.CELL_WIDTH(KTI, I) - m.CELL_WIDTH(KT + 1, I)) * D / A_s * SEDIMENT_TEMP_MULT(KT, I);
-        for (int K = KT + 1; K <= KB - 1; ++K)
-            sod_decay(K, I) =
-                (m.CELL_WIDTH(K, I) - m.CELL_WIDTH(K + 1, I)) * D / m.CELL_AREA(K, I) * SEDIMENT_TEMP_MULT(K, I);
-        sod_decay(KB, I) = m.CELL_WIDTH(KB, I) * D / m.CELL_AREA(KB, I) * SEDIMENT_TEMP_MULT(KB, I);
     }
 
     // Pass 3: settling of the suspended solids and of the sorbing particles (solids and, where
-    // oxic, iron), first as mass fluxes per unit area, then as rates per unit volume.
+    // oxic, iron), as mass fluxes per unit area turned into rates per unit volume: out of the
+    // surface cell through its width, and from the cell above into each deeper cell.
     const double fe_settling = m.FE_SETTLING(JW);
-    for (int I = IU; I <= ID; ++I) {
-        m.CURRENT_SEGMENT = I;
-        for (int K = 1; K <= m.LAYER_COUNT; ++K) {
-            tiss_in(K, I) = 0.0;
-            tiss_out(K, I) = 0.0;
-            m.TOTAL_SUSPENDED_SOLIDS(K, I) = 0.0;
-            m.PARTICLE_SETTLING_IN(K, I) = 0.0;
-            m.PARTICLE_SETTLING_OUT(K, I) = 0.0;
-        }
-        const int KB = m.SEGMENT_BOTTOM_LAYER(I);
-        const int KTI = m.SEGMENT_SURFACE_LAYER(I);
-        for (int K = KT; K <= KB; ++K) {
-            double solids = 0.0;  // [g m-3]
-            double out = 0.0;     // [g m-2 s-1]
-            for (int G = 1; G <= NS; ++G) {
-                solids += m.SOLIDS_CONC(K, I, G);
-                out += m.SOLIDS_SETTLING(G) * m.SOLIDS_CONC(K, I, G);
+    {
+        double* const t_in = plane(tiss_in, L);
+        double* const t_out = plane(tiss_out, L);
+        double* const tss = plane(m.TOTAL_SUSPENDED_SOLIDS, L);
+        double* const p_in = plane(m.PARTICLE_SETTLING_IN, L);
+        double* const p_out = plane(m.PARTICLE_SETTLING_OUT, L);
+        const double* const fe = plane(m.FE_CONC, L);
+        const double* const oxic = plane(m.OXIC_SWITCH, L);
+        const auto solids_conc = group_planes(m.SOLIDS_CONC, L);
+        for (int I = IU; I <= ID; ++I) {
+            m.CURRENT_SEGMENT = I;
+            const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+            const int KTI = m.SEGMENT_SURFACE_LAYER(I);
+            const std::ptrdiff_t c = column_offset(I, L);
+            clear_inactive({t_in, t_out, tss, p_in, p_out}, c, KT, KB, L, CLEARED_TOP(CLEARS_SETTLING, I),
+                           CLEARED_BOTTOM(CLEARS_SETTLING, I));
+            const double surface_factor = W[c + KTI] / m.SURFACE_CELL_AREA_OLD(I);  // [m-1]
+            double out_above = 0.0, particles_above = 0.0;  // of the cell above [g m-2 s-1]
+            for (int K = KT; K <= KB; ++K) {
+                const std::ptrdiff_t n = c + K;
+                double solids = 0.0;  // [g m-3]
+                double out = 0.0;     // [g m-2 s-1]
+                for (int G = 1; G <= NS; ++G) {
+                    const double s = solids_conc.at(G)[n];
+                    solids += s;
+                    out += m.SOLIDS_SETTLING(G) * s;
+                }
+                tss[n] = solids;
+                const double particles = fe_settling * fe[n] * oxic[n] + out;  // [g m-2 s-1]
+                if (K == KT) {
+                    t_in[n] = 0.0;
+                    p_in[n] = 0.0;
+                    t_out[n] = out * surface_factor;
+                    p_out[n] = particles * surface_factor;
+                } else {
+                    t_in[n] = out_above / H[K];
+                    t_out[n] = out / H[K];
+                    p_in[n] = particles_above / H[K];
+                    p_out[n] = particles / H[K];
+                }
+                out_above = out;
+                particles_above = particles;
             }
-            m.TOTAL_SUSPENDED_SOLIDS(K, I) = solids;
-            tiss_out(K, I) = out;
-            m.PARTICLE_SETTLING_OUT(K, I) = fe_settling * m.FE_CONC(K, I) * m.OXIC_SWITCH(K, I) + out;
-            if (K > KT) {
-                tiss_in(K, I) = tiss_out(K - 1, I);
-                m.PARTICLE_SETTLING_IN(K, I) = m.PARTICLE_SETTLING_OUT(K - 1, I);
-            }
-        }
-        const double surface_factor = m.CELL_WIDTH(KTI, I) / m.SURFACE_CELL_AREA_OLD(I);  // [m-1]
-        tiss_out(KT, I) *= surface_factor;
-        m.PARTICLE_SETTLING_OUT(KT, I) *= surface_factor;
-        for (int K = KT + 1; K <= KB; ++K) {
-            const double H = m.LAYER_THICKNESS(K, JW);
-            tiss_in(K, I) /= H;
-            tiss_out(K, I) /= H;
-            m.PARTICLE_SETTLING_IN(K, I) /= H;
-            m.PARTICLE_SETTLING_OUT(K, I) /= H;
         }
     }
 
@@ -232,74 +257,92 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
     const double surface_light = (1.0 - m.SURFACE_ABSORPTION(JW)) * m.SRON(JW);  // [W m-2]
     const double partition = m.PO4_PARTITION_COEFF(JW);
     const double DLT = m.DLT;
+    const double* const lpom = plane(m.LPOM_CONC, L);
+    const double* const rpom = plane(m.RPOM_CONC, L);
+    const double* const zoo = plane(m.ZOOPLANKTON_CONC, L);
+    const double* const tss = plane(m.TOTAL_SUSPENDED_SOLIDS, L);
+    const double* const po4 = plane(m.PO4_CONC, L);
+    const double* const fe = plane(m.FE_CONC, L);
+    const double* const oxic = plane(m.OXIC_SWITCH, L);
+    const double* const nh4 = plane(m.NH4_CONC, L);
+    const double* const no3 = plane(m.NO3_CONC, L);
+    const double* const dsi = plane(m.DSI_CONC, L);
+    const double* const present = plane(m.DO_PRESENT_SWITCH, L);
+    const auto algae = group_planes(m.ALGAE_CONC, L);
+    const auto temp_mult = group_planes(ALGAL_TEMP_MULT, L);
+    const auto rise_factor = group_planes(ALGAL_RISE_FACTOR, L);
+    const auto fall_factor = group_planes(ALGAL_FALL_FACTOR, L);
+    const auto light_limit = group_planes(m.ALGAL_LIGHT_LIMIT, L);
+    const auto p_limit = group_planes(m.ALGAL_PHOSPHORUS_LIMIT, L);
+    const auto n_limit = group_planes(m.ALGAL_NITROGEN_LIMIT, L);
+    const auto si_limit = group_planes(m.ALGAL_SILICA_LIMIT, L);
+    const auto growth_term = group_planes(m.ALGAL_GROWTH_TERM, L);
+    const auto resp_term = group_planes(m.ALGAL_RESP_TERM, L);
+    const auto mort_term = group_planes(m.ALGAL_MORTALITY_TERM, L);
+    const auto excr_term = group_planes(m.ALGAL_EXCRETION_TERM, L);
+    const auto net_settling_term = group_planes(algal_net_settling, L);
     int I = IU;
     for (; I <= ID; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const int KTI = m.SEGMENT_SURFACE_LAYER(I);
+        const std::ptrdiff_t c = column_offset(I, L);
+        const double H_surface = m.SURFACE_THICKNESS_OLD(I);
+        const double depth_surface = m.DEPTH_TO_LAYER_BOTTOM(KT, I);  // [m]
+        const double area_surface = m.SURFACE_CELL_AREA_OLD(I);      // [m2]
+        const double segment_length = m.SEGMENT_LENGTH(I);  // [m]
+        const double volume_surface = m.SURFACE_CELL_VOLUME(I);      // [m3]
         for (int J = 1; J <= NA; ++J) {
-            const View<double, 2> A = m.ALGAE_CONC.slab(J);
             const double L0 = surface_light * m.SHADE(I) / m.ALGAL_LIGHT_SAT(J);  // light over saturation at the surface [-]
             const double KP = m.ALGAL_P_HALF_SAT(J);
             const double KN = m.ALGAL_N_HALF_SAT(J);
             const double KSI = m.ALGAL_SI_HALF_SAT(J);
             double L_top = L0;  // light over saturation at the top of the cell [-]
             double E_top = std::exp(-L_top);  // exp(-L_top), carried down from the cell above
-            const double* lpom = column_ptr(m.LPOM_CONC, I);
-            const double* rpom = column_ptr(m.RPOM_CONC, I);
-            const double* zoo = column_ptr(m.ZOOPLANKTON_CONC, I);
-            const double* tss = column_ptr(m.TOTAL_SUSPENDED_SOLIDS, I);
-            const double* po4 = column_ptr(m.PO4_CONC, I);
-            const double* fe = column_ptr(m.FE_CONC, I);
-            const double* oxic = column_ptr(m.OXIC_SWITCH, I);
-            const double* nh4 = column_ptr(m.NH4_CONC, I);
-            const double* no3 = column_ptr(m.NO3_CONC, I);
-            const double* dsi = column_ptr(m.DSI_CONC, I);
-            const double* present = column_ptr(m.DO_PRESENT_SWITCH, I);
-            const double* Aj_col = column_ptr(A, I);
-            const double* TMc = column_ptr(ALGAL_TEMP_MULT, I, J);
-            const double* rise = column_ptr(ALGAL_RISE_FACTOR, I, J);
-            const double* fall = column_ptr(ALGAL_FALL_FACTOR, I, J);
-            double* light_lim = column_ptr(m.ALGAL_LIGHT_LIMIT, I, J);
-            double* p_lim = column_ptr(m.ALGAL_PHOSPHORUS_LIMIT, I, J);
-            double* n_lim = column_ptr(m.ALGAL_NITROGEN_LIMIT, I, J);
-            double* si_lim = column_ptr(m.ALGAL_SILICA_LIMIT, I, J);
-            double* growth_t = column_ptr(m.ALGAL_GROWTH_TERM, I, J);
-            double* resp_t = column_ptr(m.ALGAL_RESP_TERM, I, J);
-            double* mort_t = column_ptr(m.ALGAL_MORTALITY_TERM, I, J);
-            double* excr_t = column_ptr(m.ALGAL_EXCRETION_TERM, I, J);
+            const double* const Ac = algae.at(J) + c;
+            const double* const TMc = temp_mult.at(J) + c;
+            const double* const rise = rise_factor.at(J) + c;
+            const double* const fall = fall_factor.at(J) + c;
+            double* const light_lim = light_limit.at(J) + c;
+            double* const p_lim = p_limit.at(J) + c;
+            double* const n_lim = n_limit.at(J) + c;
+            double* const si_lim = si_limit.at(J) + c;
+            double* const growth_t = growth_term.at(J) + c;
+            double* const resp_t = resp_term.at(J) + c;
+            double* const mort_t = mort_term.at(J) + c;
+            double* const excr_t = excr_term.at(J) + c;
+            double* const settling_t = net_settling_term.at(J) + c;
             const double growth_rate = m.ALGAL_GROWTH_RATE(J);
             const double resp_rate = m.ALGAL_RESP_RATE(J);
             const double mort_rate = m.ALGAL_MORTALITY_RATE(J);
             const double excr_rate = m.ALGAL_EXCRETION_RATE(J);
             const double p_frac = m.ALGAL_P_FRACTION(J);
             const double n_frac = m.ALGAL_N_FRACTION(J);
-            const double settling = m.ALGAL_SETTLING(J);
-            const double H_surface = m.SURFACE_THICKNESS_OLD(I);
-            const double* H = column_ptr(m.LAYER_THICKNESS, JW);
+            const double w = m.ALGAL_SETTLING(J);  // [m s-1], rising when negative
             for (int K = KT; K <= KB; ++K) {
-                const double organic = lpom[K] + rpom[K] + zoo[K];
+                const std::ptrdiff_t n = c + K;
+                const double organic = lpom[n] + rpom[n] + zoo[n];
                 double lambda;  // [m-1]
                 if (extinction_from_file) {
                     lambda = water_ext + organic_ext * organic;
                 } else {
                     double algal = 0.0;
-                    for (int G = 1; G <= NA; ++G) algal += m.ALGAL_EXTINCTION(G) * column_ptr(m.ALGAE_CONC, I, G)[K];
-                    lambda = water_ext + inorganic_ext * tss[K] + organic_ext * organic + algal;
+                    for (int G = 1; G <= NA; ++G) algal += m.ALGAL_EXTINCTION(G) * algae.at(G)[n];
+                    lambda = water_ext + inorganic_ext * tss[n] + organic_ext * organic + algal;
                 }
                 const double thickness = K == KT ? H_surface : H[K];  // [m]
                 const double L_bottom =
-                    K == KT ? L0 * std::exp(-lambda * m.DEPTH_TO_LAYER_BOTTOM(KT, I)) : L_top * std::exp(-lambda * thickness);
+                    K == KT ? L0 * std::exp(-lambda * depth_surface) : L_top * std::exp(-lambda * thickness);
                 const double E_bottom = std::exp(-L_bottom);
                 const double fL = layer_light_limit(L_top, E_top, E_bottom, lambda, thickness);
                 L_top = L_bottom;
                 E_top = E_bottom;
 
-                const double Pd = po4[K] / (partition * (fe[K] * oxic[K] + tss[K]) + 1.0);
-                const double N = nh4[K] + no3[K];
+                const double Pd = po4[n] / (partition * (fe[n] * oxic[n] + tss[n]) + 1.0);
+                const double N = nh4[n] + no3[n];
                 const double fP = KP != 0.0 ? Pd / (KP + Pd) : 1.0;
                 const double fN = KN != 0.0 ? N / (KN + N) : 1.0;
-                const double fSi = KSI != 0.0 ? dsi[K] / (KSI + dsi[K]) : 1.0;
+                const double fSi = KSI != 0.0 ? dsi[n] / (KSI + dsi[n]) : 1.0;
                 light_lim[K] = fL;
                 p_lim[K] = fP;
                 n_lim[K] = fN;
@@ -307,15 +350,26 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
 
                 const double TM = TMc[K];
                 const double g = TM * growth_rate * std::min(std::min(std::min(fL, fSi), fN), fP);
-                const double Aj = Aj_col[K];
+                const double Aj = Ac[K];
                 const double cap = std::min(Pd / (DLT * p_frac * Aj + DENOMINATOR_GUARD),
                                             N / (DLT * n_frac * Aj + DENOMINATOR_GUARD));
                 const double growth = std::min(g, cap);
                 growth_t[K] = growth;
-                resp_t[K] = TM * resp_rate * present[K];
+                resp_t[K] = TM * resp_rate * present[n];
                 mort_t[K] = (rise[K] - fall[K] + 1.0) * mort_rate;
                 excr_t[K] = std::min(growth, (1.0 - fL) * excr_rate * TM);
-                algal_net_settling(K, I, J) = net_settling_or_rising(m, A, settling, K, I, KT, KTI, JW);
+                // Net settling or rising of the group, as net_settling_or_rising gives it.
+                double settling;
+                if (w >= 0.0) {
+                    settling = K == KT ? -w * Ac[KT] * W[c + KTI] / area_surface
+                                       : w * (Ac[K - 1] - Ac[K]) / H[K];
+                } else if (K == KT) {
+                    settling = -w * Ac[KT + 1] * W[c + KT + 1] * segment_length / volume_surface;
+                } else {
+                    const double Hk = H[K];
+                    settling = -w * (Ac[K + 1] * W[n + 1] / (W[n] * Hk) - Ac[K] / Hk);
+                }
+                settling_t[K] = settling;
             }
         }
     }

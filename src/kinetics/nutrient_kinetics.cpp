@@ -17,11 +17,6 @@ namespace {
 constexpr double REFERENCE_TEMPERATURE = 20.0;  // temperature of the tabled decay rates [deg C]
 constexpr double TINY_NITROGEN = 1e-20;          // keeps the preference finite without nitrogen [g m-3]
 
-void clear_cells(Model& m, Array<double, 2>& a) {
-    for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I)
-        for (int K = 1; K <= m.LAYER_COUNT; ++K) a(K, I) = 0.0;
-}
-
 // Settling of a particulate fraction that leaves only oxic cells, with velocity w [m s-1]:
 // out of the surface cell through its width, and from the cell above into each deeper cell.
 double oxic_settling(const Model& m, const View<double, 2>& c, double w, int K, int I, int KT, int KTI,
@@ -45,23 +40,29 @@ double ammonium_preference(int formula, double nh4, double no3, double half_sat,
 void WaterQualityKinetics::generic_constituent_kinetics(Model& m, int generic) {
     const int JW = m.CURRENT_WB;
     const int KT = m.CURRENT_SURFACE_LAYER;
+    const int L = m.LAYER_COUNT;
     const double theta = m.GENERIC_TEMP_COEFF(generic);
     const double k0 = m.GENERIC_ZERO_ORDER_RATE(generic);   // [g m-3 s-1]
     const double k1 = m.GENERIC_FIRST_ORDER_RATE(generic);  // [s-1]
     const double w = m.GENERIC_SETTLING(generic);           // [m s-1]
-    const View<double, 3>& C = m.GENERIC_CONC;
-    const View<double, 3>& R = m.GENERIC_KIN_RATE;
+    const double* const C = plane(m.GENERIC_CONC, generic, L);
+    double* const R = plane(m.GENERIC_KIN_RATE, generic, L);
+    const double* const T2 = plane(m.T2, L);
+    const double* const W = plane(m.CELL_WIDTH, L);
+    const double* const H = column_ptr(m.LAYER_THICKNESS, JW);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const int KTI = m.SEGMENT_SURFACE_LAYER(I);
+        const std::ptrdiff_t c = column_offset(I, L);
         for (int K = KT; K <= KB; ++K) {
-            const double phi = theta != 0.0 ? std::pow(theta, m.T2(K, I) - REFERENCE_TEMPERATURE) : 1.0;
-            const double decay = k0 + k1 * phi * C(K, I, generic);
+            const std::ptrdiff_t n = c + K;
+            const double phi = theta != 0.0 ? std::pow(theta, T2[n] - REFERENCE_TEMPERATURE) : 1.0;
+            const double decay = k0 + k1 * phi * C[n];
             if (K == KT) {
-                R(K, I, generic) = -(decay + w * C(K, I, generic) * m.CELL_WIDTH(KTI, I) / m.SURFACE_CELL_AREA_OLD(I));
+                R[n] = -(decay + w * C[n] * W[c + KTI] / m.SURFACE_CELL_AREA_OLD(I));
             } else {
-                R(K, I, generic) = w * (C(K - 1, I, generic) - C(K, I, generic)) / m.LAYER_THICKNESS(K, JW) - decay;
+                R[n] = w * (C[n - 1] - C[n]) / H[K] - decay;
             }
         }
     }
@@ -71,16 +72,21 @@ void WaterQualityKinetics::generic_constituent_kinetics(Model& m, int generic) {
 void WaterQualityKinetics::suspended_solids_kinetics(Model& m, int group) {
     const int JW = m.CURRENT_WB;
     const int KT = m.CURRENT_SURFACE_LAYER;
+    const int L = m.LAYER_COUNT;
     const double w = m.SOLIDS_SETTLING(group);  // [m s-1]
-    const View<double, 3>& C = m.SOLIDS_CONC;
-    const View<double, 3>& R = m.SOLIDS_KIN_RATE;
+    const double* const C = plane(m.SOLIDS_CONC, group, L);
+    double* const R = plane(m.SOLIDS_KIN_RATE, group, L);
+    const double* const W = plane(m.CELL_WIDTH, L);
+    const double* const H = column_ptr(m.LAYER_THICKNESS, JW);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const int KTI = m.SEGMENT_SURFACE_LAYER(I);
-        R(KT, I, group) = -w * C(KT, I, group) * m.CELL_WIDTH(KTI, I) / m.SURFACE_CELL_AREA_OLD(I);
+        const std::ptrdiff_t c = column_offset(I, L);
+        R[c + KT] = -w * C[c + KT] * W[c + KTI] / m.SURFACE_CELL_AREA_OLD(I);
         for (int K = KT + 1; K <= KB; ++K) {
-            R(K, I, group) = w * (C(K - 1, I, group) - C(K, I, group)) / m.LAYER_THICKNESS(K, JW);
+            const std::ptrdiff_t n = c + K;
+            R[n] = w * (C[n - 1] - C[n]) / H[K];
         }
     }
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
@@ -89,77 +95,108 @@ void WaterQualityKinetics::suspended_solids_kinetics(Model& m, int group) {
 void WaterQualityKinetics::phosphate_kinetics(Model& m) {
     const int JW = m.CURRENT_WB;
     const int KT = m.CURRENT_SURFACE_LAYER;
+    const int L = m.LAYER_COUNT;
     const int NA = m.ALGAL_GROUP_COUNT;
     const int NE = m.EPIPHYTON_GROUP_COUNT;
     const int NB = m.BOD_GROUP_COUNT;
     const double om_p = m.OM_P_FRACTION(JW);
     const double Kd = m.PO4_PARTITION_COEFF(JW);  // [m3 g-1]
     const double sod_release = m.PO4_SOD_RELEASE(JW);
+    const double zoo_p = m.ZOO_P_FRACTION;
     const Array<View<double, 2>, 1>& F = m.KINETIC_FLUX_VIEW;
-    clear_fluxes(m, PO4_ALGAL_RESPIRATION, PO4_ALGAL_GROWTH, PO4_EPI_RESPIRATION, PO4_EPI_GROWTH);
-    clear_cells(m, CBOD_P_RELEASE);
-    // Dissolved share of the phosphate: the rest is sorbed onto iron (in oxic water) and solids.
-    const auto dissolved = [&](int K, int I) {
-        const double sorbing = m.FE_CONC(K, I) * m.OXIC_SWITCH(K, I) + m.TOTAL_SUSPENDED_SOLIDS(K, I);
-        return m.PO4_CONC(K, I) / (Kd * sorbing + 1.0);
-    };
+    double* const f_algal_growth = plane(F(PO4_ALGAL_GROWTH), L);
+    double* const f_algal_resp = plane(F(PO4_ALGAL_RESPIRATION), L);
+    double* const f_epi_growth = plane(F(PO4_EPI_GROWTH), L);
+    double* const f_epi_resp = plane(F(PO4_EPI_RESPIRATION), L);
+    double* const f_epi_net = plane(F(PO4_EPI_NET), L);
+    double* const f_algal_net = plane(F(PO4_ALGAL_NET), L);
+    double* const f_zoo_resp = plane(F(PO4_ZOO_RESPIRATION), L);
+    double* const f_pom_decay = plane(F(PO4_POM_DECAY), L);
+    double* const f_dom_decay = plane(F(PO4_DOM_DECAY), L);
+    double* const f_om_decay = plane(F(PO4_OM_DECAY), L);
+    double* const f_sediment_decay = plane(F(PO4_SEDIMENT_DECAY), L);
+    double* const f_sod_release = plane(F(PO4_SOD_RELEASE_FLUX), L);
+    double* const f_net_settling = plane(F(PO4_NET_SETTLING), L);
+    const double* const lpom_decay = plane(F(LPOM_DECAY), L);
+    const double* const rpom_decay = plane(F(RPOM_DECAY), L);
+    const double* const ldom_decay = plane(F(LDOM_DECAY), L);
+    const double* const rdom_decay = plane(F(RDOM_DECAY), L);
+    const double* const sediment_decay = plane(F(SEDIMENT_DECAY), L);
+    const double* const sod_decay = plane(F(SOD_DECAY), L);
+    double* const cbod_release = plane(CBOD_P_RELEASE, L);
+    const double* const zoo_resp_term = plane(m.ZOO_RESP_TERM, L);
+    const double* const zoo_conc = plane(m.ZOOPLANKTON_CONC, L);
+    const double* const anoxic = plane(m.ANOXIC_SWITCH, L);
+    const double* const oxic = plane(m.OXIC_SWITCH, L);
+    const double* const settling_out = plane(m.PARTICLE_SETTLING_OUT, L);
+    const double* const settling_in = plane(m.PARTICLE_SETTLING_IN, L);
+    const double* const po4 = plane(m.PO4_CONC, L);
+    const double* const fe = plane(m.FE_CONC, L);
+    const double* const tss = plane(m.TOTAL_SUSPENDED_SOLIDS, L);
+    double* const rate = plane(m.PO4_KIN_RATE, L);
+    const auto algae = group_planes(m.ALGAE_CONC, L);
+    const auto algal_growth_term = group_planes(m.ALGAL_GROWTH_TERM, L);
+    const auto algal_resp_term = group_planes(m.ALGAL_RESP_TERM, L);
+    const auto epiphyton = group_planes(m.EPI_CONCENTRATION, L);
+    const auto epi_growth_term = group_planes(m.EPI_GROWTH_TERM, L);
+    const auto epi_resp_term = group_planes(m.EPI_RESP_TERM, L);
+    const auto cbod_term = group_planes(m.CBOD_DECAY_TERM, L);
+    const auto bod = group_planes(m.BOD_CONC, L);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
-        auto* const f_po4_algal_growth = column_ptr(F(PO4_ALGAL_GROWTH), I);
-        auto* const f_po4_algal_respiration = column_ptr(F(PO4_ALGAL_RESPIRATION), I);
-        auto* const f_po4_epi_growth = column_ptr(F(PO4_EPI_GROWTH), I);
-        auto* const f_po4_epi_respiration = column_ptr(F(PO4_EPI_RESPIRATION), I);
-        auto* const f_po4_epi_net = column_ptr(F(PO4_EPI_NET), I);
-        auto* const f_po4_algal_net = column_ptr(F(PO4_ALGAL_NET), I);
-        auto* const f_po4_zoo_respiration = column_ptr(F(PO4_ZOO_RESPIRATION), I);
-        auto* const f_po4_pom_decay = column_ptr(F(PO4_POM_DECAY), I);
-        auto* const f_lpom_decay = column_ptr(F(LPOM_DECAY), I);
-        auto* const f_rpom_decay = column_ptr(F(RPOM_DECAY), I);
-        auto* const f_po4_dom_decay = column_ptr(F(PO4_DOM_DECAY), I);
-        auto* const f_ldom_decay = column_ptr(F(LDOM_DECAY), I);
-        auto* const f_rdom_decay = column_ptr(F(RDOM_DECAY), I);
-        auto* const f_po4_om_decay = column_ptr(F(PO4_OM_DECAY), I);
-        auto* const f_po4_sediment_decay = column_ptr(F(PO4_SEDIMENT_DECAY), I);
-        auto* const f_sediment_decay = column_ptr(F(SEDIMENT_DECAY), I);
-        auto* const f_po4_sod_release_flux = column_ptr(F(PO4_SOD_RELEASE_FLUX), I);
-        auto* const f_sod_decay = column_ptr(F(SOD_DECAY), I);
-        auto* const f_po4_net_settling = column_ptr(F(PO4_NET_SETTLING), I);
-        auto* const cbod_p_release = column_ptr(CBOD_P_RELEASE, I);
-        auto* const zoo_resp_term = column_ptr(m.ZOO_RESP_TERM, I);
-        auto* const zooplankton_conc = column_ptr(m.ZOOPLANKTON_CONC, I);
-        auto* const anoxic_switch = column_ptr(m.ANOXIC_SWITCH, I);
-        auto* const particle_settling_out = column_ptr(m.PARTICLE_SETTLING_OUT, I);
-        auto* const particle_settling_in = column_ptr(m.PARTICLE_SETTLING_IN, I);
-        auto* const po4_kin_rate = column_ptr(m.PO4_KIN_RATE, I);
+        const std::ptrdiff_t c = column_offset(I, L);
+        // The summed terms hold 0 outside the active layers.
+        clear_inactive({f_algal_growth, f_algal_resp, f_epi_growth, f_epi_resp, cbod_release}, c, KT, KB, L,
+                       CLEARED_TOP(CLEARS_PHOSPHATE, I), CLEARED_BOTTOM(CLEARS_PHOSPHATE, I));
+        // The sums over the groups, group by group over the column.
+        const std::ptrdiff_t top = c + KT, bottom = c + KB;
+        group_sum(cbod_release, top, bottom, NB, [&](int g, std::ptrdiff_t n) {
+            return cbod_term.at(g)[n] * bod.at(g)[n] * m.CBOD_P_RATIO(g);
+        });
+        group_sum(f_algal_growth, top, bottom, NA, [&](int g, std::ptrdiff_t n) {
+            return algal_growth_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_P_FRACTION(g));
+        });
+        group_sum(f_algal_resp, top, bottom, NA, [&](int g, std::ptrdiff_t n) {
+            return algal_resp_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_P_FRACTION(g));
+        });
+        group_sum(f_epi_growth, top, bottom, NE, [&](int g, std::ptrdiff_t n) {
+            return epi_growth_term.at(g)[n] * (epiphyton.at(g)[n] * m.EPI_P_FRACTION(g));
+        });
+        group_sum(f_epi_resp, top, bottom, NE, [&](int g, std::ptrdiff_t n) {
+            return epi_resp_term.at(g)[n] * (epiphyton.at(g)[n] * m.EPI_P_FRACTION(g));
+        });
+        double dissolved_above = 0.0;  // dissolved phosphate of the cell above [g m-3]
         for (int K = KT; K <= KB; ++K) {
-            for (int JB = 1; JB <= NB; ++JB)
-                cbod_p_release[K] += m.CBOD_DECAY_TERM(K, I, JB) * m.BOD_CONC(K, I, JB) * m.CBOD_P_RATIO(JB);
-            for (int JA = 1; JA <= NA; ++JA) {
-                const double a = m.ALGAE_CONC(K, I, JA) * m.ALGAL_P_FRACTION(JA);
-                f_po4_algal_growth[K] += m.ALGAL_GROWTH_TERM(K, I, JA) * a;
-                f_po4_algal_respiration[K] += m.ALGAL_RESP_TERM(K, I, JA) * a;
-            }
-            for (int JE = 1; JE <= NE; ++JE) {
-                const double e = m.EPI_CONCENTRATION(K, I, JE) * m.EPI_P_FRACTION(JE);
-                f_po4_epi_growth[K] += m.EPI_GROWTH_TERM(K, I, JE) * e;
-                f_po4_epi_respiration[K] += m.EPI_RESP_TERM(K, I, JE) * e;
-            }
-            f_po4_epi_net[K] = f_po4_epi_respiration[K] - f_po4_epi_growth[K];
-            f_po4_algal_net[K] = f_po4_algal_respiration[K] - f_po4_algal_growth[K];
-            f_po4_zoo_respiration[K] = m.ZOO_P_FRACTION * zoo_resp_term[K] * zooplankton_conc[K];
-            f_po4_pom_decay[K] = (f_lpom_decay[K] + f_rpom_decay[K]) * om_p;
-            f_po4_dom_decay[K] = (f_ldom_decay[K] + f_rdom_decay[K]) * om_p;
-            f_po4_om_decay[K] = f_po4_pom_decay[K] + f_po4_dom_decay[K];
-            f_po4_sediment_decay[K] = f_sediment_decay[K] * om_p;
-            f_po4_sod_release_flux[K] = anoxic_switch[K] * sod_release * f_sod_decay[K];
-            // Sorbed phosphate settles with the particles; nothing settles into the surface cell.
-            double settling = -particle_settling_out[K] * dissolved(K, I);
-            if (K > KT) settling += particle_settling_in[K] * dissolved(K - 1, I);
-            f_po4_net_settling[K] = Kd * settling;
-            po4_kin_rate[K] = cbod_p_release[K] + f_po4_algal_net[K] + f_po4_epi_net[K] +
-                              f_po4_zoo_respiration[K] + f_po4_om_decay[K] + f_po4_sediment_decay[K] +
-                              f_po4_sod_release_flux[K] + f_po4_net_settling[K];
+            const std::ptrdiff_t n = c + K;
+            const double cbod = cbod_release[n];
+            const double algal_growth = f_algal_growth[n], algal_resp = f_algal_resp[n];
+            const double epi_growth = f_epi_growth[n], epi_resp = f_epi_resp[n];
+            const double epi_net = epi_resp - epi_growth;
+            const double algal_net = algal_resp - algal_growth;
+            const double zoo = zoo_p * zoo_resp_term[n] * zoo_conc[n];
+            const double pom = (lpom_decay[n] + rpom_decay[n]) * om_p;
+            const double dom = (ldom_decay[n] + rdom_decay[n]) * om_p;
+            const double om = pom + dom;
+            const double sediment = sediment_decay[n] * om_p;
+            const double sod = anoxic[n] * sod_release * sod_decay[n];
+            f_epi_net[n] = epi_net;
+            f_algal_net[n] = algal_net;
+            f_zoo_resp[n] = zoo;
+            f_pom_decay[n] = pom;
+            f_dom_decay[n] = dom;
+            f_om_decay[n] = om;
+            f_sediment_decay[n] = sediment;
+            f_sod_release[n] = sod;
+            // The dissolved share of the phosphate: the rest is sorbed onto iron (in oxic water)
+            // and solids, and settles with the particles; nothing settles into the surface cell.
+            const double dissolved = po4[n] / (Kd * (fe[n] * oxic[n] + tss[n]) + 1.0);
+            double settling = -settling_out[n] * dissolved;
+            if (K > KT) settling += settling_in[n] * dissolved_above;
+            dissolved_above = dissolved;
+            const double net_settling = Kd * settling;
+            f_net_settling[n] = net_settling;
+            rate[n] = cbod + algal_net + epi_net + zoo + om + sediment + sod + net_settling;
         }
     }
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
@@ -168,127 +205,175 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
 void WaterQualityKinetics::ammonium_kinetics(Model& m) {
     const int JW = m.CURRENT_WB;
     const int KT = m.CURRENT_SURFACE_LAYER;
+    const int L = m.LAYER_COUNT;
     const int NA = m.ALGAL_GROUP_COUNT;
     const int NE = m.EPIPHYTON_GROUP_COUNT;
     const int NB = m.BOD_GROUP_COUNT;
     const double om_n = m.OM_N_FRACTION(JW);
     const double sod_release = m.NH4_SOD_RELEASE(JW);
+    const double zoo_n = m.ZOO_N_FRACTION;
     const Array<View<double, 2>, 1>& F = m.KINETIC_FLUX_VIEW;
-    clear_fluxes(m, NH4_ALGAL_RESPIRATION, NH4_ALGAL_GROWTH, NH4_EPI_RESPIRATION, NH4_EPI_GROWTH);
-    clear_cells(m, CBOD_N_RELEASE);
+    double* const f_algal_growth = plane(F(NH4_ALGAL_GROWTH), L);
+    double* const f_algal_resp = plane(F(NH4_ALGAL_RESPIRATION), L);
+    double* const f_epi_growth = plane(F(NH4_EPI_GROWTH), L);
+    double* const f_epi_resp = plane(F(NH4_EPI_RESPIRATION), L);
+    double* const f_epi_net = plane(F(NH4_EPI_NET), L);
+    double* const f_algal_net = plane(F(NH4_ALGAL_NET), L);
+    double* const f_zoo_resp = plane(F(NH4_ZOO_RESPIRATION), L);
+    double* const f_dom_decay = plane(F(NH4_DOM_DECAY), L);
+    double* const f_pom_decay = plane(F(NH4_POM_DECAY), L);
+    double* const f_om_decay = plane(F(NH4_OM_DECAY), L);
+    double* const f_sediment_decay = plane(F(NH4_SEDIMENT_DECAY), L);
+    double* const f_sod_release = plane(F(NH4_SOD_RELEASE_FLUX), L);
+    const double* const ldom_decay = plane(F(LDOM_DECAY), L);
+    const double* const rdom_decay = plane(F(RDOM_DECAY), L);
+    const double* const lpom_decay = plane(F(LPOM_DECAY), L);
+    const double* const rpom_decay = plane(F(RPOM_DECAY), L);
+    const double* const sediment_decay = plane(F(SEDIMENT_DECAY), L);
+    const double* const sod_decay = plane(F(SOD_DECAY), L);
+    const double* const nitrification = plane(F(NH4_NITRIFICATION), L);
+    const double* const nh4_conc = plane(m.NH4_CONC, L);
+    const double* const no3_conc = plane(m.NO3_CONC, L);
+    double* const cbod_release = plane(CBOD_N_RELEASE, L);
+    const double* const zoo_resp_term = plane(m.ZOO_RESP_TERM, L);
+    const double* const zoo_conc = plane(m.ZOOPLANKTON_CONC, L);
+    const double* const anoxic = plane(m.ANOXIC_SWITCH, L);
+    double* const rate = plane(m.NH4_KIN_RATE, L);
+    const auto algae = group_planes(m.ALGAE_CONC, L);
+    const auto algal_growth_term = group_planes(m.ALGAL_GROWTH_TERM, L);
+    const auto algal_resp_term = group_planes(m.ALGAL_RESP_TERM, L);
+    double preference = NH4_PREFERENCE;  // carried from cell to cell, as the member keeps it
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
-        auto* const f_nh4_algal_growth = column_ptr(F(NH4_ALGAL_GROWTH), I);
-        auto* const f_nh4_algal_respiration = column_ptr(F(NH4_ALGAL_RESPIRATION), I);
-        auto* const f_nh4_epi_growth = column_ptr(F(NH4_EPI_GROWTH), I);
-        auto* const f_nh4_epi_respiration = column_ptr(F(NH4_EPI_RESPIRATION), I);
-        auto* const f_nh4_epi_net = column_ptr(F(NH4_EPI_NET), I);
-        auto* const f_nh4_algal_net = column_ptr(F(NH4_ALGAL_NET), I);
-        auto* const f_nh4_zoo_respiration = column_ptr(F(NH4_ZOO_RESPIRATION), I);
-        auto* const f_nh4_dom_decay = column_ptr(F(NH4_DOM_DECAY), I);
-        auto* const f_ldom_decay = column_ptr(F(LDOM_DECAY), I);
-        auto* const f_rdom_decay = column_ptr(F(RDOM_DECAY), I);
-        auto* const f_nh4_pom_decay = column_ptr(F(NH4_POM_DECAY), I);
-        auto* const f_lpom_decay = column_ptr(F(LPOM_DECAY), I);
-        auto* const f_rpom_decay = column_ptr(F(RPOM_DECAY), I);
-        auto* const f_nh4_om_decay = column_ptr(F(NH4_OM_DECAY), I);
-        auto* const f_nh4_sediment_decay = column_ptr(F(NH4_SEDIMENT_DECAY), I);
-        auto* const f_sediment_decay = column_ptr(F(SEDIMENT_DECAY), I);
-        auto* const f_nh4_sod_release_flux = column_ptr(F(NH4_SOD_RELEASE_FLUX), I);
-        auto* const f_sod_decay = column_ptr(F(SOD_DECAY), I);
-        auto* const f_nh4_nitrification = column_ptr(F(NH4_NITRIFICATION), I);
-        auto* const nh4_conc = column_ptr(m.NH4_CONC, I);
-        auto* const no3_conc = column_ptr(m.NO3_CONC, I);
-        auto* const cbod_n_release = column_ptr(CBOD_N_RELEASE, I);
-        auto* const zoo_resp_term = column_ptr(m.ZOO_RESP_TERM, I);
-        auto* const zooplankton_conc = column_ptr(m.ZOOPLANKTON_CONC, I);
-        auto* const anoxic_switch = column_ptr(m.ANOXIC_SWITCH, I);
-        auto* const nh4_kin_rate = column_ptr(m.NH4_KIN_RATE, I);
+        const std::ptrdiff_t c = column_offset(I, L);
+        // The summed terms hold 0 outside the active layers.
+        clear_inactive({f_algal_growth, f_algal_resp, f_epi_growth, f_epi_resp, cbod_release}, c, KT, KB, L,
+                       CLEARED_TOP(CLEARS_AMMONIUM, I), CLEARED_BOTTOM(CLEARS_AMMONIUM, I));
         for (int K = KT; K <= KB; ++K) {
-            const double nh4 = nh4_conc[K];
-            const double no3 = no3_conc[K];
+            const std::ptrdiff_t n = c + K;
+            const double nh4 = nh4_conc[n];
+            const double no3 = no3_conc[n];
+            double cbod = 0.0;
             for (int JB = 1; JB <= NB; ++JB)
-                cbod_n_release[K] += m.CBOD_DECAY_TERM(K, I, JB) * m.BOD_CONC(K, I, JB) * m.CBOD_N_RATIO(JB);
+                cbod += m.CBOD_DECAY_TERM(K, I, JB) * m.BOD_CONC(K, I, JB) * m.CBOD_N_RATIO(JB);
+            double algal_growth = 0.0, algal_resp = 0.0;
             for (int JA = 1; JA <= NA; ++JA) {
-                const double a = m.ALGAE_CONC(K, I, JA) * m.ALGAL_N_FRACTION(JA);
+                const double a = algae.at(JA)[n] * m.ALGAL_N_FRACTION(JA);
                 // Groups without a nitrogen limitation take up no nitrogen.
                 if (m.ALGAL_N_HALF_SAT(JA) > 0.0) {
-                    NH4_PREFERENCE = ammonium_preference(m.ALGAL_NH4_PREF_FORMULA(JA), nh4, no3,
-                                                         m.ALGAL_NH4_PREF_HALF_SAT(JA), NH4_PREFERENCE);
-                    f_nh4_algal_growth[K] += m.ALGAL_GROWTH_TERM(K, I, JA) * a * NH4_PREFERENCE;
+                    preference = ammonium_preference(m.ALGAL_NH4_PREF_FORMULA(JA), nh4, no3,
+                                                     m.ALGAL_NH4_PREF_HALF_SAT(JA), preference);
+                    algal_growth += algal_growth_term.at(JA)[n] * a * preference;
                 }
-                f_nh4_algal_respiration[K] += m.ALGAL_RESP_TERM(K, I, JA) * a;
+                algal_resp += algal_resp_term.at(JA)[n] * a;
             }
+            double epi_growth = 0.0, epi_resp = 0.0;
             for (int JE = 1; JE <= NE; ++JE) {
                 const double e = m.EPI_CONCENTRATION(K, I, JE) * m.EPI_N_FRACTION(JE);
-                NH4_PREFERENCE = ammonium_preference(m.EPI_NH4_PREF_FORMULA(JE), nh4, no3,
-                                                     m.EPI_NH4_PREF_HALF_SAT(JE), NH4_PREFERENCE);
-                f_nh4_epi_growth[K] += m.EPI_GROWTH_TERM(K, I, JE) * e * NH4_PREFERENCE;
-                f_nh4_epi_respiration[K] += m.EPI_RESP_TERM(K, I, JE) * e;
+                preference = ammonium_preference(m.EPI_NH4_PREF_FORMULA(JE), nh4, no3,
+                                                 m.EPI_NH4_PREF_HALF_SAT(JE), preference);
+                epi_growth += m.EPI_GROWTH_TERM(K, I, JE) * e * preference;
+                epi_resp += m.EPI_RESP_TERM(K, I, JE) * e;
             }
-            f_nh4_epi_net[K] = f_nh4_epi_respiration[K] - f_nh4_epi_growth[K];
-            f_nh4_algal_net[K] = f_nh4_algal_respiration[K] - f_nh4_algal_growth[K];
-            f_nh4_zoo_respiration[K] = m.ZOO_N_FRACTION * zoo_resp_term[K] * zooplankton_conc[K];
-            f_nh4_dom_decay[K] = (f_ldom_decay[K] + f_rdom_decay[K]) * om_n;
-            f_nh4_pom_decay[K] = (f_lpom_decay[K] + f_rpom_decay[K]) * om_n;
-            f_nh4_om_decay[K] = f_nh4_dom_decay[K] + f_nh4_pom_decay[K];
-            f_nh4_sediment_decay[K] = f_sediment_decay[K] * om_n;
-            f_nh4_sod_release_flux[K] = anoxic_switch[K] * sod_release * f_sod_decay[K];
-            nh4_kin_rate[K] = cbod_n_release[K] + f_nh4_algal_net[K] + f_nh4_epi_net[K] +
-                              f_nh4_zoo_respiration[K] + f_nh4_om_decay[K] + f_nh4_sediment_decay[K] +
-                              f_nh4_sod_release_flux[K] - f_nh4_nitrification[K];
+            cbod_release[n] = cbod;
+            f_algal_growth[n] = algal_growth;
+            f_algal_resp[n] = algal_resp;
+            f_epi_growth[n] = epi_growth;
+            f_epi_resp[n] = epi_resp;
+            const double epi_net = epi_resp - epi_growth;
+            const double algal_net = algal_resp - algal_growth;
+            const double zoo = zoo_n * zoo_resp_term[n] * zoo_conc[n];
+            const double dom = (ldom_decay[n] + rdom_decay[n]) * om_n;
+            const double pom = (lpom_decay[n] + rpom_decay[n]) * om_n;
+            const double om = dom + pom;
+            const double sediment = sediment_decay[n] * om_n;
+            const double sod = anoxic[n] * sod_release * sod_decay[n];
+            f_epi_net[n] = epi_net;
+            f_algal_net[n] = algal_net;
+            f_zoo_resp[n] = zoo;
+            f_dom_decay[n] = dom;
+            f_pom_decay[n] = pom;
+            f_om_decay[n] = om;
+            f_sediment_decay[n] = sediment;
+            f_sod_release[n] = sod;
+            rate[n] = cbod + algal_net + epi_net + zoo + om + sediment + sod - nitrification[n];
         }
     }
+    NH4_PREFERENCE = preference;
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
 }
 
 void WaterQualityKinetics::nitrate_kinetics(Model& m) {
     const int JW = m.CURRENT_WB;
     const int KT = m.CURRENT_SURFACE_LAYER;
+    const int L = m.LAYER_COUNT;
     const int NA = m.ALGAL_GROUP_COUNT;
     const int NE = m.EPIPHYTON_GROUP_COUNT;
     const double v = m.NO3_SEDIMENT_UPTAKE(JW);  // [m s-1]
     const Array<View<double, 2>, 1>& F = m.KINETIC_FLUX_VIEW;
-    const View<double, 2>& uptake = F(NO3_SEDIMENT_UPTAKE_FLUX);
-    clear_fluxes(m, NO3_ALGAL_GROWTH, NO3_EPI_GROWTH);
+    double* const uptake = plane(F(NO3_SEDIMENT_UPTAKE_FLUX), L);
+    double* const algal_uptake = plane(F(NO3_ALGAL_GROWTH), L);
+    double* const epi_uptake = plane(F(NO3_EPI_GROWTH), L);
+    const double* const nitrification = plane(F(NH4_NITRIFICATION), L);
+    const double* const denitrification = plane(F(NO3_DENITRIFICATION), L);
+    const double* const nh4_conc = plane(m.NH4_CONC, L);
+    const double* const no3_conc = plane(m.NO3_CONC, L);
+    const double* const W = plane(m.CELL_WIDTH, L);
+    const double* const A = plane(m.CELL_AREA, L);
+    const double* const M = plane(NO3_DECAY_TEMP_MULT, L);
+    double* const rate = plane(m.NO3_KIN_RATE, L);
+    const double* const H = column_ptr(m.LAYER_THICKNESS, JW);
+    const auto algae = group_planes(m.ALGAE_CONC, L);
+    const auto algal_growth_term = group_planes(m.ALGAL_GROWTH_TERM, L);
     // The share of the nitrate preference to use with each group: 1 - the ammonium preference,
     // or the value last computed for a group without a preference formula.
-    const auto nitrate_preference = [&](int formula, double nh4, double no3, double half_sat) {
-        if (formula == 1 || formula == 2) NO3_PREFERENCE = 1.0 - ammonium_preference(formula, nh4, no3, half_sat, 0.0);
-        return NO3_PREFERENCE;
+    double preference = NO3_PREFERENCE;  // carried from cell to cell, as the member keeps it
+    const auto nitrate_preference = [&preference](int formula, double nh4, double no3, double half_sat) {
+        if (formula == 1 || formula == 2) preference = 1.0 - ammonium_preference(formula, nh4, no3, half_sat, 0.0);
+        return preference;
     };
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const int KTI = m.SEGMENT_SURFACE_LAYER(I);
+        const std::ptrdiff_t c = column_offset(I, L);
+        // The summed terms hold 0 outside the active layers.
+        clear_inactive({algal_uptake, epi_uptake}, c, KT, KB, L, CLEARED_TOP(CLEARS_NITRATE, I),
+                       CLEARED_BOTTOM(CLEARS_NITRATE, I));
         // Uptake by the sediment of the bottom strip that each cell's width exceeds the next.
-        const auto& W = m.CELL_WIDTH;
-        const auto M = [&](int K) { return NO3_DECAY_TEMP_MULT(K, I); };
         if (m.SEGMENT_ONE_LAYER(I)) {
-            uptake(KT, I) = W(KTI, I) * v * m.NO3_CONC(KT, I) * M(KT) / m.SURFACE_CELL_AREA_OLD(I);
+            uptake[c + KT] = W[c + KTI] * v * no3_conc[c + KT] * M[c + KT] / m.SURFACE_CELL_AREA_OLD(I);
         } else {
-            uptake(KT, I) = (W(KTI, I) - W(KT + 1, I)) * v * m.NO3_CONC(KT, I) * M(KT) / m.SURFACE_CELL_AREA_OLD(I);
-            for (int K = KT + 1; K < KB; ++K)
-                uptake(K, I) = (W(K, I) - W(K + 1, I)) * v * m.NO3_CONC(K, I) * M(K) / m.CELL_AREA(K, I);
-            uptake(KB, I) = v * m.NO3_CONC(KB, I) * M(KB) / m.LAYER_THICKNESS(KB, JW);
+            uptake[c + KT] =
+                (W[c + KTI] - W[c + KT + 1]) * v * no3_conc[c + KT] * M[c + KT] / m.SURFACE_CELL_AREA_OLD(I);
+            for (int K = KT + 1; K < KB; ++K) {
+                const std::ptrdiff_t n = c + K;
+                uptake[n] = (W[n] - W[n + 1]) * v * no3_conc[n] * M[n] / A[n];
+            }
+            uptake[c + KB] = v * no3_conc[c + KB] * M[c + KB] / H[KB];
         }
         for (int K = KT; K <= KB; ++K) {
-            const double nh4 = m.NH4_CONC(K, I);
-            const double no3 = m.NO3_CONC(K, I);
+            const std::ptrdiff_t n = c + K;
+            const double nh4 = nh4_conc[n];
+            const double no3 = no3_conc[n];
+            double algal = 0.0;
             for (int JA = 1; JA <= NA; ++JA) {
                 if (!(m.ALGAL_N_HALF_SAT(JA) > 0.0)) continue;
                 const double p = nitrate_preference(m.ALGAL_NH4_PREF_FORMULA(JA), nh4, no3, m.ALGAL_NH4_PREF_HALF_SAT(JA));
-                F(NO3_ALGAL_GROWTH)(K, I) += m.ALGAL_GROWTH_TERM(K, I, JA) * m.ALGAE_CONC(K, I, JA) * p * m.ALGAL_N_FRACTION(JA);
+                algal += algal_growth_term.at(JA)[n] * algae.at(JA)[n] * p * m.ALGAL_N_FRACTION(JA);
             }
+            double epi = 0.0;
             for (int JE = 1; JE <= NE; ++JE) {
                 const double p = nitrate_preference(m.EPI_NH4_PREF_FORMULA(JE), nh4, no3, m.EPI_NH4_PREF_HALF_SAT(JE));
-                F(NO3_EPI_GROWTH)(K, I) += m.EPI_GROWTH_TERM(K, I, JE) * m.EPI_CONCENTRATION(K, I, JE) * p * m.EPI_N_FRACTION(JE);
+                epi += m.EPI_GROWTH_TERM(K, I, JE) * m.EPI_CONCENTRATION(K, I, JE) * p * m.EPI_N_FRACTION(JE);
             }
-            m.NO3_KIN_RATE(K, I) = F(NH4_NITRIFICATION)(K, I) - F(NO3_DENITRIFICATION)(K, I) -
-                                   F(NO3_ALGAL_GROWTH)(K, I) - F(NO3_EPI_GROWTH)(K, I) - uptake(K, I);
+            algal_uptake[n] = algal;
+            epi_uptake[n] = epi;
+            rate[n] = nitrification[n] - denitrification[n] - algal - epi - uptake[n];
         }
     }
+    NO3_PREFERENCE = preference;
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
 }
 

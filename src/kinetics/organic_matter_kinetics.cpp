@@ -5,6 +5,7 @@
 #include "kinetics/organic_matter_kinetics.hpp"
 
 #include "kinetics/kinetic_fluxes.hpp"
+#include "kinetics/kinetic_planes.hpp"
 #include "state/model.hpp"
 
 namespace kx {
@@ -23,27 +24,40 @@ double net_sinking(const Model& m, const View<double, 2>& c, double w, int K, in
 
 void WaterQualityKinetics::labile_dom_kinetics(Model& m) {
     const int KT = m.CURRENT_SURFACE_LAYER;
+    const int L = m.LAYER_COUNT;
     const int NA = m.ALGAL_GROUP_COUNT;
     const int NE = m.EPIPHYTON_GROUP_COUNT;
     const Array<View<double, 2>, 1>& F = m.KINETIC_FLUX_VIEW;
-    clear_fluxes(m, LDOM_ALGAL_MORTALITY);
-    clear_fluxes(m, LDOM_EPI_MORTALITY);
+    double* const algal_mortality = plane(F(LDOM_ALGAL_MORTALITY), L);
+    double* const epi_mortality = plane(F(LDOM_EPI_MORTALITY), L);
+    const double* const decay = plane(F(LDOM_DECAY), L);
+    const double* const to_rdom = plane(F(LDOM_TO_RDOM), L);
+    double* const rate = plane(m.LDOM_KIN_RATE, L);
+    const auto algae = group_planes(m.ALGAE_CONC, L);
+    const auto mortality_term = group_planes(m.ALGAL_MORTALITY_TERM, L);
+    const auto excretion_term = group_planes(m.ALGAL_EXCRETION_TERM, L);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        const std::ptrdiff_t c = column_offset(I, L);
+        // The summed terms hold 0 outside the active layers.
+        clear_inactive({algal_mortality, epi_mortality}, c, KT, KB, L, CLEARED_TOP(CLEARS_LABILE_DOM, I),
+                       CLEARED_BOTTOM(CLEARS_LABILE_DOM, I));
         for (int K = KT; K <= KB; ++K) {
+            const std::ptrdiff_t n = c + K;
+            double algal = 0.0;
             for (int JA = 1; JA <= NA; ++JA) {
-                F(LDOM_ALGAL_MORTALITY)(K, I) +=
-                    ((1.0 - m.ALGAL_POM_FRACTION(JA)) * m.ALGAL_MORTALITY_TERM(K, I, JA) + m.ALGAL_EXCRETION_TERM(K, I, JA)) *
-                    m.ALGAE_CONC(K, I, JA);
+                algal += ((1.0 - m.ALGAL_POM_FRACTION(JA)) * mortality_term.at(JA)[n] + excretion_term.at(JA)[n]) *
+                         algae.at(JA)[n];
             }
+            double epi = 0.0;
             for (int JE = 1; JE <= NE; ++JE) {
-                F(LDOM_EPI_MORTALITY)(K, I) +=
-                    ((1.0 - m.EPI_POM_FRACTION(JE)) * m.EPI_MORTALITY_TERM(K, I, JE) + m.EPI_EXCRETION_TERM(K, I, JE)) *
-                    m.EPI_CONCENTRATION(K, I, JE);
+                epi += ((1.0 - m.EPI_POM_FRACTION(JE)) * m.EPI_MORTALITY_TERM(K, I, JE) + m.EPI_EXCRETION_TERM(K, I, JE)) *
+                       m.EPI_CONCENTRATION(K, I, JE);
             }
-            m.LDOM_KIN_RATE(K, I) = F(LDOM_ALGAL_MORTALITY)(K, I) + F(LDOM_EPI_MORTALITY)(K, I) -
-                                    F(LDOM_DECAY)(K, I) - F(LDOM_TO_RDOM)(K, I);
+            algal_mortality[n] = algal;
+            epi_mortality[n] = epi;
+            rate[n] = algal + epi - decay[n] - to_rdom[n];
         }
     }
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
@@ -63,31 +77,53 @@ void WaterQualityKinetics::refractory_dom_kinetics(Model& m) {
 void WaterQualityKinetics::labile_pom_kinetics(Model& m) {
     const int JW = m.CURRENT_WB;
     const int KT = m.CURRENT_SURFACE_LAYER;
+    const int L = m.LAYER_COUNT;
     const int NA = m.ALGAL_GROUP_COUNT;
     const double w = m.POM_SETTLING(JW);  // [m s-1]
     const double efficiency = m.ZOO_ASSIM_EFFICIENCY;
     const double pom_preference = m.ZOO_POM_PREFERENCE;
     const Array<View<double, 2>, 1>& F = m.KINETIC_FLUX_VIEW;
-    clear_fluxes(m, LPOM_ALGAL_PRODUCTION);
+    double* const algal_production = plane(F(LPOM_ALGAL_PRODUCTION), L);
+    double* const zoo_mortality = plane(F(LPOM_ZOO_GRAZING_MORTALITY), L);
+    double* const net_settling = plane(F(LPOM_NET_SETTLING), L);
+    const double* const decay = plane(F(LPOM_DECAY), L);
+    const double* const to_rpom = plane(F(LPOM_TO_RPOM), L);
+    const double* const lpom = plane(m.LPOM_CONC, L);
+    const double* const food_c = plane(ZOO_FOOD, L);
+    const double* const zoo = plane(m.ZOOPLANKTON_CONC, L);
+    const double* const zoo_mort_term = plane(m.ZOO_MORTALITY_TERM, L);
+    const double* const zoo_grazing_term = plane(m.ZOO_GRAZING_TERM, L);
+    const double* const W = plane(m.CELL_WIDTH, L);
+    const double* const H = column_ptr(m.LAYER_THICKNESS, JW);
+    double* const rate = plane(m.LPOM_KIN_RATE, L);
+    const auto algae = group_planes(m.ALGAE_CONC, L);
+    const auto mortality_term = group_planes(m.ALGAL_MORTALITY_TERM, L);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const int KTI = m.SEGMENT_SURFACE_LAYER(I);
+        const std::ptrdiff_t c = column_offset(I, L);
+        // The summed term holds 0 outside the active layers.
+        clear_inactive({algal_production}, c, KT, KB, L, CLEARED_TOP(CLEARS_LABILE_POM, I),
+                       CLEARED_BOTTOM(CLEARS_LABILE_POM, I));
         for (int K = KT; K <= KB; ++K) {
-            for (int JA = 1; JA <= NA; ++JA) {
-                F(LPOM_ALGAL_PRODUCTION)(K, I) +=
-                    m.ALGAL_MORTALITY_TERM(K, I, JA) * m.ALGAE_CONC(K, I, JA) * m.ALGAL_POM_FRACTION(JA);
-            }
+            const std::ptrdiff_t n = c + K;
+            double production = 0.0;
+            for (int JA = 1; JA <= NA; ++JA)
+                production += mortality_term.at(JA)[n] * algae.at(JA)[n] * m.ALGAL_POM_FRACTION(JA);
+            algal_production[n] = production;
             // Share of the grazed food that the zooplankton neither assimilate nor took from LPOM:
             // it returns to LPOM with the dead zooplankton.
-            const double food = ZOO_FOOD(K, I);  // [g m-3]
+            const double food = food_c[n];  // [g m-3]
             const double unassimilated =
-                food > 0.0 ? 1.0 - (efficiency + pom_preference * m.LPOM_CONC(K, I) / food) : 1.0 - efficiency;
-            F(LPOM_ZOO_GRAZING_MORTALITY)(K, I) =
-                m.ZOOPLANKTON_CONC(K, I) * (m.ZOO_MORTALITY_TERM(K, I) + m.ZOO_GRAZING_TERM(K, I) * unassimilated);
-            F(LPOM_NET_SETTLING)(K, I) = net_sinking(m, m.LPOM_CONC, w, K, I, KT, KTI, JW);
-            m.LPOM_KIN_RATE(K, I) = F(LPOM_NET_SETTLING)(K, I) + F(LPOM_ALGAL_PRODUCTION)(K, I) - F(LPOM_DECAY)(K, I) -
-                                    F(LPOM_TO_RPOM)(K, I) + F(LPOM_ZOO_GRAZING_MORTALITY)(K, I);
+                food > 0.0 ? 1.0 - (efficiency + pom_preference * lpom[n] / food) : 1.0 - efficiency;
+            const double mortality = zoo[n] * (zoo_mort_term[n] + zoo_grazing_term[n] * unassimilated);
+            zoo_mortality[n] = mortality;
+            // Net sinking, as net_sinking gives it.
+            const double settling = K == KT ? -w * lpom[n] * W[c + KTI] / m.SURFACE_CELL_AREA_OLD(I)
+                                            : w * (lpom[n - 1] - lpom[n]) / H[K];
+            net_settling[n] = settling;
+            rate[n] = settling + production - decay[n] - to_rpom[n] + mortality;
         }
     }
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
@@ -128,19 +164,26 @@ void WaterQualityKinetics::zooplankton_kinetics(Model& m) {
 
 void WaterQualityKinetics::algae_kinetics(Model& m, int group) {
     const int KT = m.CURRENT_SURFACE_LAYER;
+    const int L = m.LAYER_COUNT;
     const int JA = group;
     // The fifth and sixth algal process terms hold the group's net settling and its loss to
     // zooplankton grazing, both in g m-3 s-1.
-    const View<double, 3>& net_settling_rate = m.ALGAL_SETTLING_IN;
-    const View<double, 3>& grazing_loss = m.ALGAL_SETTLING_OUT;
+    const double* const growth = plane(m.ALGAL_GROWTH_TERM, JA, L);
+    const double* const excretion = plane(m.ALGAL_EXCRETION_TERM, JA, L);
+    const double* const mortality = plane(m.ALGAL_MORTALITY_TERM, JA, L);
+    const double* const respiration = plane(m.ALGAL_RESP_TERM, JA, L);
+    const double* const net_settling_rate = plane(m.ALGAL_SETTLING_IN, JA, L);
+    const double* const grazing_loss = plane(m.ALGAL_SETTLING_OUT, JA, L);
+    const double* const algae = plane(m.ALGAE_CONC, JA, L);
+    double* const rate = plane(m.ALGAE_KIN_RATE, JA, L);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        const std::ptrdiff_t c = column_offset(I, L);
         for (int K = KT; K <= KB; ++K) {
-            m.ALGAE_KIN_RATE(K, I, JA) = (m.ALGAL_GROWTH_TERM(K, I, JA) - m.ALGAL_EXCRETION_TERM(K, I, JA) -
-                                          m.ALGAL_MORTALITY_TERM(K, I, JA) - m.ALGAL_RESP_TERM(K, I, JA)) *
-                                             m.ALGAE_CONC(K, I, JA) +
-                                         net_settling_rate(K, I, JA) - grazing_loss(K, I, JA);
+            const std::ptrdiff_t n = c + K;
+            rate[n] = (growth[n] - excretion[n] - mortality[n] - respiration[n]) * algae[n] + net_settling_rate[n] -
+                      grazing_loss[n];
         }
     }
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;

@@ -1,5 +1,6 @@
 #include "kinetics/oxygen_carbon_kinetics.hpp"
 
+#include "kinetics/kinetic_planes.hpp"
 #include "kinetics/rate_multipliers.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "state/model.hpp"
@@ -37,60 +38,151 @@ enum Flux : int {
 
 }  // namespace
 
+// The planes of the oxygen terms, taken once for the segments of a branch.
+struct OxygenPlanes {
+    double* algal_production;
+    double* epi_production;
+    double* algal_respiration;
+    double* epi_respiration;
+    double* cbod_uptake;
+    double* reaeration_flux;
+    double* pom_decay;
+    double* dom_decay;
+    double* om_decay;
+    double* nitrification_flux;
+    double* sediment_uptake;
+    double* sod_uptake;
+    double* zoo_respiration;
+    const double* lpom;
+    const double* rpom;
+    const double* ldom;
+    const double* rdom;
+    const double* nh4_nitrification;
+    const double* sediment_decay;
+    const double* sod_decay;
+    const double* present;
+    const double* zoo_resp_term;
+    const double* zoo_conc;
+    double* rate;
+    GroupPlanes<double> algae, algal_growth_term, algal_resp_term;
+    explicit OxygenPlanes(Model& m) {
+        const int L = m.LAYER_COUNT;
+        auto& flux = m.KINETIC_FLUX;
+        algal_production = plane(flux, DO_ALGAL_PRODUCTION, L);
+        epi_production = plane(flux, DO_EPI_PRODUCTION, L);
+        algal_respiration = plane(flux, DO_ALGAL_RESPIRATION, L);
+        epi_respiration = plane(flux, DO_EPI_RESPIRATION, L);
+        cbod_uptake = plane(flux, DO_CBOD_UPTAKE, L);
+        reaeration_flux = plane(flux, DO_REAERATION, L);
+        pom_decay = plane(flux, DO_POM_DECAY, L);
+        dom_decay = plane(flux, DO_DOM_DECAY, L);
+        om_decay = plane(flux, DO_OM_DECAY, L);
+        nitrification_flux = plane(flux, DO_NITRIFICATION, L);
+        sediment_uptake = plane(flux, DO_SEDIMENT_UPTAKE, L);
+        sod_uptake = plane(flux, DO_SOD_UPTAKE, L);
+        zoo_respiration = plane(flux, DO_ZOO_RESPIRATION, L);
+        lpom = plane(flux, LPOM_DECAY, L);
+        rpom = plane(flux, RPOM_DECAY, L);
+        ldom = plane(flux, LDOM_DECAY, L);
+        rdom = plane(flux, RDOM_DECAY, L);
+        nh4_nitrification = plane(flux, NH4_NITRIFICATION, L);
+        sediment_decay = plane(flux, SEDIMENT_DECAY, L);
+        sod_decay = plane(flux, SOD_DECAY, L);
+        present = plane(m.DO_PRESENT_SWITCH, L);
+        zoo_resp_term = plane(m.ZOO_RESP_TERM, L);
+        zoo_conc = plane(m.ZOOPLANKTON_CONC, L);
+        rate = plane(m.DO_KIN_RATE, L);
+        algae = group_planes(m.ALGAE_CONC, L);
+        algal_growth_term = group_planes(m.ALGAL_GROWTH_TERM, L);
+        algal_resp_term = group_planes(m.ALGAL_RESP_TERM, L);
+    }
+};
+
 void WaterQualityKinetics::dissolved_oxygen_column(Model& m, int I, double saturation) {
+    dissolved_oxygen_column(m, OxygenPlanes(m), I, saturation);
+}
+
+void WaterQualityKinetics::dissolved_oxygen_column(Model& m, const OxygenPlanes& planes, int I, double saturation) {
     const int KT = m.CURRENT_SURFACE_LAYER;
     const int KB = m.SEGMENT_BOTTOM_LAYER(I);
     const int jw = m.CURRENT_WB;
-    auto& flux = m.KINETIC_FLUX;
-    for (int K = 1; K <= m.LAYER_COUNT; ++K) {
-        flux(K, I, DO_ALGAL_PRODUCTION) = 0.0;
-        flux(K, I, DO_EPI_PRODUCTION) = 0.0;
-        flux(K, I, DO_ALGAL_RESPIRATION) = 0.0;
-        flux(K, I, DO_EPI_RESPIRATION) = 0.0;
-        flux(K, I, DO_CBOD_UPTAKE) = 0.0;
-        flux(K, I, DO_REAERATION) = 0.0;
-    }
+    const int L = m.LAYER_COUNT;
+    const int NB = m.BOD_GROUP_COUNT;
+    const int NA = m.ALGAL_GROUP_COUNT;
+    const int NE = m.EPIPHYTON_GROUP_COUNT;
+    const std::ptrdiff_t c = column_offset(I, L);
+    const OxygenPlanes& p = planes;
+    double* const algal_production = p.algal_production + c;
+    double* const epi_production = p.epi_production + c;
+    double* const algal_respiration = p.algal_respiration + c;
+    double* const epi_respiration = p.epi_respiration + c;
+    double* const cbod_uptake = p.cbod_uptake + c;
+    double* const reaeration_flux = p.reaeration_flux + c;
+    double* const pom_decay = p.pom_decay + c;
+    double* const dom_decay = p.dom_decay + c;
+    double* const om_decay = p.om_decay + c;
+    double* const nitrification_flux = p.nitrification_flux + c;
+    double* const sediment_uptake = p.sediment_uptake + c;
+    double* const sod_uptake = p.sod_uptake + c;
+    double* const zoo_respiration = p.zoo_respiration + c;
+    const double* const lpom = p.lpom + c;
+    const double* const rpom = p.rpom + c;
+    const double* const ldom = p.ldom + c;
+    const double* const rdom = p.rdom + c;
+    const double* const nh4_nitrification = p.nh4_nitrification + c;
+    const double* const sediment_decay = p.sediment_decay + c;
+    const double* const sod_decay = p.sod_decay + c;
+    const double* const present = p.present + c;
+    const double* const zoo_resp_term = p.zoo_resp_term + c;
+    const double* const zoo_conc = p.zoo_conc + c;
+    double* const rate = p.rate + c;
+    // The sums and the reaeration hold 0 outside the active layers.
+    clear_inactive({algal_production, epi_production, algal_respiration, epi_respiration, cbod_uptake,
+                    reaeration_flux},
+                   0, KT, KB, L, CLEARED_TOP(CLEARS_OXYGEN, I), CLEARED_BOTTOM(CLEARS_OXYGEN, I));
     const double om_o2 = m.OM_DECAY_O2_RATIO(jw);
     const double nh4_o2 = m.NH4_DECAY_O2_RATIO(jw);
-    m.DO_KIN_RATE(KT, I) = 0.0;
+    const double zoo_o2 = m.ZOO_RESP_OXYGEN_RATIO;
+    rate[KT] = 0.0;
     for (int K = KT; K <= KB; ++K) {
         double cbod = 0.0, algal_growth = 0.0, algal_resp = 0.0, epi_growth = 0.0, epi_resp = 0.0;
-        for (int b = 1; b <= m.BOD_GROUP_COUNT; ++b) {
+        for (int b = 1; b <= NB; ++b) {
             cbod += m.CBOD_O2_FACTOR(b) * m.CBOD_DECAY_TERM(K, I, b) * m.BOD_CONC(K, I, b);
         }
-        for (int j = 1; j <= m.ALGAL_GROUP_COUNT; ++j) {
-            const double A = m.ALGAE_CONC(K, I, j);
-            algal_growth += m.ALGAL_GROWTH_TERM(K, I, j) * A * m.ALGAL_GROWTH_O2_RATIO(j);
-            algal_resp += m.ALGAL_RESP_TERM(K, I, j) * A * m.ALGAL_RESP_O2_RATIO(j);
+        for (int j = 1; j <= NA; ++j) {
+            const std::ptrdiff_t n = c + K;
+            const double A = p.algae.at(j)[n];
+            algal_growth += p.algal_growth_term.at(j)[n] * A * m.ALGAL_GROWTH_O2_RATIO(j);
+            algal_resp += p.algal_resp_term.at(j)[n] * A * m.ALGAL_RESP_O2_RATIO(j);
         }
-        for (int e = 1; e <= m.EPIPHYTON_GROUP_COUNT; ++e) {
+        for (int e = 1; e <= NE; ++e) {
             const double E = m.EPI_CONCENTRATION(K, I, e);
             epi_growth += m.EPI_GROWTH_TERM(K, I, e) * E * m.EPI_GROWTH_O2_RATIO(e);
             epi_resp += m.EPI_RESP_TERM(K, I, e) * E * m.EPI_RESP_O2_RATIO(e);
         }
-        flux(K, I, DO_CBOD_UPTAKE) = cbod;
-        flux(K, I, DO_ALGAL_PRODUCTION) = algal_growth;
-        flux(K, I, DO_ALGAL_RESPIRATION) = algal_resp;
-        flux(K, I, DO_EPI_PRODUCTION) = epi_growth;
-        flux(K, I, DO_EPI_RESPIRATION) = epi_resp;
+        cbod_uptake[K] = cbod;
+        algal_production[K] = algal_growth;
+        algal_respiration[K] = algal_resp;
+        epi_production[K] = epi_growth;
+        epi_respiration[K] = epi_resp;
+        reaeration_flux[K] = 0.0;
 
-        const double pom = om_o2 * (flux(K, I, LPOM_DECAY) + flux(K, I, RPOM_DECAY));
-        const double dom = om_o2 * (flux(K, I, LDOM_DECAY) + flux(K, I, RDOM_DECAY));
+        const double pom = om_o2 * (lpom[K] + rpom[K]);
+        const double dom = om_o2 * (ldom[K] + rdom[K]);
         const double om = dom + pom + cbod;
-        const double nitrification = nh4_o2 * flux(K, I, NH4_NITRIFICATION);
-        const double sediment = om_o2 * flux(K, I, SEDIMENT_DECAY);
-        const double sod = flux(K, I, SOD_DECAY) * m.DO_PRESENT_SWITCH(K, I);
-        const double zoo = m.ZOO_RESP_TERM(K, I) * m.ZOOPLANKTON_CONC(K, I) * m.ZOO_RESP_OXYGEN_RATIO;
-        flux(K, I, DO_POM_DECAY) = pom;
-        flux(K, I, DO_DOM_DECAY) = dom;
-        flux(K, I, DO_OM_DECAY) = om;
-        flux(K, I, DO_NITRIFICATION) = nitrification;
-        flux(K, I, DO_SEDIMENT_UPTAKE) = sediment;
-        flux(K, I, DO_SOD_UPTAKE) = sod;
-        flux(K, I, DO_ZOO_RESPIRATION) = zoo;
+        const double nitrification = nh4_o2 * nh4_nitrification[K];
+        const double sediment = om_o2 * sediment_decay[K];
+        const double sod = sod_decay[K] * present[K];
+        const double zoo = zoo_resp_term[K] * zoo_conc[K] * zoo_o2;
+        pom_decay[K] = pom;
+        dom_decay[K] = dom;
+        om_decay[K] = om;
+        nitrification_flux[K] = nitrification;
+        sediment_uptake[K] = sediment;
+        sod_uptake[K] = sod;
+        zoo_respiration[K] = zoo;
 
-        m.DO_KIN_RATE(K, I) = algal_growth + epi_growth - algal_resp - epi_resp - om -
-                              nitrification - sod - sediment - zoo;
+        rate[K] = algal_growth + epi_growth - algal_resp - epi_resp - om - nitrification - sod - sediment - zoo;
     }
 
     DO_SATURATION = saturation;
@@ -101,19 +193,20 @@ void WaterQualityKinetics::dissolved_oxygen_column(Model& m, int I, double satur
         const double reaeration = (saturation - m.DO_CONC(KT, I)) * m.SEGMENT_REAERATION_RATE(I) *
                                   m.CELL_WIDTH(m.SEGMENT_SURFACE_LAYER(I), I) /
                                   m.SURFACE_CELL_AREA_OLD(I);
-        flux(KT, I, DO_REAERATION) = reaeration;
-        m.DO_KIN_RATE(KT, I) += reaeration;
+        reaeration_flux[KT] = reaeration;
+        rate[KT] += reaeration;
     }
 }
 
 void WaterQualityKinetics::dissolved_oxygen_kinetics(Model& m) {
     const int KT = m.CURRENT_SURFACE_LAYER;
     const bool salt = m.SALT_WATER(m.CURRENT_WB) != 0;
+    const OxygenPlanes planes(m);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const double saturation = oxygen_saturation(m.T2(KT, I), m.DISSOLVED_SOLIDS_CONC(KT, I),
                                                     m.ALTITUDE_PRESSURE_RATIO, salt);
-        dissolved_oxygen_column(m, I, saturation);
+        dissolved_oxygen_column(m, planes, I, saturation);
     }
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kinetics/kinetic_planes.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "state/model.hpp"
 
@@ -96,72 +97,85 @@ void WaterQualityKinetics::temperature_rate_multipliers(Model& m) {
     const bool no3_as_nh4 = no3 == nh4;
     const bool sed_as_om = sed == om;
 
-    int I = m.CURRENT_FIRST_SEGMENT;
-    for (; I <= m.CURRENT_LAST_SEGMENT; ++I) {
+    const int L = m.LAYER_COUNT;
+    const int IU = m.CURRENT_FIRST_SEGMENT;
+    const int ID = m.CURRENT_LAST_SEGMENT;
+    const double* const T2 = plane(m.T2, L);
+    double* const nh4_mult = plane(NH4_DECAY_TEMP_MULT, L);
+    double* const no3_mult = plane(NO3_DECAY_TEMP_MULT, L);
+    double* const om_mult = plane(OM_DECAY_TEMP_MULT, L);
+    double* const sed_mult = plane(SEDIMENT_TEMP_MULT, L);
+    for (int I = IU; I <= ID; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
-        const double* T2 = column_ptr(m.T2, I);
-        double* nh4_mult = column_ptr(NH4_DECAY_TEMP_MULT, I);
-        double* no3_mult = column_ptr(NO3_DECAY_TEMP_MULT, I);
-        double* om_mult = column_ptr(OM_DECAY_TEMP_MULT, I);
-        double* sed_mult = column_ptr(SEDIMENT_TEMP_MULT, I);
+        const std::ptrdiff_t c = column_offset(I, L);
         for (int K = KT; K <= KB; ++K) {
-            const double T = T2[K];
+            const std::ptrdiff_t n = c + K;
+            const double T = T2[n];
             const double fn = nh4.factor(T);
             const double fo = om.factor(T);
-            nh4_mult[K] = fn;
-            no3_mult[K] = no3_as_nh4 ? fn : no3.factor(T);
-            om_mult[K] = fo;
-            sed_mult[K] = sed_as_om ? fo : sed.factor(T);
+            nh4_mult[n] = fn;
+            no3_mult[n] = no3_as_nh4 ? fn : no3.factor(T);
+            om_mult[n] = fo;
+            sed_mult[n] = sed_as_om ? fo : sed.factor(T);
         }
-        for (int J = 1; J <= NA; ++J) {
-            const RisingLimb rise(m.ALGAL_LOWER_TEMP(J), m.ALGAL_LOW_OPT_TEMP(J), m.ALGAL_LOWER_TEMP_FRAC(J),
-                                  m.ALGAL_LOW_OPT_FRAC(J));
-            const FallingLimb fall(m.ALGAL_HIGH_OPT_TEMP(J), m.ALGAL_UPPER_TEMP(J), m.ALGAL_HIGH_OPT_FRAC(J),
-                                   m.ALGAL_UPPER_TEMP_FRAC(J));
-            const double* same = rise == nh4 ? nh4_mult : rise == om ? om_mult : nullptr;
-            double* rise_f = column_ptr(ALGAL_RISE_FACTOR, I, J);
-            double* fall_f = column_ptr(ALGAL_FALL_FACTOR, I, J);
-            double* mult = column_ptr(ALGAL_TEMP_MULT, I, J);
+    }
+    // The groups' limbs, taken once for the branch; a rising limb equal to the nitrification or
+    // organic-matter limb takes that limb's factors.
+    const auto group_limbs = [&](const RisingLimb& rise, const FallingLimb& fall, double* rise_f, double* fall_f,
+                                 double* mult) {
+        const double* const same = rise == nh4 ? nh4_mult : rise == om ? om_mult : nullptr;
+        for (int I = IU; I <= ID; ++I) {
+            m.CURRENT_SEGMENT = I;
+            const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+            const std::ptrdiff_t c = column_offset(I, L);
             for (int K = KT; K <= KB; ++K) {
-                const double T = T2[K];
-                const double r = same ? same[K] : rise.factor(T);
+                const std::ptrdiff_t n = c + K;
+                const double T = T2[n];
+                const double r = same ? same[n] : rise.factor(T);
                 const double f = fall.factor(T);
-                rise_f[K] = r;
-                fall_f[K] = f;
-                mult[K] = r * f;
+                rise_f[n] = r;
+                fall_f[n] = f;
+                mult[n] = r * f;
             }
         }
-        for (int E = 1; E <= NE; ++E) {
-            const RisingLimb rise(m.EPI_LOWER_TEMP(E), m.EPI_LOW_OPT_TEMP(E), m.EPI_LOWER_TEMP_FRAC(E),
-                                  m.EPI_LOW_OPT_FRAC(E));
-            const FallingLimb fall(m.EPI_HIGH_OPT_TEMP(E), m.EPI_UPPER_TEMP(E), m.EPI_HIGH_OPT_FRAC(E),
-                                   m.EPI_UPPER_TEMP_FRAC(E));
-            const double* same = rise == nh4 ? nh4_mult : rise == om ? om_mult : nullptr;
-            double* rise_f = column_ptr(EPI_RISE_FACTOR, I, E);
-            double* fall_f = column_ptr(EPI_FALL_FACTOR, I, E);
-            double* mult = column_ptr(EPI_TEMP_MULT, I, E);
+    };
+    for (int J = 1; J <= NA; ++J) {
+        const RisingLimb rise(m.ALGAL_LOWER_TEMP(J), m.ALGAL_LOW_OPT_TEMP(J), m.ALGAL_LOWER_TEMP_FRAC(J),
+                              m.ALGAL_LOW_OPT_FRAC(J));
+        const FallingLimb fall(m.ALGAL_HIGH_OPT_TEMP(J), m.ALGAL_UPPER_TEMP(J), m.ALGAL_HIGH_OPT_FRAC(J),
+                               m.ALGAL_UPPER_TEMP_FRAC(J));
+        group_limbs(rise, fall, plane(ALGAL_RISE_FACTOR, J, L), plane(ALGAL_FALL_FACTOR, J, L),
+                    plane(ALGAL_TEMP_MULT, J, L));
+    }
+    for (int E = 1; E <= NE; ++E) {
+        const RisingLimb rise(m.EPI_LOWER_TEMP(E), m.EPI_LOW_OPT_TEMP(E), m.EPI_LOWER_TEMP_FRAC(E),
+                              m.EPI_LOW_OPT_FRAC(E));
+        const FallingLimb fall(m.EPI_HIGH_OPT_TEMP(E), m.EPI_UPPER_TEMP(E), m.EPI_HIGH_OPT_FRAC(E),
+                               m.EPI_UPPER_TEMP_FRAC(E));
+        group_limbs(rise, fall, plane(EPI_RISE_FACTOR, E, L), plane(EPI_FALL_FACTOR, E, L),
+                    plane(EPI_TEMP_MULT, E, L));
+    }
+    if (m.ZOOPLANKTON_ON) {
+        double* const rise_f = plane(ZOO_RISE_FACTOR, L);
+        double* const fall_f = plane(ZOO_FALL_FACTOR, L);
+        double* const mult = plane(ZOO_TEMP_MULT, L);
+        for (int I = IU; I <= ID; ++I) {
+            m.CURRENT_SEGMENT = I;
+            const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+            const std::ptrdiff_t c = column_offset(I, L);
             for (int K = KT; K <= KB; ++K) {
-                const double T = T2[K];
-                const double r = same ? same[K] : rise.factor(T);
-                const double f = fall.factor(T);
-                rise_f[K] = r;
-                fall_f[K] = f;
-                mult[K] = r * f;
-            }
-        }
-        if (m.ZOOPLANKTON_ON) {
-            for (int K = KT; K <= KB; ++K) {
-                const double T = m.T2(K, I);
+                const std::ptrdiff_t n = c + K;
+                const double T = T2[n];
                 const double r = zoo_rise.factor(T);
                 const double f = zoo_fall.factor(T);
-                ZOO_RISE_FACTOR(K, I) = r;
-                ZOO_FALL_FACTOR(K, I) = f;
-                ZOO_TEMP_MULT(K, I) = r * f;
+                rise_f[n] = r;
+                fall_f[n] = f;
+                mult[n] = r * f;
             }
         }
     }
-    m.CURRENT_SEGMENT = I;
+    m.CURRENT_SEGMENT = ID >= IU ? ID + 1 : IU;
 }
 
 }  // namespace kx

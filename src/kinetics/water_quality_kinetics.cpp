@@ -28,6 +28,9 @@ void WaterQualityKinetics::allocate(const Model& m) {
     ZOO_RISE_FACTOR.allocate(L, S);
     ZOO_FALL_FACTOR.allocate(L, S);
     ZOO_FOOD.allocate(L, S);
+    CLEARED_TOP.allocate(CLEARING_ENTRY_COUNT, S);
+    CLEARED_BOTTOM.allocate(CLEARING_ENTRY_COUNT, S);
+    DERIVED_PLANE_CLEARED.fill(false);
     NH4_PREFERENCE = 0.0;
     NO3_PREFERENCE = 0.0;
 }

@@ -4,12 +4,15 @@
 // per-step entries are added with the kinetics themselves.
 #pragma once
 
+#include <array>
+
 #include "common/array.hpp"
 #include "kinetics/derived_constituents.hpp"
 
 namespace kx {
 
 struct Model;
+struct OxygenPlanes;
 
 class WaterQualityKinetics {
 public:
@@ -61,6 +64,7 @@ public:
     void reaeration_coefficient(Model& m);
     // Oxygen rate and fluxes of one segment of the current branch, with the surface saturation.
     void dissolved_oxygen_column(Model& m, int I, double saturation);
+    void dissolved_oxygen_column(Model& m, const OxygenPlanes& planes, int I, double saturation);
     Array<ReaerationFormula, 1> REAERATION_FORMULA;  // formula of each water body
     double DO_SATURATION = 0.0;  // oxygen saturation of the last surface cell handled [g m-3]
     // ---- end of oxygen-carbon group ----
@@ -103,6 +107,20 @@ public:
     Array<double, 2> ZOO_RISE_FACTOR;  // zooplankton rising-limb factor [-]
     Array<double, 2> ZOO_FALL_FACTOR;  // zooplankton falling-limb factor [-]
     Array<double, 2> ZOO_FOOD;         // food available to zooplankton [g m-3]
+
+    // The entries that set the cells of their flux planes outside the active layers to 0, and for
+    // each entry and segment the surface and bottom layers of its last run: the cells above that
+    // surface and below that bottom are 0 since then (0: not yet run, every cell is cleared).
+    enum ClearingEntry : int {
+        CLEARS_PHOSPHATE = 1, CLEARS_AMMONIUM, CLEARS_NITRATE, CLEARS_SETTLING, CLEARS_OXYGEN,
+        CLEARS_LABILE_DOM, CLEARS_LABILE_POM, CLEARS_DERIVED_PRODUCTION, CLEARS_DERIVED_CHLOROPHYLL, CLEARS_DERIVED_TOTAL_ALGAE,
+        CLEARS_DERIVED_TSS, CLEARING_ENTRY_COUNT = CLEARS_DERIVED_TSS
+    };
+    Array<int, 2> CLEARED_TOP;     // (entry, segment)
+    Array<int, 2> CLEARED_BOTTOM;  // (entry, segment)
+    // The accumulated derived planes (production, chlorophyll, total algae, suspended solids)
+    // cleared in every cell since the component was allocated.
+    std::array<bool, 4> DERIVED_PLANE_CLEARED{};
 
     // Saved between calls of the ammonium and nitrate terms
     double NH4_PREFERENCE = 0.0;  // ammonium preference factor of algal nitrogen uptake [-]

@@ -156,15 +156,7 @@ void constituent_transport(Model& m, TransportSolver& transport) {
     for (int JW = 1; JW <= m.WB_COUNT; ++JW) {
         for (int JB = m.WB_FIRST_BRANCH(JW); JB <= m.WB_LAST_BRANCH(JW); ++JB) {
             select_scalar_branch(m, JW, JB);
-            for (int jc = 1; jc <= m.ACTIVE_CONSTITUENT_COUNT; ++jc) {
-                const int JC = m.ACTIVE_CONST_LIST(jc);
-                m.CURRENT_CONSTITUENT = JC;
-                transport.bind_constituent_fields(m, JC, transport.coefficients);
-                transport.horizontal_advective_flux(m);
-                transport.vertical_advective_flux(m);
-                transport.explicit_transport_update(m);
-                transport.vertical_tridiagonal_solve(m);
-            }
+            transport.transport_constituents(m, transport.coefficients);
         }
     }
 }

@@ -204,9 +204,8 @@ void temperature_transport(Model& m, TransportSolver& transport) {
             transport.bind_temperature_fields(m, transport.coefficients);
             transport.horizontal_advective_flux(m);
             transport.vertical_advective_flux(m);
-            transport.explicit_transport_update(m);
             transport.vertical_implicit_coefficients(m);
-            transport.vertical_tridiagonal_solve(m);
+            transport.explicit_update_and_solve(m);
         }
     }
 }

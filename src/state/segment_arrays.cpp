@@ -1,5 +1,7 @@
 #include "state/segment_arrays.hpp"
 
+#include <limits>
+
 namespace kx {
 
 void SegmentArrays::allocate_segment_arrays(const Dimensions& d) {
@@ -24,6 +26,10 @@ void SegmentArrays::allocate_segment_arrays(const Dimensions& d) {
           &VEG_DENSITY_LEFT_IN_PERIOD, &VEG_DENSITY_LEFT, &VEG_DENSITY_RIGHT_IN_PERIOD,
           &VEG_DENSITY_RIGHT, &VEG_PERIOD_START_DAY, &VEG_PERIOD_END_DAY})
         a->allocate(S);
+
+    WIND_FETCH_SEEN.allocate(S);
+    WIND_FETCH_SEEN.fill(std::numeric_limits<double>::quiet_NaN());
+    WIND_FETCH_POWER.allocate(S);
 
     for (Array<int, 1>* a :
          {&SEGMENT_BOTTOM_LAYER, &SEGMENT_START_BOTTOM, &INTERFACE_BOTTOM_LAYER, &SEGMENT_SURFACE_LAYER,

@@ -73,6 +73,8 @@ struct SegmentArrays {
     Array<double, 1> WIND_SPEED_10M;            // wind speed at 10 m over the segment [m s-1]
     Array<double, 1> WIND_DRAG_COEFF;           // wind drag coefficient [-]
     Array<double, 1> WIND_FETCH;                // fetch of the wind over the segment this step [m]
+    Array<double, 1> WIND_FETCH_SEEN;           // fetch of the kept wave-period power (NaN: none yet) [m]
+    Array<double, 1> WIND_FETCH_POWER;          // its power in the wave period [m^0.233]
     Array<double, 1> WIND_STRESS_ALONG;         // kinematic wind stress along the segment [m2 s-2]
     Array<double, 1> WIND_STRESS_ACROSS;        // kinematic wind stress across the segment [m2 s-2]
     Array<double, 1> WIND_ICE_FACTOR;           // 1, or 0 while the segment carries ice [-]

@@ -3,6 +3,8 @@
 // weights once at start-up and combines them with velocities and field values every step.
 #pragma once
 
+#include <cmath>
+
 namespace kx::quickest {
 
 inline constexpr double ONE_SIXTH = 1.0 / 6.0;  // 0.16666666666666666
@@ -89,23 +91,35 @@ inline LimiterFactors limiter_factors(double p, double q, double L) {
 // The uniform node: equal spacings.
 inline constexpr LimiterFactors UNIFORM_NODE{1.0, 1.0, -2.0, 1.0};
 
+// Limiter factors of a node with the two quotients of its slope ratio r that the limiter uses,
+// 1/r and 1/r - r, taken once so that every field limited at the node shares them.
+struct NodeFactors {
+    double spacing_ratio, inverse_ratio, inverse_less_ratio;
+    double curv_l, curv_m, curv_r;
+};
+
+inline NodeFactors node_factors(const LimiterFactors& lf) {
+    const double inv = 1.0 / lf.spacing_ratio;
+    return {lf.spacing_ratio, inv, inv - lf.spacing_ratio, lf.curv_l, lf.curv_m, lf.curv_r};
+}
+
 // ULTIMATE limiter: the face value that replaces the QUICKEST value phif where the profile
 // across the upstream cell is too strongly curved. phiL, phiM, phiR are the stencil values
 // (phiM upstream), phiU the far-upstream and phiD the downstream value, sigma +1 for flow towards
-// higher indices and -1 otherwise, lf the factors of the upstream node, C the Courant number.
+// higher indices and -1 otherwise, nf the factors of the upstream node, C the Courant number.
 inline double ultimate_face(double phiL, double phiM, double phiR, double phiU, double phiD,
-                            double phif, double sigma, const LimiterFactors& lf, double C) {
-    const double r = lf.spacing_ratio;
-    const double DEL = sigma * (r * phiR + (1.0 / r - r) * phiM - (1.0 / r) * phiL);
-    const double curv_sum = lf.curv_l * phiL + lf.curv_m * phiM + lf.curv_r * phiR;
-    const double CURV = curv_sum < 0.0 ? -curv_sum : curv_sum;
-    const double adel = DEL < 0.0 ? -DEL : DEL;
+                            double phif, double sigma, const NodeFactors& nf, double C) {
+    // The change across the upstream cell in the flow direction is DEL = sigma x del; the tests
+    // below need only the sizes of DEL and of the curvature, and the sign of DEL.
+    const double del = nf.spacing_ratio * phiR + nf.inverse_less_ratio * phiM - nf.inverse_ratio * phiL;
+    const double CURV = std::fabs(nf.curv_l * phiL + nf.curv_m * phiM + nf.curv_r * phiR);
+    const double adel = std::fabs(del);
     if (0.6 * adel >= CURV) return phif;  // smooth enough
     if (CURV >= adel) return phiM;        // an extremum at the upstream cell
     const double aC = C < 0.0 ? -C : C;
     if (aC <= 0.0) return 0.0;
     const double phiref = phiU + (phiM - phiU) / aC;
-    if (DEL > 0.0) {
+    if (sigma * del > 0.0) {
         const double B = phiM > phiref ? phiD : (phiD < phiref ? phiD : phiref);
         if (phiM <= phif && phif <= B) return phif;
         return (phiM + B) / 2.0;
@@ -114,6 +128,11 @@ inline double ultimate_face(double phiL, double phiM, double phiR, double phiU, 
     if (B <= phif && phif <= phiM) return phif;
     if (phif <= 0.0) return 0.0;
     return (phiM + B) / 2.0;
+}
+
+inline double ultimate_face(double phiL, double phiM, double phiR, double phiU, double phiD,
+                            double phif, double sigma, const LimiterFactors& lf, double C) {
+    return ultimate_face(phiL, phiM, phiR, phiU, phiD, phif, sigma, node_factors(lf), C);
 }
 
 }  // namespace kx::quickest

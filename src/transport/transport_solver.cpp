@@ -1,6 +1,7 @@
 #include "transport/transport_solver.hpp"
 
 #include <stdexcept>
+#include <utility>
 
 #include "state/model.hpp"
 #include "transport/quickest.hpp"
@@ -9,6 +10,7 @@ namespace kx {
 
 using quickest::FaceWeights;
 using quickest::LimiterFactors;
+using quickest::NodeFactors;
 
 namespace {
 
@@ -21,15 +23,9 @@ auto col(A& a, int I) {
 }  // namespace
 
 void TransportCoefficients::allocate(int L, int S) {
-    for (Array<double, 2>* a : {&HF_DIFF_COEF_L, &HF_DIFF_COEF_M, &HF_DIFF_COEF_R, &HF_FACE_COEF_L,
-                                &HF_FACE_COEF_M, &HF_FACE_COEF_R, &HF_FLUX_COEF_L, &HF_FLUX_COEF_M,
-                                &HF_FLUX_COEF_R, &HF_COURANT, &VF_FACE_COEF_L, &VF_FACE_COEF_M,
-                                &VF_FACE_COEF_R, &VF_COURANT, &VF_NODE_RATIO, &VF_NODE_CURV_L,
-                                &VF_NODE_CURV_M, &VF_NODE_CURV_R, &TRI_UPPER, &TRI_PIVOT, &TRI_RATIO})
-        a->allocate(L, S);
-    for (Array<std::int8_t, 2>* a :
-         {&HF_OFFSET_L, &HF_OFFSET_M, &HF_OFFSET_R, &VF_OFFSET_L, &VF_OFFSET_M, &VF_OFFSET_R})
-        a->allocate(L, S);
+    HF.allocate(L, S);
+    VF.allocate(L, S);
+    for (Array<double, 2>* a : {&TRI_UPPER, &TRI_PIVOT, &TRI_RATIO}) a->allocate(L, S);
     BUILT_NIT = -1;
 }
 
@@ -49,17 +45,25 @@ void TransportSolver::allocate(const Model& m) {
                                 &HQ_SLOPE_NUM_R, &HQ_GRAD_WEIGHT_L, &HQ_GRAD_WEIGHT_M, &HQ_GRAD_WEIGHT_R})
         a->allocate(L, S, 2);
     HQ_FACE_SPACING.allocate(L, S);
+    HQ_RECORD.allocate(L, S, 2);
+    HU_NODE.allocate(S);
     for (Array<double, 3>* a : {&VQ_UPSTREAM_LEN_SQ, &VQ_LINEAR_DOWN, &VQ_LINEAR_UP, &VQ_CURV_DENOM_L,
                                 &VQ_CURV_DENOM_M, &VQ_CURV_DENOM_R, &VQ_SLOPE_NUM_L, &VQ_SLOPE_NUM_M,
                                 &VQ_SLOPE_NUM_R})
         a->allocate(L, 2, W);
     VQ_FACE_SPACING.allocate(L, W);
+    VQ_RECORD.allocate(L, 2, W);
+    VU_NODE_DOWN.allocate(L, W);
+    VU_NODE_UP.allocate(L, W);
     for (Array<double, 1>* a : {&HU_SPACING_RATIO, &HU_CURV_L, &HU_CURV_M, &HU_CURV_R}) a->allocate(S);
     for (Array<double, 2>* a : {&VU_SPACING_RATIO, &VU_CURV_L, &VU_CURV_M, &VU_CURV_R}) a->allocate(L, W);
     for (Array<double, 2>* a : {&VERT_TRANSPORT_FLUX, &TRI_LOWER, &TRI_DIAGONAL, &ZERO_RATE_FIELD})
         a->allocate(L, S);
     TRI_SWEEP.allocate(L);
     coefficients.allocate(L, S);
+    const int NC = m.CONSTITUENT_COUNT > 0 ? m.CONSTITUENT_COUNT : 1;
+    for (Array<double, 2>* a : {&SWEEP_FLUX_UP, &SWEEP_FLUX_DOWN, &SWEEP_FLUX_LOWER}) a->allocate(L, NC);
+    SWEEP_PLANE_OFFSET.allocate(NC);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -81,6 +85,10 @@ void store_horizontal(TransportSolver& t, int K, int I, int j, const FaceWeights
     t.HQ_GRAD_WEIGHT_M(K, I, j) = w.grad_weight_m();
     t.HQ_GRAD_WEIGHT_R(K, I, j) = w.grad_weight_r();
     t.HQ_FACE_SPACING(K, I) = w.face_spacing;
+    t.HQ_RECORD(K, I, j) = {w.linear_down,     w.upstream_len_sq, w.linear_up,       w.curv_denom_l,
+                            w.curv_denom_m,    w.curv_denom_r,    w.slope_num_l,     w.slope_num_m,
+                            w.slope_num_r,     w.grad_weight_l(), w.grad_weight_m(), w.grad_weight_r(),
+                            w.face_spacing * w.face_spacing};
 }
 
 void store_vertical(TransportSolver& t, int K, int j, int wb, const FaceWeights& w) {
@@ -94,6 +102,8 @@ void store_vertical(TransportSolver& t, int K, int j, int wb, const FaceWeights&
     t.VQ_SLOPE_NUM_M(K, j, wb) = w.slope_num_m;
     t.VQ_SLOPE_NUM_R(K, j, wb) = w.slope_num_r;
     t.VQ_FACE_SPACING(K, wb) = w.face_spacing;
+    t.VQ_RECORD(K, j, wb) = {w.linear_down,  w.upstream_len_sq, w.linear_up,   w.curv_denom_l, w.curv_denom_m,
+                             w.curv_denom_r, w.slope_num_l,     w.slope_num_m, w.slope_num_r};
 }
 
 }  // namespace
@@ -136,6 +146,7 @@ void TransportSolver::transport_grid_weights(Model& m) {
                 HU_CURV_L(I) = f.curv_l;
                 HU_CURV_M(I) = f.curv_m;
                 HU_CURV_R(I) = f.curv_r;
+                HU_NODE(I) = quickest::node_factors(f);
             }
         }
     }
@@ -164,7 +175,12 @@ void TransportSolver::transport_grid_weights(Model& m) {
             VU_CURV_L(K, wb) = f.curv_l;
             VU_CURV_M(K, wb) = f.curv_m;
             VU_CURV_R(K, wb) = f.curv_r;
+            VU_NODE_DOWN(K, wb) = quickest::node_factors(f);
         }
+        for (int K = 2; K <= L - 2; ++K)
+            VU_NODE_UP(K, wb) = quickest::node_factors(
+                {m.LAYER_INTERFACE_SPACING(K, wb) / m.LAYER_INTERFACE_SPACING(K + 1, wb), VU_CURV_L(K + 1, wb),
+                 VU_CURV_M(K + 1, wb), VU_CURV_R(K + 1, wb)});
     }
 }
 
@@ -213,6 +229,7 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
     const auto& KB = m.SEGMENT_BOTTOM_LAYER;
     const auto& WEIR = m.INTERNAL_WEIR_CELL;
     auto& FH = m.HORIZ_TRANSPORT_FLUX;
+    const std::int32_t stride = TC.HF.extent(1);  // one segment in a layer x segment field
 
     if (m.UPWIND_ON(wb)) {
         for (; m.CURRENT_SEGMENT <= LAST - 1; ++m.CURRENT_SEGMENT) {
@@ -222,97 +239,183 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
                 const double u = U(K, I);
                 double cm, cr;  // flux weights of the cells I and I+1
                 if (u >= 0.0) {
-                    TC.HF_DIFF_COEF_M(K, I) = -a;
-                    TC.HF_DIFF_COEF_R(K, I) = a;
                     cm = -a - u;
                     cr = a;
                 } else {
-                    TC.HF_DIFF_COEF_L(K, I) = -a;
-                    TC.HF_DIFF_COEF_M(K, I) = a;
                     cm = -a;
                     cr = a - u;
                 }
                 FH(K, I) = cm * phi(K, I) + cr * phi(K, I + 1);
-                TC.HF_OFFSET_L(K, I) = 0;
-                TC.HF_OFFSET_M(K, I) = 0;
-                TC.HF_OFFSET_R(K, I) = 1;
-                TC.HF_FLUX_COEF_L(K, I) = 0.0;
-                TC.HF_FLUX_COEF_M(K, I) = cm;
-                TC.HF_FLUX_COEF_R(K, I) = cr;
+                HorizontalFace& f = TC.HF(K, I);
+                f.iL = 0;
+                f.iM = 0;
+                f.iR = stride;
+                f.cL = 0.0;
+                f.cM = cm;
+                f.cR = cr;
             }
         }
         return;
     }
 
     const bool limited = m.ULTIMATE_ON(wb);
+    const std::ptrdiff_t L = TC.HF.extent(1);
     for (; m.CURRENT_SEGMENT <= LAST - 1; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
         const bool notlast = I != LAST - 1;
         const double rdlxr = 1.0 / m.SEGMENT_CENTRE_DISTANCE(I);
-        for (int K = KT; K <= KB(I); ++K) {
-            const double u = U(K, I);
-            const double dx = DX(K, I);
+        const int kb = KB(I), kb_up = KB(I - 1), kb_down2 = notlast ? KB(I + 2) : 0;
+        const double* Uc = col(U, I);
+        const double* Uup = col(U, I - 1);
+        const double* Udown2 = notlast ? col(U, I + 2) : Uc;
+        const double* DXc = col(DX, I);
+        const std::uint8_t* weir_up = col(WEIR, I - 1);
+        const std::uint8_t* weir = col(WEIR, I);
+        const std::uint8_t* weir_down = col(WEIR, I + 1);
+        const double* phic = col(phi, I);
+        const HorizontalWeights* forward_weights = &HQ_RECORD(1, I, 1) - 1;
+        const HorizontalWeights* backward_weights = &HQ_RECORD(1, I, 2) - 1;
+        HorizontalFace* faces = col(TC.HF, I);
+        double* FHc = col(FH, I);
+        const NodeFactors& node_i = HU_NODE(I);
+        const NodeFactors& node_next = HU_NODE(I + 1);
+        for (int K = KT; K <= kb; ++K) {
+            const double u = Uc[K];
+            const double dx = DXc[K];
             const double C = DLT * u * rdlxr;
             int oL, oM, oR;  // stencil cells as offsets from segment I
-            int j, n;
-            if (u >= 0.0) {
-                j = 1;
-                n = I;
+            const bool forward = u >= 0.0;
+            if (forward) {
                 oM = 0;
-                oL = (WEIR(K, I - 1) || K > KB(I - 1) || U(K, I - 1) <= 0.0) ? oM : -1;
-                oR = WEIR(K, I) ? oM : 1;
+                oL = (weir_up[K] || K > kb_up || Uup[K] <= 0.0) ? oM : -1;
+                oR = weir[K] ? oM : 1;
             } else {
-                j = 2;
-                n = I + 1;
                 oL = 0;
                 oM = 1;
-                oR = (WEIR(K, I + 1) || !notlast || K > KB(I + 2) || U(K, I + 2) >= 0.0) ? oM : 2;
-                if (WEIR(K, I)) {
+                oR = (weir_down[K] || !notlast || K > kb_down2 || Udown2[K] >= 0.0) ? oM : 2;
+                if (weir[K]) {
                     oM = oL;
                     oR = oL;
                 }
             }
-            const double phiL = phi(K, I + oL), phiM = phi(K, I + oM), phiR = phi(K, I + oR);
-            const double dl = dx * HQ_GRAD_WEIGHT_L(K, I, j);
-            const double dm = dx * HQ_GRAD_WEIGHT_M(K, I, j);
-            const double dr = dx * HQ_GRAD_WEIGHT_R(K, I, j);
-            const double h = HQ_FACE_SPACING(K, I);
-            const double A = (C * C * quickest::ONE_SIXTH + DLT * dx / (h * h) - quickest::ONE_SIXTH) *
-                             HQ_UPSTREAM_LEN_SQ(K, I, j) * 2.0;
-            double fl = (A - C * HQ_SLOPE_NUM_L(K, I, j) * 0.5) / HQ_CURV_DENOM_L(K, I, j);
-            const double fm = (A - C * HQ_SLOPE_NUM_M(K, I, j) * 0.5) / HQ_CURV_DENOM_M(K, I, j) +
-                              HQ_LINEAR_UP(K, I, j);
-            double fr = (A - C * HQ_SLOPE_NUM_R(K, I, j) * 0.5) / HQ_CURV_DENOM_R(K, I, j);
-            if (j == 1)
-                fr += HQ_LINEAR_DOWN(K, I, 1);
+            const HorizontalWeights& q = forward ? forward_weights[K] : backward_weights[K];
+            const double phiL = phic[K + oL * L], phiM = phic[K + oM * L], phiR = phic[K + oR * L];
+            const double dl = dx * q.grad_weight_l;
+            const double dm = dx * q.grad_weight_m;
+            const double dr = dx * q.grad_weight_r;
+            const double A = (C * C * quickest::ONE_SIXTH + DLT * dx / q.face_spacing_sq - quickest::ONE_SIXTH) *
+                             q.upstream_len_sq * 2.0;
+            double fl = (A - C * q.slope_num_l * 0.5) / q.curv_denom_l;
+            const double fm = (A - C * q.slope_num_m * 0.5) / q.curv_denom_m + q.linear_up;
+            double fr = (A - C * q.slope_num_r * 0.5) / q.curv_denom_r;
+            if (forward)
+                fr += q.linear_down;
             else
-                fl += HQ_LINEAR_DOWN(K, I, 2);
-            TC.HF_DIFF_COEF_L(K, I) = dl;
-            TC.HF_DIFF_COEF_M(K, I) = dm;
-            TC.HF_DIFF_COEF_R(K, I) = dr;
-            TC.HF_FACE_COEF_L(K, I) = fl;
-            TC.HF_FACE_COEF_M(K, I) = fm;
-            TC.HF_FACE_COEF_R(K, I) = fr;
-            TC.HF_OFFSET_L(K, I) = static_cast<std::int8_t>(oL);
-            TC.HF_OFFSET_M(K, I) = static_cast<std::int8_t>(oM);
-            TC.HF_OFFSET_R(K, I) = static_cast<std::int8_t>(oR);
-            TC.HF_FLUX_COEF_L(K, I) = dl - u * fl;
-            TC.HF_FLUX_COEF_M(K, I) = dm - u * fm;
-            TC.HF_FLUX_COEF_R(K, I) = dr - u * fr;
-            TC.HF_COURANT(K, I) = C;
+                fl += q.linear_down;
+            HorizontalFace& f = faces[K];
+            f.dl = dl;
+            f.dm = dm;
+            f.dr = dr;
+            f.fl = fl;
+            f.fm = fm;
+            f.fr = fr;
+            f.iL = static_cast<std::int32_t>(oL * L);
+            f.iM = static_cast<std::int32_t>(oM * L);
+            f.iR = static_cast<std::int32_t>(oR * L);
+            f.u = u;
+            f.C = C;
             if (!limited) {
-                FH(K, I) = (dl - u * fl) * phiL + (dm - u * fm) * phiM + (dr - u * fr) * phiR;
+                // The flux weights serve the unlimited schemes only.
+                f.cL = dl - u * fl;
+                f.cM = dm - u * fm;
+                f.cR = dr - u * fr;
+                FHc[K] = f.cL * phiL + f.cM * phiM + f.cR * phiR;
             } else {
                 const double phif = fl * phiL + fm * phiM + fr * phiR;
-                const LimiterFactors lf{HU_SPACING_RATIO(n), HU_CURV_L(n), HU_CURV_M(n), HU_CURV_R(n)};
-                const double phiU = j == 1 ? phiL : phiR, phiD = j == 1 ? phiR : phiL;
+                const NodeFactors& nf = forward ? node_i : node_next;
+                f.node = nf;
+                const double phiU = forward ? phiL : phiR, phiD = forward ? phiR : phiL;
                 const double face = quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif,
-                                                            u >= 0.0 ? 1.0 : -1.0, lf, C);
-                FH(K, I) = dl * phiL + dm * phiM + dr * phiR - u * face;
+                                                            forward ? 1.0 : -1.0, nf, C);
+                FHc[K] = dl * phiL + dm * phiM + dr * phiR - u * face;
             }
         }
     }
 }
+
+namespace {
+
+// A horizontal face's flux of a field; phi points at the face's own cell (K, I).
+inline double horizontal_unlimited(const HorizontalFace& f, const double* phi) {
+    return f.cL * phi[f.iL] + f.cM * phi[f.iM] + f.cR * phi[f.iR];
+}
+inline double horizontal_limited(const HorizontalFace& f, const double* phi) {
+    const double phiL = phi[f.iL], phiM = phi[f.iM], phiR = phi[f.iR];
+    const double u = f.u;
+    const bool forward = u >= 0.0;
+    const double phif = f.fl * phiL + f.fm * phiM + f.fr * phiR;
+    const double face = quickest::ultimate_face(phiL, phiM, phiR, forward ? phiL : phiR,
+                                                forward ? phiR : phiL, phif, forward ? 1.0 : -1.0,
+                                                f.node, f.C);
+    return f.dl * phiL + f.dm * phiM + f.dr * phiR - u * face;
+}
+
+// A vertical face's advective term of a field; phi points at the cell above the face.
+inline double vertical_unlimited(const VerticalFace& f, const double* phi) {
+    return f.minus_w * (f.fl * phi[f.iL] + f.fm * phi[f.iM] + f.fr * phi[f.iR]);
+}
+inline double vertical_limited(const VerticalFace& f, const double* phi) {
+    const double phiL = phi[f.iL], phiM = phi[f.iM], phiR = phi[f.iR];
+    const double w = f.w;
+    const bool down = w >= 0.0;
+    const double phif = f.fl * phiL + f.fm * phiM + f.fr * phiR;
+    const double face = quickest::ultimate_face(phiL, phiM, phiR, down ? phiL : phiR,
+                                                down ? phiR : phiL, phif, down ? 1.0 : -1.0,
+                                                f.node, f.C);
+    return f.minus_w * face;
+}
+
+// First-order upwind flux through the lower face of cell K of a column.
+inline double upwind_vertical(double w, const double* phi, int K) {
+    return w >= 0.0 ? -w * phi[K] : -w * phi[K + 1];
+}
+
+// Explicit update of one column: the face terms through the cell's faces, its source and its
+// old content, over the new volume. The term through a cell's upper face is that through the
+// lower face of the cell above, carried down the column.
+struct ExplicitColumn {
+    double DLT, rdlt, rdlx, explicit_share;
+    double a_face, a_face_up, a_old, a_new;  // surface face areas and old and new surface cell areas
+    const double *BH, *BHR, *BHRu, *B;
+
+    ExplicitColumn(const Model& m, int I, double explicit_share_)
+        : DLT(m.DLT), rdlt(1.0 / m.DLT), rdlx(1.0 / m.SEGMENT_LENGTH(I)), explicit_share(explicit_share_),
+          a_face(m.SURFACE_FACE_AREA_NEW(I)), a_face_up(m.SURFACE_FACE_AREA_NEW(I - 1)),
+          a_old(m.SURFACE_CELL_AREA_OLD(I)), a_new(m.SURFACE_CELL_AREA_NEW(I)), BH(col(m.CELL_AREA, I)),
+          BHR(col(m.INTERFACE_AREA, I)), BHRu(col(m.INTERFACE_AREA, I - 1)), B(col(m.CELL_BOTTOM_WIDTH, I)) {}
+
+    // fh, fhu: fluxes through the downstream and upstream faces; fv: terms through the lower
+    // faces; S: sources; old: old values; carried: the lower-face term of the cell above (set by
+    // surface() and updated by interior()).
+    double surface(int KT, const double* fh, const double* fhu, const double* fv, const double* S,
+                   const double* old, double& carried) const {
+        carried = fv[KT] * B[KT];
+        return ((fh[KT] * a_face - fhu[KT] * a_face_up + S[KT]) * rdlx + explicit_share * fv[KT] * B[KT] +
+                old[KT] * a_old * rdlt) *
+               DLT / a_new;
+    }
+    double interior(int K, const double* fh, const double* fhu, const double* fv, const double* S,
+                    const double* old, double& carried) const {
+        const double through_lower = fv[K] * B[K];
+        const double v = ((fh[K] * BHR[K] - fhu[K] * BHRu[K] + S[K]) * rdlx + old[K] * BH[K] * rdlt +
+                          explicit_share * (through_lower - carried)) *
+                         DLT / BH[K];
+        carried = through_lower;
+        return v;
+    }
+};
+
+}  // namespace
 
 // Constituent pass: the face terms of the temperature pass applied to the bound field.
 void TransportSolver::reuse_horizontal_flux(Model& m, const TransportCoefficients& TC) {
@@ -322,43 +425,11 @@ void TransportSolver::reuse_horizontal_flux(Model& m, const TransportCoefficient
     const bool limited = m.ULTIMATE_ON(wb) && !m.UPWIND_ON(wb);
     for (int I = FIRST; I <= LAST - 1; ++I) {
         const int kb = m.SEGMENT_BOTTOM_LAYER(I);
-        const double* p[4] = {col(TRANSPORT_OLD_FIELD, I - 1), col(TRANSPORT_OLD_FIELD, I),
-                              col(TRANSPORT_OLD_FIELD, I + 1), col(TRANSPORT_OLD_FIELD, I + 1)};
-        if (I + 2 <= m.SEGMENT_COUNT) p[3] = col(TRANSPORT_OLD_FIELD, I + 2);
-        const double* const* phi = p + 1;  // phi[offset][K]
-        const std::int8_t* oL = col(TC.HF_OFFSET_L, I);
-        const std::int8_t* oM = col(TC.HF_OFFSET_M, I);
-        const std::int8_t* oR = col(TC.HF_OFFSET_R, I);
+        const double* phi = col(TRANSPORT_OLD_FIELD, I);
+        const HorizontalFace* F = col(TC.HF, I);
         double* FH = col(m.HORIZ_TRANSPORT_FLUX, I);
-        if (!limited) {
-            const double* cL = col(TC.HF_FLUX_COEF_L, I);
-            const double* cM = col(TC.HF_FLUX_COEF_M, I);
-            const double* cR = col(TC.HF_FLUX_COEF_R, I);
-            for (int K = KT; K <= kb; ++K)
-                FH[K] = cL[K] * phi[oL[K]][K] + cM[K] * phi[oM[K]][K] + cR[K] * phi[oR[K]][K];
-            continue;
-        }
-        const double* dl = col(TC.HF_DIFF_COEF_L, I);
-        const double* dm = col(TC.HF_DIFF_COEF_M, I);
-        const double* dr = col(TC.HF_DIFF_COEF_R, I);
-        const double* fl = col(TC.HF_FACE_COEF_L, I);
-        const double* fm = col(TC.HF_FACE_COEF_M, I);
-        const double* fr = col(TC.HF_FACE_COEF_R, I);
-        const double* C = col(TC.HF_COURANT, I);
-        const double* U = col(m.HORIZONTAL_VELOCITY, I);
-        const LimiterFactors node_i{HU_SPACING_RATIO(I), HU_CURV_L(I), HU_CURV_M(I), HU_CURV_R(I)};
-        const LimiterFactors node_next{HU_SPACING_RATIO(I + 1), HU_CURV_L(I + 1), HU_CURV_M(I + 1),
-                                HU_CURV_R(I + 1)};
-        for (int K = KT; K <= kb; ++K) {
-            const double phiL = phi[oL[K]][K], phiM = phi[oM[K]][K], phiR = phi[oR[K]][K];
-            const double u = U[K];
-            const bool forward = u >= 0.0;
-            const double phif = fl[K] * phiL + fm[K] * phiM + fr[K] * phiR;
-            const double face = quickest::ultimate_face(phiL, phiM, phiR, forward ? phiL : phiR,
-                                                        forward ? phiR : phiL, phif, forward ? 1.0 : -1.0,
-                                                        forward ? node_i : node_next, C[K]);
-            FH[K] = dl[K] * phiL + dm[K] * phiM + dr[K] * phiR - u * face;
-        }
+        for (int K = KT; K <= kb; ++K)
+            FH[K] = limited ? horizontal_limited(F[K], phi + K) : horizontal_unlimited(F[K], phi + K);
     }
 }
 
@@ -377,8 +448,7 @@ void TransportSolver::vertical_advective_flux(Model& m) {
         for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
             const int I = m.CURRENT_SEGMENT;
             for (int K = KT; K <= KB(I) - 1; ++K) {
-                const double w = Wv(K, I);
-                FV(K, I) = w >= 0.0 ? -w * phi(K, I) : -w * phi(K + 1, I);
+                FV(K, I) = upwind_vertical(Wv(K, I), col(phi, I), K);
             }
         }
         return;
@@ -391,84 +461,90 @@ void TransportSolver::vertical_advective_flux(Model& m) {
     }
     TransportCoefficients& TC = *build_;
 
+    const VerticalWeights* down_weights = &VQ_RECORD(1, 1, wb) - 1;
+    const VerticalWeights* up_weights = &VQ_RECORD(1, 2, wb) - 1;
+    const double* spacing = col(VQ_FACE_SPACING, wb);
+    const double* thickness = col(m.LAYER_THICKNESS, wb);
+    const double* interface_spacing = col(m.LAYER_INTERFACE_SPACING, wb);
+    const NodeFactors* node_down = col(VU_NODE_DOWN, wb);
+    const NodeFactors* node_up = col(VU_NODE_UP, wb);
     for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
         const int kb = KB(I);
         const double hs = m.SURFACE_THICKNESS_NEW(I);   // surface-layer thickness [m]
         const double sls = m.SURFACE_LOWER_SPACING(I);  // surface-to-next centre distance [m]
+        const double* Wc = col(Wv, I);
+        const double* DZc = col(DZ, I);
+        const double* phic = col(phi, I);
+        VerticalFace* faces = col(TC.VF, I);
+        double* FVc = col(FV, I);
         for (int K = KT; K <= kb - 1; ++K) {
-            const double w = Wv(K, I);
+            const double w = Wc[K];
             int oL, oM, oR;  // stencil cells as offsets from layer K
-            int j;
-            LimiterFactors lf{};
-            if (w >= 0.0) {
-                j = 1;
+            const bool down = w >= 0.0;
+            NodeFactors nf{};
+            if (down) {
                 oM = 0;
                 oR = 1;
                 if (K <= KT + 1) {
                     oL = KT - K;
                     if (limited) {
-                        lf = K == KT ? quickest::UNIFORM_NODE
-                                     : quickest::limiter_factors(sls, m.LAYER_INTERFACE_SPACING(K, wb),
-                                                                 m.LAYER_THICKNESS(K, wb));
+                        nf = quickest::node_factors(
+                            K == KT ? quickest::UNIFORM_NODE
+                                    : quickest::limiter_factors(sls, interface_spacing[K], thickness[K]));
                     }
-                    const double d = K == KT ? hs : m.LAYER_THICKNESS(K, wb);
-                    store_vertical(*this, K, 1, wb,
-                                   quickest::face_weights(1, d, m.LAYER_THICKNESS(K + 1, wb), hs));
+                    const double d = K == KT ? hs : thickness[K];
+                    store_vertical(*this, K, 1, wb, quickest::face_weights(1, d, thickness[K + 1], hs));
                 } else {
                     oL = -1;
-                    if (limited)
-                        lf = {VU_SPACING_RATIO(K, wb), VU_CURV_L(K, wb), VU_CURV_M(K, wb), VU_CURV_R(K, wb)};
+                    if (limited) nf = node_down[K];
                 }
             } else {
-                j = 2;
                 oL = 0;
                 oM = 1;
                 oR = K == kb - 1 ? oM : 2;
                 if (K == KT) {
                     if (limited)
-                        lf = quickest::limiter_factors(sls, m.LAYER_INTERFACE_SPACING(KT, wb),
-                                                       m.LAYER_THICKNESS(KT + 1, wb));
+                        nf = quickest::node_factors(
+                            quickest::limiter_factors(sls, interface_spacing[KT], thickness[KT + 1]));
                     store_vertical(*this, KT, 2, wb,
-                                   quickest::face_weights(2, m.LAYER_THICKNESS(KT + 1, wb), hs,
-                                                          m.LAYER_THICKNESS(KT + 2, wb)));
+                                   quickest::face_weights(2, thickness[KT + 1], hs, thickness[KT + 2]));
                 } else if (limited) {
-                    lf = {m.LAYER_INTERFACE_SPACING(K, wb) / m.LAYER_INTERFACE_SPACING(K + 1, wb),
-                          VU_CURV_L(K + 1, wb), VU_CURV_M(K + 1, wb), VU_CURV_R(K + 1, wb)};
+                    nf = node_up[K];
                 }
             }
-            const double phiL = phi(K + oL, I), phiM = phi(K + oM, I), phiR = phi(K + oR, I);
-            const double h = VQ_FACE_SPACING(K, wb);
+            const VerticalWeights& q = down ? down_weights[K] : up_weights[K];
+            const double phiL = phic[K + oL], phiM = phic[K + oM], phiR = phic[K + oR];
+            const double h = spacing[K];
             const double C = DLT * w / h;
-            const double A = (C * C * quickest::ONE_SIXTH + DLT * DZ(K, I) / (h * h) - quickest::ONE_SIXTH) *
-                             VQ_UPSTREAM_LEN_SQ(K, j, wb) * 2.0;
-            double fl = (A - C * VQ_SLOPE_NUM_L(K, j, wb) * 0.5) / VQ_CURV_DENOM_L(K, j, wb);
-            const double fm = (A - C * VQ_SLOPE_NUM_M(K, j, wb) * 0.5) / VQ_CURV_DENOM_M(K, j, wb) +
-                              VQ_LINEAR_UP(K, j, wb);
-            double fr = (A - C * VQ_SLOPE_NUM_R(K, j, wb) * 0.5) / VQ_CURV_DENOM_R(K, j, wb);
-            if (j == 1)
-                fr += VQ_LINEAR_DOWN(K, 1, wb);
+            const double A = (C * C * quickest::ONE_SIXTH + DLT * DZc[K] / (h * h) - quickest::ONE_SIXTH) *
+                             q.upstream_len_sq * 2.0;
+            double fl = (A - C * q.slope_num_l * 0.5) / q.curv_denom_l;
+            const double fm = (A - C * q.slope_num_m * 0.5) / q.curv_denom_m + q.linear_up;
+            double fr = (A - C * q.slope_num_r * 0.5) / q.curv_denom_r;
+            if (down)
+                fr += q.linear_down;
             else
-                fl += VQ_LINEAR_DOWN(K, 2, wb);
-            TC.VF_FACE_COEF_L(K, I) = fl;
-            TC.VF_FACE_COEF_M(K, I) = fm;
-            TC.VF_FACE_COEF_R(K, I) = fr;
-            TC.VF_OFFSET_L(K, I) = static_cast<std::int8_t>(oL);
-            TC.VF_OFFSET_M(K, I) = static_cast<std::int8_t>(oM);
-            TC.VF_OFFSET_R(K, I) = static_cast<std::int8_t>(oR);
+                fl += q.linear_down;
+            VerticalFace& f = faces[K];
+            f.fl = fl;
+            f.fm = fm;
+            f.fr = fr;
+            f.iL = oL;
+            f.iM = oM;
+            f.iR = oR;
+            f.w = w;
+            f.minus_w = -w;
             const double phif = fl * phiL + fm * phiM + fr * phiR;
             if (!limited) {
-                FV(K, I) = -w * phif;
+                FVc[K] = -w * phif;
             } else {
-                TC.VF_COURANT(K, I) = C;
-                TC.VF_NODE_RATIO(K, I) = lf.spacing_ratio;
-                TC.VF_NODE_CURV_L(K, I) = lf.curv_l;
-                TC.VF_NODE_CURV_M(K, I) = lf.curv_m;
-                TC.VF_NODE_CURV_R(K, I) = lf.curv_r;
-                const double phiU = j == 1 ? phiL : phiR, phiD = j == 1 ? phiR : phiL;
+                f.C = C;
+                f.node = nf;
+                const double phiU = down ? phiL : phiR, phiD = down ? phiR : phiL;
                 const double face =
-                    quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif, w >= 0.0 ? 1.0 : -1.0, lf, C);
-                FV(K, I) = -w * face;
+                    quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif, down ? 1.0 : -1.0, nf, C);
+                FVc[K] = -w * face;
             }
         }
     }
@@ -481,34 +557,10 @@ void TransportSolver::reuse_vertical_flux(Model& m, const TransportCoefficients&
     for (int I = FIRST; I <= LAST; ++I) {
         const int kb = m.SEGMENT_BOTTOM_LAYER(I);
         const double* phi = col(TRANSPORT_OLD_FIELD, I);
-        const double* W = col(m.VERTICAL_VELOCITY, I);
-        const std::int8_t* oL = col(TC.VF_OFFSET_L, I);
-        const std::int8_t* oM = col(TC.VF_OFFSET_M, I);
-        const std::int8_t* oR = col(TC.VF_OFFSET_R, I);
-        const double* fl = col(TC.VF_FACE_COEF_L, I);
-        const double* fm = col(TC.VF_FACE_COEF_M, I);
-        const double* fr = col(TC.VF_FACE_COEF_R, I);
+        const VerticalFace* F = col(TC.VF, I);
         double* FV = col(VERT_TRANSPORT_FLUX, I);
-        if (!limited) {
-            for (int K = KT; K <= kb - 1; ++K)
-                FV[K] = -W[K] * (fl[K] * phi[K + oL[K]] + fm[K] * phi[K + oM[K]] + fr[K] * phi[K + oR[K]]);
-            continue;
-        }
-        const double* C = col(TC.VF_COURANT, I);
-        const double* nr = col(TC.VF_NODE_RATIO, I);
-        const double* nl = col(TC.VF_NODE_CURV_L, I);
-        const double* nm = col(TC.VF_NODE_CURV_M, I);
-        const double* nn = col(TC.VF_NODE_CURV_R, I);
-        for (int K = KT; K <= kb - 1; ++K) {
-            const double phiL = phi[K + oL[K]], phiM = phi[K + oM[K]], phiR = phi[K + oR[K]];
-            const double w = W[K];
-            const bool down = w >= 0.0;
-            const double phif = fl[K] * phiL + fm[K] * phiM + fr[K] * phiR;
-            const double face =
-                quickest::ultimate_face(phiL, phiM, phiR, down ? phiL : phiR, down ? phiR : phiL, phif,
-                                        down ? 1.0 : -1.0, {nr[K], nl[K], nm[K], nn[K]}, C[K]);
-            FV[K] = -w * face;
-        }
+        for (int K = KT; K <= kb - 1; ++K)
+            FV[K] = limited ? vertical_limited(F[K], phi + K) : vertical_unlimited(F[K], phi + K);
     }
 }
 
@@ -520,14 +572,13 @@ void TransportSolver::explicit_transport_update(Model& m) {
     const int KT = m.CURRENT_SURFACE_LAYER;
     const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
     const double DLT = m.DLT;
-    const double rdlt = 1.0 / DLT;
     const double explicit_share = 1.0 - m.VERTICAL_IMPLICIT_WEIGHT(wb);
     const bool with_rate = m.CONSTITUENTS_ON;
 
     for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
         const int kb = m.SEGMENT_BOTTOM_LAYER(I);
-        const double rdlx = 1.0 / m.SEGMENT_LENGTH(I);
+        const ExplicitColumn E(m, I, explicit_share);
         const double* old_field = col(TRANSPORT_OLD_FIELD, I);
         double* new_field = col(TRANSPORT_NEW_FIELD, I);
         const double* S = col(TRANSPORT_SOURCE_TERM, I);
@@ -535,27 +586,68 @@ void TransportSolver::explicit_transport_update(Model& m) {
         const double* FH = col(m.HORIZ_TRANSPORT_FLUX, I);
         const double* FHu = col(m.HORIZ_TRANSPORT_FLUX, I - 1);  // the upstream faces
         const double* FV = col(VERT_TRANSPORT_FLUX, I);
-        const double* BH = col(m.CELL_AREA, I);
-        const double* BHR = col(m.INTERFACE_AREA, I);
-        const double* BHRu = col(m.INTERFACE_AREA, I - 1);
-        const double* B = col(m.CELL_BOTTOM_WIDTH, I);
         // The rate term, where there is one, is added after the division, as its own term.
-        const double surface = ((FH[KT] * m.SURFACE_FACE_AREA_NEW(I) - FHu[KT] * m.SURFACE_FACE_AREA_NEW(I - 1) +
-                                 S[KT]) * rdlx +
-                                explicit_share * FV[KT] * B[KT] + old_field[KT] * m.SURFACE_CELL_AREA_OLD(I) * rdlt) *
-                               DLT / m.SURFACE_CELL_AREA_NEW(I);
-        auto interior = [&](int K) {
-            return ((FH[K] * BHR[K] - FHu[K] * BHRu[K] + S[K]) * rdlx + old_field[K] * BH[K] * rdlt +
-                    explicit_share * (FV[K] * B[K] - FV[K - 1] * B[K - 1])) *
-                   DLT / BH[K];
-        };
+        double carried;
+        const double surface = E.surface(KT, FH, FHu, FV, S, old_field, carried);
         if (with_rate) {
             new_field[KT] = surface + DLT * R[KT];
-            for (int K = KT + 1; K <= kb; ++K) new_field[K] = interior(K) + DLT * R[K];
+            for (int K = KT + 1; K <= kb; ++K)
+                new_field[K] = E.interior(K, FH, FHu, FV, S, old_field, carried) + DLT * R[K];
         } else {
             new_field[KT] = surface;
-            for (int K = KT + 1; K <= kb; ++K) new_field[K] = interior(K);
+            for (int K = KT + 1; K <= kb; ++K) new_field[K] = E.interior(K, FH, FHu, FV, S, old_field, carried);
         }
+    }
+}
+
+void TransportSolver::explicit_update_and_solve(Model& m) {
+    TransportCoefficients& TC = *build_;
+    const int wb = m.CURRENT_WB;
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
+    const double DLT = m.DLT;
+    const double explicit_share = 1.0 - m.VERTICAL_IMPLICIT_WEIGHT(wb);
+    const bool with_rate = m.CONSTITUENTS_ON;
+    double* sweep = col(TRI_SWEEP, 1);
+
+    for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
+        const int I = m.CURRENT_SEGMENT;
+        const int kb = m.SEGMENT_BOTTOM_LAYER(I);
+        const ExplicitColumn E(m, I, explicit_share);
+        const double* old_field = col(TRANSPORT_OLD_FIELD, I);
+        double* x = col(TRANSPORT_NEW_FIELD, I);
+        const double* S = col(TRANSPORT_SOURCE_TERM, I);
+        const double* R = col(TRANSPORT_RATE_TERM, I);
+        const double* FH = col(m.HORIZ_TRANSPORT_FLUX, I);
+        const double* FHu = col(m.HORIZ_TRANSPORT_FLUX, I - 1);
+        const double* FV = col(VERT_TRANSPORT_FLUX, I);
+        double carried;
+        const double surface = E.surface(KT, FH, FHu, FV, S, old_field, carried);
+        if (m.SEGMENT_ONE_LAYER(I)) {
+            x[KT] = with_rate ? surface + DLT * R[KT] : surface;
+            for (int K = KT + 1; K <= kb; ++K) {
+                const double e = E.interior(K, FH, FHu, FV, S, old_field, carried);
+                x[K] = with_rate ? e + DLT * R[K] : e;
+            }
+            continue;
+        }
+        // Elimination and forward sweep together, the sweep taking each explicit value as it is
+        // computed; then the back substitution.
+        double* p = col(TC.TRI_PIVOT, I);
+        double* r = col(TC.TRI_RATIO, I);
+        const double* upper = col(TC.TRI_UPPER, I);
+        const double* lower = col(TRI_LOWER, I);
+        const double* diagonal = col(TRI_DIAGONAL, I);
+        p[KT] = diagonal[KT];
+        sweep[KT] = with_rate ? surface + DLT * R[KT] : surface;
+        for (int K = KT + 1; K <= kb; ++K) {
+            r[K] = lower[K] / p[K - 1];
+            p[K] = diagonal[K] - r[K] * upper[K - 1];
+            const double e = E.interior(K, FH, FHu, FV, S, old_field, carried);
+            sweep[K] = (with_rate ? e + DLT * R[K] : e) - r[K] * sweep[K - 1];
+        }
+        x[kb] = sweep[kb] / p[kb];
+        for (int K = kb - 1; K >= KT; --K) x[K] = (sweep[K] - upper[K] * x[K + 1]) / p[K];
     }
 }
 
@@ -566,47 +658,51 @@ void TransportSolver::vertical_implicit_coefficients(Model& m) {
     const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
     const double DLT = m.DLT;
     const double theta = m.VERTICAL_IMPLICIT_WEIGHT(wb);
-    const View<double, 2>& Wv = m.VERTICAL_VELOCITY;
-    const auto& DV = m.VERT_DIFFUSIVITY;
-    const auto& BH = m.CELL_AREA;
-    const auto& B = m.CELL_BOTTOM_WIDTH;
+    const double* spacing = col(m.LAYER_INTERFACE_SPACING, wb);
 
     for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
         const int kb = m.SEGMENT_BOTTOM_LAYER(I);
         const double sls = m.SURFACE_LOWER_SPACING(I);
+        const double* Wv = col(m.VERTICAL_VELOCITY, I);
+        const double* DV = col(m.VERT_DIFFUSIVITY, I);
+        const double* BH = col(m.CELL_AREA, I);
+        const double* B = col(m.CELL_BOTTOM_WIDTH, I);
+        double* lower = col(TRI_LOWER, I);
+        double* upper = col(TC.TRI_UPPER, I);
+        double* diagonal = col(TRI_DIAGONAL, I);
 
         // Surface row: no upper face.
         {
-            const double c = DV(KT, I) / sls;
-            const double a = theta * Wv(KT, I) / 2.0;
+            const double c = DV[KT] / sls;
+            const double a = theta * Wv[KT] / 2.0;
             const double f = DLT / m.SURFACE_CELL_AREA_NEW(I);
-            TRI_LOWER(KT, I) = 0.0;
-            TC.TRI_UPPER(KT, I) = (a - c) * B(KT, I) * f;
-            TRI_DIAGONAL(KT, I) = (c + a) * B(KT, I) * f + 1.0;
+            lower[KT] = 0.0;
+            upper[KT] = (a - c) * B[KT] * f;
+            diagonal[KT] = (c + a) * B[KT] * f + 1.0;
         }
         if (m.SEGMENT_ONE_LAYER(I)) continue;
 
         // Interior rows; the face below the surface cell is spaced by the surface spacing.
         for (int K = KT + 1; K <= kb - 1; ++K) {
-            const double cu = DV(K - 1, I) / (K == KT + 1 ? sls : m.LAYER_INTERFACE_SPACING(K - 1, wb));
-            const double au = theta * Wv(K - 1, I) / 2.0;
-            const double cl = DV(K, I) / m.LAYER_INTERFACE_SPACING(K, wb);
-            const double al = theta * Wv(K, I) / 2.0;
-            const double f = DLT / BH(K, I);
-            TRI_LOWER(K, I) = -(cu + au) * B(K - 1, I) * f;
-            TC.TRI_UPPER(K, I) = (al - cl) * B(K, I) * f;
-            TRI_DIAGONAL(K, I) = ((cl + al) * B(K, I) + (cu - au) * B(K - 1, I)) * f + 1.0;
+            const double cu = DV[K - 1] / (K == KT + 1 ? sls : spacing[K - 1]);
+            const double au = theta * Wv[K - 1] / 2.0;
+            const double cl = DV[K] / spacing[K];
+            const double al = theta * Wv[K] / 2.0;
+            const double f = DLT / BH[K];
+            lower[K] = -(cu + au) * B[K - 1] * f;
+            upper[K] = (al - cl) * B[K] * f;
+            diagonal[K] = ((cl + al) * B[K] + (cu - au) * B[K - 1]) * f + 1.0;
         }
 
         // Bottom row: no lower face.
         {
-            const double cu = DV(kb - 1, I) / (kb - KT < 2 ? sls : m.LAYER_INTERFACE_SPACING(kb - 1, wb));
-            const double au = theta * Wv(kb - 1, I) / 2.0;
-            const double f = DLT / BH(kb, I);
-            TRI_LOWER(kb, I) = -B(kb - 1, I) * (cu + au) * f;
-            TC.TRI_UPPER(kb, I) = 0.0;
-            TRI_DIAGONAL(kb, I) = (cu - au) * B(kb - 1, I) * f + 1.0;
+            const double cu = DV[kb - 1] / (kb - KT < 2 ? sls : spacing[kb - 1]);
+            const double au = theta * Wv[kb - 1] / 2.0;
+            const double f = DLT / BH[kb];
+            lower[kb] = -B[kb - 1] * (cu + au) * f;
+            upper[kb] = 0.0;
+            diagonal[kb] = (cu - au) * B[kb - 1] * f + 1.0;
         }
     }
 }
@@ -643,6 +739,169 @@ void TransportSolver::vertical_tridiagonal_solve(Model& m) {
         x[kb] = sweep[kb] / pivot[kb];
         for (int K = kb - 1; K >= KT; --K) x[K] = (sweep[K] - upper[K] * x[K + 1]) / pivot[K];
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// All constituents of a branch in one sweep
+
+void TransportSolver::transport_constituents(Model& m, const TransportCoefficients& TC) {
+    const int n = m.ACTIVE_CONSTITUENT_COUNT;
+    if (n <= 0) return;
+    if (!TC.built_in_step_of(m))
+        throw std::logic_error("constituent transport bound to coefficients of another step");
+    // The face offsets and the scratch columns assume every constituent array has the layer x
+    // segment layout the solver was sized for.
+    for (const Array<double, 3>* a : {&m.CONSTITUENT_CONC_OLD, &m.CONSTITUENT_CONC_NEW,
+                                      &m.CONSTITUENT_EXT_SOURCE, &m.CONSTITUENT_KIN_RATE})
+        if (a->extent(1) != TC.HF.extent(1) || a->extent(2) != TC.HF.extent(2) ||
+            a->extent(3) != m.CONSTITUENT_CONC_OLD.extent(3))
+            throw std::logic_error("constituent arrays do not match the transport solver's layout");
+    if (n > SWEEP_PLANE_OFFSET.extent(1) || SWEEP_FLUX_UP.extent(1) != TC.HF.extent(1))
+        throw std::logic_error("more active constituents than the transport solver was sized for");
+    const int wb = m.CURRENT_WB;
+    const int KT = m.CURRENT_SURFACE_LAYER;
+    const int FIRST = m.CURRENT_FIRST_SEGMENT, LAST = m.CURRENT_LAST_SEGMENT;
+    const double DLT = m.DLT;
+    const double explicit_share = 1.0 - m.VERTICAL_IMPLICIT_WEIGHT(wb);
+    const bool with_rate = m.CONSTITUENTS_ON;
+    const bool upwind = m.UPWIND_ON(wb);
+    const bool limited = m.ULTIMATE_ON(wb) && !upwind;
+    const bool vlimited = m.ULTIMATE_ON(wb);
+    const auto& KB = m.SEGMENT_BOTTOM_LAYER;
+
+    // Every constituent array has the layout of the first plane; a plane's cell (K, I) lies at
+    // offset + (I - 1) x L + K - 1.
+    const std::ptrdiff_t L = m.CONSTITUENT_CONC_OLD.extent(1);
+    const std::ptrdiff_t plane = L * m.CONSTITUENT_CONC_OLD.extent(2);
+    std::ptrdiff_t* offset = SWEEP_PLANE_OFFSET.data();
+    for (int j = 0; j < n; ++j) offset[j] = (m.ACTIVE_CONST_LIST(j + 1) - 1) * plane;
+    const double* old0 = m.CONSTITUENT_CONC_OLD.data();
+    double* new0 = m.CONSTITUENT_CONC_NEW.data();
+    const double* source0 = m.CONSTITUENT_EXT_SOURCE.data();
+    const double* rate0 = m.CONSTITUENT_KIN_RATE.data();
+    // Scratch column of constituent j, indexed by the layer.
+    const std::ptrdiff_t LS = SWEEP_FLUX_UP.extent(1);
+    double* up0 = SWEEP_FLUX_UP.data() - 1;      // fluxes through the upstream faces
+    double* down0 = SWEEP_FLUX_DOWN.data() - 1;  // fluxes through the downstream faces
+    double* lower0 = SWEEP_FLUX_LOWER.data() - 1;
+    double* sweep = col(TRI_SWEEP, 1);
+
+    // The faces this sweep does not compute (the branch's end faces and the layers below a
+    // segment's bottom) keep the flux the face arrays hold, as for every constituent.
+    {
+        const double* FHu = col(m.HORIZ_TRANSPORT_FLUX, FIRST - 1);
+        for (int j = 0; j < n; ++j)
+            for (int K = KT; K <= KB(FIRST); ++K) up0[j * LS + K] = FHu[K];
+    }
+
+    for (int I = FIRST; I <= LAST; ++I) {
+        const int kb = KB(I);
+        double* FH = col(m.HORIZ_TRANSPORT_FLUX, I);
+        double* FV = col(VERT_TRANSPORT_FLUX, I);
+        const bool faces_down = I <= LAST - 1;
+        const int kd = faces_down && KB(I + 1) > kb ? KB(I + 1) : kb;
+        const HorizontalFace* HFc = col(TC.HF, I);
+        const VerticalFace* VFc = col(TC.VF, I);
+        const double* Wc = col(m.VERTICAL_VELOCITY, I);
+        const ExplicitColumn E(m, I, explicit_share);
+        const bool solve = !m.SEGMENT_ONE_LAYER(I);
+        const double* upper = col(TC.TRI_UPPER, I);
+        const double* pivot = col(TC.TRI_PIVOT, I);
+        const double* ratio = col(TC.TRI_RATIO, I);
+        const bool fused = limited && vlimited && with_rate && solve && kb > KT;
+
+        for (int j = 0; j < n; ++j) {
+            const std::ptrdiff_t at = offset[j] + (I - 1) * L - 1;  // column I of the plane
+            const double* phi = old0 + at;
+            const double* fhu = up0 + j * LS;
+            double* fv = lower0 + j * LS;
+
+            if (fused && faces_down) {
+                // The common case in one pass down the column: both faces of each cell, its
+                // explicit value and the forward sweep.
+                double* fhc = down0 + j * LS;
+                double* x = new0 + at;
+                const double* Sc = source0 + at;
+                const double* R = rate0 + at;
+                fhc[KT] = horizontal_limited(HFc[KT], phi + KT);
+                fv[KT] = vertical_limited(VFc[KT], phi + KT);
+                double carried;
+                sweep[KT] = E.surface(KT, fhc, fhu, fv, Sc, phi, carried) + DLT * R[KT];
+                for (int K = KT + 1; K <= kb - 1; ++K) {
+                    fhc[K] = horizontal_limited(HFc[K], phi + K);
+                    fv[K] = vertical_limited(VFc[K], phi + K);
+                    sweep[K] = (E.interior(K, fhc, fhu, fv, Sc, phi, carried) + DLT * R[K]) - ratio[K] * sweep[K - 1];
+                }
+                fhc[kb] = horizontal_limited(HFc[kb], phi + kb);
+                fv[kb] = FV[kb];
+                sweep[kb] = (E.interior(kb, fhc, fhu, fv, Sc, phi, carried) + DLT * R[kb]) - ratio[kb] * sweep[kb - 1];
+                if (kd > kb)
+                    for (int K = kb + 1; K <= kd; ++K) fhc[K] = FH[K];
+                x[kb] = sweep[kb] / pivot[kb];
+                for (int K = kb - 1; K >= KT; --K) x[K] = (sweep[K] - upper[K] * x[K + 1]) / pivot[K];
+                continue;
+            }
+
+            // Downstream faces; those not computed (the branch's last face, the layers below the
+            // bottom) keep the flux the face array holds.
+            const double* fh = FH;
+            if (faces_down) {
+                double* fhc = down0 + j * LS;
+                if (limited)
+                    for (int K = KT; K <= kb; ++K) fhc[K] = horizontal_limited(HFc[K], phi + K);
+                else
+                    for (int K = KT; K <= kb; ++K) fhc[K] = horizontal_unlimited(HFc[K], phi + K);
+                if (kd > kb)
+                    for (int K = kb + 1; K <= kd; ++K) fhc[K] = FH[K];
+                fh = fhc;
+            }
+
+            // Lower faces; the bottom face keeps its flux.
+            if (upwind)
+                for (int K = KT; K <= kb - 1; ++K) fv[K] = upwind_vertical(Wc[K], phi, K);
+            else if (vlimited)
+                for (int K = KT; K <= kb - 1; ++K) fv[K] = vertical_limited(VFc[K], phi + K);
+            else
+                for (int K = KT; K <= kb - 1; ++K) fv[K] = vertical_unlimited(VFc[K], phi + K);
+            if (kb >= 1) fv[kb] = FV[kb];
+
+            // Explicit update, and the vertical solve with the forward sweep taking each explicit
+            // value as it is computed.
+            const double* old_field = phi;
+            double* x = new0 + at;
+            const double* Sc = source0 + at;
+            const double* R = rate0 + at;
+            double carried;
+            const double surface = E.surface(KT, fh, fhu, fv, Sc, old_field, carried);
+            auto interior = [&](int K) { return E.interior(K, fh, fhu, fv, Sc, old_field, carried); };
+            if (!solve) {
+                x[KT] = with_rate ? surface + DLT * R[KT] : surface;
+                for (int K = KT + 1; K <= kb; ++K) x[K] = with_rate ? interior(K) + DLT * R[K] : interior(K);
+                continue;
+            }
+            sweep[KT] = with_rate ? surface + DLT * R[KT] : surface;
+            if (with_rate) {
+                for (int K = KT + 1; K <= kb; ++K) sweep[K] = (interior(K) + DLT * R[K]) - ratio[K] * sweep[K - 1];
+            } else {
+                for (int K = KT + 1; K <= kb; ++K) sweep[K] = interior(K) - ratio[K] * sweep[K - 1];
+            }
+            x[kb] = sweep[kb] / pivot[kb];
+            for (int K = kb - 1; K >= KT; --K) x[K] = (sweep[K] - upper[K] * x[K + 1]) / pivot[K];
+        }
+
+        // The face arrays hold the fluxes of the last constituent, as after its own pass.
+        const double* fh_last = down0 + (n - 1) * LS;
+        const double* fv_last = lower0 + (n - 1) * LS;
+        if (faces_down)
+            for (int K = KT; K <= kb; ++K) FH[K] = fh_last[K];
+        for (int K = KT; K <= kb - 1; ++K) FV[K] = fv_last[K];
+        std::swap(up0, down0);
+    }
+
+    const int last_constituent = m.ACTIVE_CONST_LIST(n);
+    m.CURRENT_CONSTITUENT = last_constituent;
+    bind_constituent_fields(m, last_constituent, TC);
+    m.CURRENT_SEGMENT = LAST + 1 > FIRST ? LAST + 1 : FIRST;
 }
 
 }  // namespace kx

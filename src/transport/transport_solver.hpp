@@ -15,13 +15,35 @@
 // is bound to that object and refuses one built in another step.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/array.hpp"
+#include "transport/quickest.hpp"
 
 namespace kx {
 
 struct Model;
+
+// Terms of one horizontal face for the step. The stencil cells (left, middle, right in order of
+// increasing segment) are given as element offsets from the face's own cell (K, I) in a layer x
+// segment field: a segment offset times the layer count.
+struct HorizontalFace {
+    std::int32_t iL = 0, iM = 0, iR = 0;
+    double cL = 0.0, cM = 0.0, cR = 0.0;  // flux weights of the unlimited schemes [m s-1]
+    double dl = 0.0, dm = 0.0, dr = 0.0;  // diffusive weights [m2 s-1 m-1]
+    double fl = 0.0, fm = 0.0, fr = 0.0;  // face-value weights [-]
+    double u = 0.0, C = 0.0;              // velocity [m s-1] and Courant number [-]
+    quickest::NodeFactors node{};         // limiter factors of the upstream node
+};
+
+// Terms of one vertical face (the lower face of cell (K, I)); offsets are in layers.
+struct VerticalFace {
+    std::int32_t iL = 0, iM = 0, iR = 0;
+    double fl = 0.0, fm = 0.0, fr = 0.0;
+    double w = 0.0, minus_w = 0.0, C = 0.0;  // velocity [m s-1], its negative, Courant number
+    quickest::NodeFactors node{};
+};
 
 // Face terms and eliminated vertical systems of one step (layer, segment), built by the
 // temperature pass of every branch and applied by the constituent passes of the same step.
@@ -34,20 +56,10 @@ struct TransportCoefficients {
     long BUILT_NIT = -1;
     double BUILT_ELAPSED = 0.0;
 
-    // Horizontal faces: the stencil cells as offsets from the face's own segment, the diffusive
-    // weights [m2 s-1 m-1], the face-value weights [-], the flux weights [m s-1] and the Courant
-    // number.
-    Array<std::int8_t, 2> HF_OFFSET_L, HF_OFFSET_M, HF_OFFSET_R;
-    Array<double, 2> HF_DIFF_COEF_L, HF_DIFF_COEF_M, HF_DIFF_COEF_R;
-    Array<double, 2> HF_FACE_COEF_L, HF_FACE_COEF_M, HF_FACE_COEF_R;
-    Array<double, 2> HF_FLUX_COEF_L, HF_FLUX_COEF_M, HF_FLUX_COEF_R;
-    Array<double, 2> HF_COURANT;
-    // Vertical faces (lower face of each cell): offsets from the face's own layer, face-value
-    // weights, Courant number and, for the limiter, the factors of the upstream node.
-    Array<std::int8_t, 2> VF_OFFSET_L, VF_OFFSET_M, VF_OFFSET_R;
-    Array<double, 2> VF_FACE_COEF_L, VF_FACE_COEF_M, VF_FACE_COEF_R;
-    Array<double, 2> VF_COURANT;
-    Array<double, 2> VF_NODE_RATIO, VF_NODE_CURV_L, VF_NODE_CURV_M, VF_NODE_CURV_R;
+    // Face terms of every horizontal face (the downstream face of cell (K, I)) and of every
+    // vertical face (the lower face of cell (K, I)), one record per face.
+    Array<HorizontalFace, 2> HF;
+    Array<VerticalFace, 2> VF;
     // Eliminated tridiagonal system: coefficient of layer K+1 in the equation of cell (K, I), the
     // pivots and the ratios TRI_LOWER(K) / TRI_PIVOT(K-1).
     Array<double, 2> TRI_UPPER;
@@ -77,12 +89,23 @@ public:
     // another step.
     void bind_constituent_fields(Model& m, int c, const TransportCoefficients& built);
 
+    // The whole constituent transport of the current branch in one sweep over its columns: for
+    // every active constituent, the same face terms, explicit update and vertical solve as the
+    // per-branch entries below after bind_constituent_fields, computed column by column with the
+    // face coefficients shared by all constituents. Leaves the fields bound to the last active
+    // constituent and the face fluxes holding its values, as the entries do. Throws
+    // std::logic_error when `built` was built in another step.
+    void transport_constituents(Model& m, const TransportCoefficients& built);
+
     // Per-branch entries, in calling order.
     void horizontal_advective_flux(Model& m);
     void vertical_advective_flux(Model& m);
     void explicit_transport_update(Model& m);
     void vertical_implicit_coefficients(Model& m);
     void vertical_tridiagonal_solve(Model& m);
+    // Temperature pass: explicit_transport_update and vertical_tridiagonal_solve in one sweep
+    // over the columns (after vertical_implicit_coefficients), with the same results.
+    void explicit_update_and_solve(Model& m);
 
     // Bound fields (layer x segment views onto arrays the caller owns).
     View<double, 2> TRANSPORT_OLD_FIELD;    // value at the start of the step
@@ -141,8 +164,40 @@ public:
 
     Array<double, 2> ZERO_RATE_FIELD;  // all zeros: the rate term of the temperature pass
 
+    // The horizontal weights of each face and direction in one record (layer, segment,
+    // direction), with the square of the face spacing, and the limiter factors of each segment
+    // centre with their quotients (segment): what the temperature pass reads per face.
+    struct HorizontalWeights {
+        double linear_down, upstream_len_sq, linear_up;
+        double curv_denom_l, curv_denom_m, curv_denom_r;
+        double slope_num_l, slope_num_m, slope_num_r;
+        double grad_weight_l, grad_weight_m, grad_weight_r;
+        double face_spacing_sq;
+    };
+    Array<HorizontalWeights, 3> HQ_RECORD;
+    Array<quickest::NodeFactors, 1> HU_NODE;
+    // The same for the vertical weights (layer, direction, water body), kept with the arrays
+    // above, and the limiter factors of the upstream layer centre of face K for downward and
+    // for upward flow below the surface (layer, water body).
+    struct VerticalWeights {
+        double linear_down, upstream_len_sq, linear_up;
+        double curv_denom_l, curv_denom_m, curv_denom_r;
+        double slope_num_l, slope_num_m, slope_num_r;
+    };
+    Array<VerticalWeights, 3> VQ_RECORD;
+    Array<quickest::NodeFactors, 2> VU_NODE_DOWN;
+    Array<quickest::NodeFactors, 2> VU_NODE_UP;
+
     // The coefficients object of the run's passes, allocated with the solver.
     TransportCoefficients coefficients;
+
+    // Scratch of transport_constituents (layer, active constituent): the fluxes through the
+    // upstream and downstream faces and through the lower faces of the current column, and the
+    // offset of each active constituent's plane in the constituent arrays.
+    Array<double, 2> SWEEP_FLUX_UP;
+    Array<double, 2> SWEEP_FLUX_DOWN;
+    Array<double, 2> SWEEP_FLUX_LOWER;
+    Array<std::ptrdiff_t, 1> SWEEP_PLANE_OFFSET;
 
 private:
     void reuse_horizontal_flux(Model& m, const TransportCoefficients& TC);

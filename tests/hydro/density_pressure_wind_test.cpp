@@ -184,6 +184,49 @@ TEST(DensityPressureWind, wind_direction_height_shelter_and_ice) {
     EXPECT_EQ(m.WIND_FETCH(5), m.SEGMENT_LENGTH(5));
 }
 
+// The power of a segment's fetch is kept from step to step: every later step that changes the
+// fetch (by the wind direction or in the fetch table) or the wind must still give the wave period
+// of its own fetch and wind, bit for bit, at every face.
+TEST(DensityPressureWind, wave_period_follows_each_change_of_fetch_and_wind_between_steps) {
+    struct Step {
+        double phi, speed, fetch_scale;
+    };
+    const Step steps[] = {
+        {0.0, 5.0, 1.0},  // first step
+        {0.0, 5.0, 1.0},  // nothing changes
+        {PI, 5.0, 1.0},   // the wind turns: the fetch from the other end
+        {PI, 9.0, 1.0},   // a stronger wind over the same fetch
+        {0.0, 9.0, 0.5},  // back, over a shorter fetch from upstream
+    };
+    auto p = channel(104.0);
+    Model& m = *p;
+    WaterBodyCoupling coupling;
+    const int KT = m.KT(1);
+    Array<double, 1> upstream(5);
+    for (int i = 1; i <= 5; ++i) upstream(i) = m.FETCH_FROM_UPSTREAM(i, 1);
+    for (const Step& s : steps) {
+        m.WIND_SPEED(1) = s.speed;
+        m.PHI(1) = s.phi;
+        for (int i = 1; i <= 5; ++i) m.FETCH_FROM_UPSTREAM(i, 1) = s.fetch_scale * upstream(i);
+        densities_pressure_wind(m, coupling);
+        for (int I = 2; I <= 4; ++I) {
+            const double F =
+                s.phi == 0.0 ? m.FETCH_FROM_UPSTREAM(I, 1) : m.FETCH_FROM_DOWNSTREAM(I, 1);
+            ASSERT_GT(F, 0.0);
+            ASSERT_EQ(m.WIND_FETCH(I), F);
+            const double T = 0.0695 * std::pow(F, 0.233) * std::pow(m.WIND_SPEED_10M(I), 0.534);
+            if (I == 4) {
+                EXPECT_EQ(m.WAVE_PERIOD, T) << s.phi << " " << s.speed;
+            }
+            const double rate = -(8.0 * PI * PI) / (T * 9.81 * T + DENOMINATOR_GUARD);
+            for (int K = KT; K <= m.INTERFACE_BOTTOM_LAYER(I); ++K)
+                EXPECT_EQ(m.WIND_STRESS_DECAY(K, I),
+                          std::exp(std::max(-30.0, rate * m.DEPTH_TO_LAYER_BOTTOM(K, I))))
+                    << s.phi << " " << s.speed << " " << K << "," << I;
+        }
+    }
+}
+
 TEST(DensityPressureWind, wind_profile_correction_over_the_fetch) {
     auto p = channel(104.0);
     Model& m = *p;

@@ -152,6 +152,33 @@ TEST(EddyViscosity, strong_stratification_hits_the_floor) {
     }
 }
 
+// The damping exponent is the larger of L = (2/3) ln(nu0 / ref) and Ri, at most 10, whichever of
+// the two is above the cap. Density steps of 5 and 20 kg/m3 per layer give Ri of about 4.9 and
+// 19.6 at the surface interface; references of 1e-4 and 1e-12 give L of about 3.8 and 16.
+TEST(EddyViscosity, damping_exponent_is_the_larger_of_L_and_Ri_capped_at_ten) {
+    struct Case {
+        double density_step, reference;
+    };
+    for (const Case c : {Case{5.0, 1.0e-4}, Case{5.0, 1.0e-12}, Case{20.0, 1.0e-4},
+                         Case{20.0, 1.0e-12}}) {
+        auto p = worked_column();
+        Model& m = *p;
+        m.TURB_REF_VISCOSITY(1) = c.reference;
+        for (int i = 1; i <= 5; ++i)
+            for (int k = 1; k <= 8; ++k) m.CELL_DENSITY(k, i) = 1000.0 + c.density_step * k;
+        vertical_eddy_viscosity(m, F::NIKURADSE);
+        const double nu0 = L1 * L1 * 0.1;
+        const double S2 = 0.01;
+        const double Ri = 9.81 * (2.0 * c.density_step) / (2.0 * m.SURFACE_LOWER_SPACING(2)) /
+                          (1000.0 * S2);
+        const double L = (2.0 / 3.0) * std::log(nu0 / c.reference);
+        const double E = std::min(std::max(L, Ri), 10.0);
+        const double expected = (nu0 - 1.4e-6) * std::exp(-1.5 * E) + 1.4e-6;
+        EXPECT_NEAR(m.VERTICAL_VISCOSITY(4, 2), expected, 1e-12 * expected)
+            << c.density_step << " " << c.reference;
+    }
+}
+
 TEST(EddyViscosity, single_layer_faces_keep_their_values_and_weir_cells_lose_viscosity) {
     auto p = worked_column();
     Model& m = *p;

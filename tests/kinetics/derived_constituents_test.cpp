@@ -233,5 +233,30 @@ TEST(DerivedConstituents, ASelectionFillsItsPlanesBitForBitAndLeavesTheOthers) {
     }
 }
 
+// The accumulated planes hold 0 in a cell that the surface has left, and the cell's value again
+// when the surface comes back.
+TEST(DerivedConstituents, AccumulatedPlanesFollowTheSurfaceWhenItMoves) {
+    auto mp = worked_model(2, 2);
+    Model& m = *mp;
+    WaterQualityKinetics kin;
+    kin.allocate(m);
+    kin.derived_constituents(m);
+    const int planes[] = {DERIVED_ALGAL_PRODUCTION, DERIVED_CHLOROPHYLL, DERIVED_TOTAL_ALGAE, DERIVED_TSS};
+    double before[4];
+    for (int n = 0; n < 4; ++n) {
+        before[n] = m.DERIVED_VALUES(2, 3, planes[n]);
+        ASSERT_NE(before[n], 0.0) << "plane " << planes[n];
+    }
+    m.KT(1) = 3;
+    kin.derived_constituents(m);
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(m.DERIVED_VALUES(2, 3, planes[n]), 0.0) << "plane " << planes[n];
+        EXPECT_NE(m.DERIVED_VALUES(3, 3, planes[n]), 0.0) << "plane " << planes[n];
+    }
+    m.KT(1) = 2;
+    kin.derived_constituents(m);
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(m.DERIVED_VALUES(2, 3, planes[n]), before[n]) << "plane " << planes[n];
+}
+
 }  // namespace
 }  // namespace kx

@@ -181,6 +181,36 @@ TEST_F(KineticRates, solids_and_sorbing_particles_settle_from_cell_to_cell) {
     }
 }
 
+// When the surface moves down a layer, the cell it left holds no settling any more and the new
+// surface cell receives none from above; when it moves back, the cell is computed again.
+TEST_F(KineticRates, settling_follows_the_surface_when_it_moves) {
+    m.SOLIDS_SETTLING(1) = 1e-5;
+    m.FE_SETTLING(1) = 5e-6;
+    col.fill(m.SOLIDS_FIRST_INDEX, 3.0);
+    col.fill(m.FE_INDEX, 0.2);
+    kin.kinetic_rates(m);
+    const double out_top = flux(2, 2, 2), in_3 = m.PARTICLE_SETTLING_IN(3, 2);
+    ASSERT_GT(out_top, 0.0);
+    ASSERT_GT(in_3, 0.0);
+    m.CURRENT_SURFACE_LAYER = 3;
+    kin.kinetic_rates(m);
+    EXPECT_EQ(flux(1, 3, 2), 0.0);
+    EXPECT_EQ(m.PARTICLE_SETTLING_IN(3, 2), 0.0);
+    EXPECT_GT(flux(2, 3, 2), 0.0);
+    for (int K : {1, 2}) {
+        SCOPED_TRACE(K);
+        EXPECT_EQ(flux(1, K, 2), 0.0);
+        EXPECT_EQ(flux(2, K, 2), 0.0);
+        EXPECT_EQ(m.TOTAL_SUSPENDED_SOLIDS(K, 2), 0.0);
+        EXPECT_EQ(m.PARTICLE_SETTLING_IN(K, 2), 0.0);
+        EXPECT_EQ(m.PARTICLE_SETTLING_OUT(K, 2), 0.0);
+    }
+    m.CURRENT_SURFACE_LAYER = 2;
+    kin.kinetic_rates(m);
+    EXPECT_EQ(flux(2, 2, 2), out_top);
+    EXPECT_EQ(m.PARTICLE_SETTLING_IN(3, 2), in_3);
+}
+
 // Sinking: the surface cell loses through its width per surface area, deeper cells exchange
 // with the cell above. Rising: the surface cell only gains from below; the bottom cell gains
 // nothing from the zero-width layer under it.

@@ -7,6 +7,7 @@
 
 #include "kinetics/kinetic_column.hpp"
 #include "kinetics/nutrient_kinetics.hpp"
+#include "kinetics/water_quality_kinetics.hpp"
 
 namespace kx {
 namespace {
@@ -345,6 +346,47 @@ TEST(NutrientKinetics, GroupSumsAreClearedOverTheWholeDepth) {
     c.kinetics.phosphate_kinetics(m);
     expect_close(c.flux(4, 3, 2), 6e-7);
     EXPECT_EQ(c.flux(4, 5, 2), 0.0);
+}
+
+// The group sums of a cell that leaves the active layers (the surface moving down, the bottom
+// moving up) are 0 at the next run, and a cell that comes back is computed again.
+TEST(NutrientKinetics, GroupSumsOfCellsLeftByTheSurfaceOrTheBottomAreClearedAgain) {
+    struct Case {
+        const char* name;
+        void (WaterQualityKinetics::*entry)(Model&);
+        int flux;  // a sum over the algal groups that the entry forms
+    };
+    const Case cases[] = {
+        {"phosphate", &WaterQualityKinetics::phosphate_kinetics, 4},
+        {"ammonium", &WaterQualityKinetics::ammonium_kinetics, 18},
+        {"nitrate", &WaterQualityKinetics::nitrate_kinetics, 30},
+        {"labile DOM", &WaterQualityKinetics::labile_dom_kinetics, 47},  // algal mortality and excretion
+        {"labile POM", &WaterQualityKinetics::labile_pom_kinetics, 52},  // algal mortality
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        KineticColumn c(GENERICS);
+        Model& m = c.m();
+        set_worked_rates(c);
+        m.ALGAL_POM_FRACTION(1) = 0.6;
+        const int I = 2;
+        (c.kinetics.*t.entry)(m);
+        const double top = c.flux(t.flux, 2, I);
+        const double bottom = c.flux(t.flux, 4, I);
+        ASSERT_NE(top, 0.0);
+        ASSERT_NE(bottom, 0.0);
+        m.CURRENT_SURFACE_LAYER = 3;
+        for (int J = 2; J <= 3; ++J) m.SEGMENT_BOTTOM_LAYER(J) = 3;
+        (c.kinetics.*t.entry)(m);
+        EXPECT_EQ(c.flux(t.flux, 2, I), 0.0);
+        EXPECT_EQ(c.flux(t.flux, 4, I), 0.0);
+        EXPECT_NE(c.flux(t.flux, 3, I), 0.0);
+        m.CURRENT_SURFACE_LAYER = 2;
+        for (int J = 2; J <= 3; ++J) m.SEGMENT_BOTTOM_LAYER(J) = 4;
+        (c.kinetics.*t.entry)(m);
+        EXPECT_EQ(c.flux(t.flux, 2, I), top);
+        EXPECT_EQ(c.flux(t.flux, 4, I), bottom);
+    }
 }
 
 }  // namespace

@@ -111,6 +111,25 @@ TEST_F(OxygenCarbonColumn, oxygen_above_saturation_escapes_and_ice_stops_reaerat
     EXPECT_NEAR(m->DO_KIN_RATE(2, 2), 1.64e-5, 1e-17);
 }
 
+// When the surface rises a layer, the former surface cell is an inner cell and gains no
+// reaeration; when it falls back, the cell it left holds none either.
+TEST_F(OxygenCarbonColumn, reaeration_follows_the_surface_when_it_moves) {
+    kin.dissolved_oxygen_column(*m, 2, 9.0);
+    ASSERT_NEAR(flux(2, 68), 5e-5, 1e-17);
+    m->CURRENT_SURFACE_LAYER = 1;
+    m->CELL_WIDTH(1, 2) = 10.0;
+    m->SEGMENT_SURFACE_LAYER(2) = 1;
+    kin.dissolved_oxygen_column(*m, 2, 9.0);
+    EXPECT_NE(flux(1, 68), 0.0);
+    EXPECT_EQ(flux(2, 68), 0.0);
+    m->CURRENT_SURFACE_LAYER = 2;
+    m->SEGMENT_SURFACE_LAYER(2) = 2;
+    kin.dissolved_oxygen_column(*m, 2, 9.0);
+    EXPECT_EQ(flux(1, 68), 0.0);
+    EXPECT_EQ(flux(1, 58), 0.0);
+    EXPECT_NEAR(flux(2, 68), 5e-5, 1e-17);
+}
+
 TEST_F(OxygenCarbonColumn, oxygen_entry_takes_the_saturation_of_the_surface_cell) {
     kin.dissolved_oxygen_kinetics(*m);
     const double saturation = oxygen_saturation(20.0, 0.0, 1.0, false);

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -208,6 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, TransportConservation,
                          testing::Values(ConservationCase{Scheme::Upwind, 0.0},
                                          ConservationCase{Scheme::Quickest, 0.55},
                                          ConservationCase{Scheme::Ultimate, 1.0},
+                                         ConservationCase{Scheme::Ultimate, 0.55},
                                          ConservationCase{Scheme::Quickest, 0.0}));
 
 TEST(TransportPasses, constituents_reuse_the_temperature_coefficients_and_temperature_has_no_rate) {
@@ -251,6 +253,12 @@ TEST(TransportPasses, a_constituent_pass_refuses_coefficients_of_another_step) {
     c.solver.transport_grid_weights(m);
     m.CONSTITUENTS_ON = 1;
     EXPECT_THROW(c.solver.bind_constituent_fields(m, 2, c.solver.coefficients), std::logic_error);
+    // With no active constituent there is nothing to transport, and nothing is touched.
+    m.ACTIVE_CONSTITUENT_COUNT = 0;
+    m.HORIZ_TRANSPORT_FLUX.fill(0.25);
+    EXPECT_NO_THROW(c.solver.transport_constituents(m, c.solver.coefficients));
+    for (double v : m.HORIZ_TRANSPORT_FLUX) EXPECT_EQ(v, 0.25);
+    for (double v : m.CONSTITUENT_CONC_NEW) EXPECT_EQ(v, 0.0);
     c.temperature_step(100.0);
     EXPECT_NO_THROW(c.solver.bind_constituent_fields(m, 2, c.solver.coefficients));
     m.NIT += 1;
@@ -258,6 +266,112 @@ TEST(TransportPasses, a_constituent_pass_refuses_coefficients_of_another_step) {
     EXPECT_THROW(c.solver.bind_constituent_fields(m, 2, c.solver.coefficients), std::logic_error);
     c.temperature_step(100.0);
     EXPECT_NO_THROW(c.constituent_step(2));
+    m.ACTIVE_CONSTITUENT_COUNT = 1;
+    m.ACTIVE_CONST_LIST(1) = 2;
+    EXPECT_NO_THROW(c.solver.transport_constituents(m, c.solver.coefficients));
+    // More active constituents than the solver's scratch holds are refused, not written past.
+    m.ACTIVE_CONSTITUENT_COUNT = m.CONSTITUENT_COUNT + 1;
+    EXPECT_THROW(c.solver.transport_constituents(m, c.solver.coefficients), std::logic_error);
+    m.ACTIVE_CONSTITUENT_COUNT = 1;
+    m.NIT += 1;
+    EXPECT_THROW(c.solver.transport_constituents(m, c.solver.coefficients), std::logic_error);
+}
+
+// The sweeps over the columns give, bit for bit, what the separate entries give: for the
+// temperature pass the update and solve, for the constituents what one pass per constituent
+// gives: the new concentrations of every active constituent, the inactive planes untouched, and
+// the face arrays left holding the last constituent's fluxes. The branch has a stepped bottom
+// (bottoms rising and falling, a one-layer and a two-layer column), an internal weir, flow both
+// ways, sources and kinetic rates, and fluxes already held by the faces the passes do not compute
+// (the end faces, the layers below a bottom, the bottom faces).
+TEST_P(TransportConservation, column_sweeps_give_the_separate_passes) {
+    const ConservationCase cc = GetParam();
+    std::mt19937 gen(777);
+    std::uniform_real_distribution<double> uni(-1.0, 1.0);
+    Channel c(10, 6, 50.0, 1.0, 8.0, cc.scheme, 4);
+    Model& m = c.m();
+    const int bottoms[] = {7, 7, 5, 7, 2, 3, 6, 7, 7, 4, 6, 7};
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I) c.set_bottom(I, bottoms[I - 1]);
+    m.INTERNAL_WEIR_CELL(2, 8) = m.INTERNAL_WEIR_CELL(3, 8) = 1;
+    c.solver.transport_grid_weights(m);
+    m.VERTICAL_IMPLICIT_WEIGHT(1) = cc.theta;
+    m.CONSTITUENTS_ON = 1;
+    const int active[] = {1, 3, 4};  // constituent 2 is switched off between active ones
+    m.ACTIVE_CONSTITUENT_COUNT = 3;
+    for (int j = 1; j <= 3; ++j) m.ACTIVE_CONST_LIST(j) = active[j - 1];
+    const int NC = 4;
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I) {
+        m.SURFACE_CELL_AREA_OLD(I) = 8.0 * (1.0 + 0.3 * uni(gen));
+        m.SURFACE_CELL_AREA_NEW(I) = 8.0 * (1.0 + 0.3 * uni(gen));
+        m.SURFACE_FACE_AREA_NEW(I) = 8.0 * (1.0 + 0.3 * uni(gen));
+        m.SURFACE_THICKNESS_NEW(I) = m.SURFACE_CELL_AREA_NEW(I) / 8.0;
+        m.SURFACE_LOWER_SPACING(I) = 0.5 * (m.SURFACE_THICKNESS_NEW(I) + 1.0);
+        for (int K = c.KT(); K <= m.LAYER_COUNT; ++K) {
+            m.HORIZONTAL_VELOCITY(K, I) = K <= bottoms[I - 1] ? 0.4 * uni(gen) : 0.0;
+            m.HORIZ_DIFFUSIVITY(K, I) = 2.0 * (1.0 + uni(gen));
+            m.VERTICAL_VELOCITY(K, I) = 2e-3 * uni(gen);
+            m.VERT_DIFFUSIVITY(K, I) = 1e-3 * (1.0 + uni(gen));
+            m.VERT_DIFFUSIVITY_CAPPED(K, I) = std::min(m.VERT_DIFFUSIVITY(K, I), 1e-4);
+            m.TEMPERATURE(K, I) = 10.0 + 5.0 * uni(gen);
+            for (int JC = 1; JC <= NC; ++JC) {
+                // Sharp changes between cells, so the limiter acts on some faces.
+                m.CONSTITUENT_CONC_OLD(K, I, JC) = 3.0 + (uni(gen) > 0.6 ? 4.0 : 0.0) + uni(gen);
+                m.CONSTITUENT_EXT_SOURCE(K, I, JC) = 0.5 * uni(gen);
+                m.CONSTITUENT_KIN_RATE(K, I, JC) = 1e-4 * uni(gen);
+                m.CONSTITUENT_CONC_NEW(K, I, JC) = -99.0;
+            }
+        }
+    }
+    c.temperature_step(30.0);
+    // The temperature pass's update and solve in one sweep give what the two entries give.
+    {
+        const Array<double, 2> t2 = m.T2, pivot = c.solver.coefficients.TRI_PIVOT,
+                               ratio = c.solver.coefficients.TRI_RATIO;
+        m.T2.fill(-99.0);
+        c.solver.coefficients.TRI_PIVOT.fill(0.0);
+        c.solver.coefficients.TRI_RATIO.fill(0.0);
+        c.solver.bind_temperature_fields(m, c.solver.coefficients);
+        c.solver.horizontal_advective_flux(m);
+        c.solver.vertical_advective_flux(m);
+        c.solver.vertical_implicit_coefficients(m);
+        c.solver.explicit_update_and_solve(m);
+        for (int I = c.first(); I <= c.last(); ++I)
+            for (int K = c.KT(); K <= bottoms[I - 1]; ++K) {
+                EXPECT_EQ(m.T2(K, I), t2(K, I)) << K << ", " << I;
+                EXPECT_EQ(c.solver.coefficients.TRI_PIVOT(K, I), pivot(K, I)) << K << ", " << I;
+                EXPECT_EQ(c.solver.coefficients.TRI_RATIO(K, I), ratio(K, I)) << K << ", " << I;
+            }
+    }
+    // Fluxes the passes read but do not compute.
+    for (int K = 1; K <= m.LAYER_COUNT; ++K) {
+        m.HORIZ_TRANSPORT_FLUX(K, c.first() - 1) = 0.1 * uni(gen);
+        m.HORIZ_TRANSPORT_FLUX(K, c.last()) = 0.1 * uni(gen);
+        for (int I = c.first(); I < c.last(); ++I)
+            if (K > bottoms[I - 1]) m.HORIZ_TRANSPORT_FLUX(K, I) = 0.1 * uni(gen);
+    }
+    for (int I = c.first(); I <= c.last(); ++I) c.solver.VERT_TRANSPORT_FLUX(bottoms[I - 1], I) = 1e-3 * uni(gen);
+    const Array<double, 2> horizontal0 = m.HORIZ_TRANSPORT_FLUX, vertical0 = c.solver.VERT_TRANSPORT_FLUX;
+    const Array<double, 3> new0 = m.CONSTITUENT_CONC_NEW;
+
+    for (int JC : active) c.constituent_step(JC);
+    const Array<double, 2> horizontal = m.HORIZ_TRANSPORT_FLUX, vertical = c.solver.VERT_TRANSPORT_FLUX;
+    const Array<double, 3> passes = m.CONSTITUENT_CONC_NEW;
+
+    m.HORIZ_TRANSPORT_FLUX = horizontal0;
+    c.solver.VERT_TRANSPORT_FLUX = vertical0;
+    m.CONSTITUENT_CONC_NEW = new0;
+    c.solver.transport_constituents(m, c.solver.coefficients);
+    EXPECT_EQ(m.CURRENT_CONSTITUENT, 4);
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
+        for (int K = 1; K <= m.LAYER_COUNT; ++K) {
+            EXPECT_EQ(m.HORIZ_TRANSPORT_FLUX(K, I), horizontal(K, I)) << K << ", " << I;
+            EXPECT_EQ(c.solver.VERT_TRANSPORT_FLUX(K, I), vertical(K, I)) << K << ", " << I;
+            for (int JC = 1; JC <= NC; ++JC)
+                EXPECT_EQ(m.CONSTITUENT_CONC_NEW(K, I, JC), passes(K, I, JC)) << K << ", " << I << ", " << JC;
+            if (K >= c.KT()) {
+                EXPECT_EQ(m.CONSTITUENT_CONC_NEW(K, I, 2), -99.0);
+            }
+        }
 }
 
 }  // namespace
