@@ -21,15 +21,18 @@ inline bool in_water_body(const Model& m, int JW, int JB) {
     return m.WB_FIRST_BRANCH(JW) <= JB && JB <= m.WB_LAST_BRANCH(JW);
 }
 
-// Copies the old concentration of every active constituent of cell (K, from) into the three
-// concentration levels of cell (K, to).
-inline void copy_all_levels(Model& m, int K, int to, int from) {
-    for (int n = 1; n <= m.ACTIVE_CONSTITUENT_COUNT; ++n) {
-        const int c = m.ACTIVE_CONST_LIST(n);
-        const double v = m.CONSTITUENT_CONC_OLD(K, from, c);
-        m.CONSTITUENT_CONC_OLD(K, to, c) = v;
-        m.CONSTITUENT_CONC_NEW(K, to, c) = v;
-        m.CONSTITUENT_CONC(K, to, c) = v;
+// Copies the old concentration of constituent c in layers k1..k2 of column `from` into the three
+// concentration levels of column `to`.
+inline void copy_column_to_all_levels(Model& m, int c, int k1, int k2, int to, int from) {
+    const double* V = column_ptr(m.CONSTITUENT_CONC_OLD, from, c);
+    double* OLD = column_ptr(m.CONSTITUENT_CONC_OLD, to, c);
+    double* NEW = column_ptr(m.CONSTITUENT_CONC_NEW, to, c);
+    double* NOW = column_ptr(m.CONSTITUENT_CONC, to, c);
+    for (int K = k1; K <= k2; ++K) {
+        const double v = V[K];
+        OLD[K] = v;
+        NEW[K] = v;
+        NOW[K] = v;
     }
 }
 
@@ -78,10 +81,12 @@ void inflow_from_files(Model& m, const BranchContext& b) {
         for (int K = b.KT; K <= KB; ++K) {
             m.T2(K, IU - 1) = m.TIN(JB);
             m.TEMPERATURE(K, IU - 1) = m.TIN(JB);
-            for (int n = 1; n <= NC; ++n) {
-                const int c = m.ACTIVE_CONST_LIST(n);
-                m.CONSTITUENT_CONC_OLD(K, IU - 1, c) = m.CIN(c, JB);
-            }
+        }
+        for (int n = 1; n <= NC; ++n) {
+            const int c = m.ACTIVE_CONST_LIST(n);
+            const double v = m.CIN(c, JB);
+            double* C = column_ptr(m.CONSTITUENT_CONC_OLD, IU - 1, c);
+            for (int K = b.KT; K <= KB; ++K) C[K] = v;
         }
     } else {
         // No inflow (or a flow that is not a number): the column takes the file's values and
@@ -130,11 +135,13 @@ void inflow_from_branch(Model& m, const BranchContext& b, WaterBodyCoupling& cou
             const int c = m.ACTIVE_CONST_LIST(n);
             m.CIN(c, JB) = m.CONSTITUENT_CONC_OLD(KT, UHS, c);
         }
-        for (int K = KT; K <= m.SEGMENT_BOTTOM_LAYER(IU); ++K) {
+        const int KB = m.SEGMENT_BOTTOM_LAYER(IU);
+        for (int K = KT; K <= KB; ++K) {
             m.T2(K, IU - 1) = m.T2(K, UHS);
             m.TEMPERATURE(K, IU - 1) = m.T2(K, UHS);
-            copy_all_levels(m, K, IU - 1, UHS);
         }
+        for (int n = 1; n <= NC; ++n)
+            copy_column_to_all_levels(m, m.ACTIVE_CONST_LIST(n), KT, KB, IU - 1, UHS);
     } else {
         coupling.coupled_upstream_head_profiles(m);
         m.TIN(JB) = m.T2(KT, IU - 1);
@@ -152,21 +159,21 @@ void downstream_flow_boundary(Model& m, const BranchContext& b) {
     const int ID = b.ID;
     const int NC = m.ACTIVE_CONSTITUENT_COUNT;
     const bool struct_inflow = m.BRANCH_STRUCT_INFLOW(JB) != 0;
-    for (int K = b.KT; K <= m.SEGMENT_BOTTOM_LAYER(ID); ++K) {
+    const int KB = m.SEGMENT_BOTTOM_LAYER(ID);
+    for (int K = b.KT; K <= KB; ++K) {
+        const double T = struct_inflow ? m.STRUCT_INFLOW_TEMP(JB) : m.TEMPERATURE(K, ID);
+        m.T2(K, ID + 1) = T;
+        m.TEMPERATURE(K, ID + 1) = T;
+    }
+    for (int n = 1; n <= NC; ++n) {
+        const int c = m.ACTIVE_CONST_LIST(n);
+        double* C = column_ptr(m.CONSTITUENT_CONC_OLD, ID + 1, c);
         if (struct_inflow) {
-            m.T2(K, ID + 1) = m.STRUCT_INFLOW_TEMP(JB);
-            m.TEMPERATURE(K, ID + 1) = m.STRUCT_INFLOW_TEMP(JB);
-            for (int n = 1; n <= NC; ++n) {
-                const int c = m.ACTIVE_CONST_LIST(n);
-                m.CONSTITUENT_CONC_OLD(K, ID + 1, c) = m.STRUCT_INFLOW_CONC(c, JB);
-            }
+            const double v = m.STRUCT_INFLOW_CONC(c, JB);
+            for (int K = b.KT; K <= KB; ++K) C[K] = v;
         } else {
-            m.T2(K, ID + 1) = m.TEMPERATURE(K, ID);
-            m.TEMPERATURE(K, ID + 1) = m.TEMPERATURE(K, ID);
-            for (int n = 1; n <= NC; ++n) {
-                const int c = m.ACTIVE_CONST_LIST(n);
-                m.CONSTITUENT_CONC_OLD(K, ID + 1, c) = m.CONSTITUENT_CONC_OLD(K, ID, c);
-            }
+            const double* C_LAST = column_ptr(m.CONSTITUENT_CONC_OLD, ID, c);
+            for (int K = b.KT; K <= KB; ++K) C[K] = C_LAST[K];
         }
     }
 }
@@ -199,8 +206,9 @@ void head_boundary(Model& m, const BranchContext& b, const HeadEnd& h, bool upst
                 m.CELL_DENSITY(K, IH) = m.CELL_DENSITY(K, h.HS);
                 m.T2(K, IH) = m.TEMPERATURE(K, h.HS);
                 m.TEMPERATURE(K, IH) = m.TEMPERATURE(K, h.HS);
-                copy_all_levels(m, K, IH, h.HS);
             }
+            for (int n = 1; n <= NC; ++n)
+                copy_column_to_all_levels(m, m.ACTIVE_CONST_LIST(n), b.KT, h.KB_COPY, IH, h.HS);
         } else if (upstream) {
             coupling.coupled_upstream_head_profiles(m);
         } else {
@@ -211,18 +219,24 @@ void head_boundary(Model& m, const BranchContext& b, const HeadEnd& h, bool upst
         const Array<double, 2>& TP = *h.temp_profile;
         const Array<double, 3>& CP = *h.conc_profile;
         const int JB = b.JB;
+        // Every density is taken before any concentration is replaced.
         for (int K = b.KT; K <= h.KB_COPY; ++K) {
             m.CELL_DENSITY(K, IH) =
                 water_density(m, TP(K, JB), floor_zero(m.DISSOLVED_SOLIDS_CONC(K, IH)),
                               floor_zero(m.TOTAL_SUSPENDED_SOLIDS(K, IH)));
             m.T2(K, IH) = TP(K, JB);
             m.TEMPERATURE(K, IH) = TP(K, JB);
-            for (int n = 1; n <= NC; ++n) {
-                const int c = m.ACTIVE_CONST_LIST(n);
-                const double v = CP(K, c, JB);
-                m.CONSTITUENT_CONC_OLD(K, IH, c) = v;
-                m.CONSTITUENT_CONC_NEW(K, IH, c) = v;
-                m.CONSTITUENT_CONC(K, IH, c) = v;
+        }
+        for (int n = 1; n <= NC; ++n) {
+            const int c = m.ACTIVE_CONST_LIST(n);
+            const double* V = &CP(1, c, JB) - 1;
+            double* OLD = column_ptr(m.CONSTITUENT_CONC_OLD, IH, c);
+            double* NEW = column_ptr(m.CONSTITUENT_CONC_NEW, IH, c);
+            double* NOW = column_ptr(m.CONSTITUENT_CONC, IH, c);
+            for (int K = b.KT; K <= h.KB_COPY; ++K) {
+                OLD[K] = V[K];
+                NEW[K] = V[K];
+                NOW[K] = V[K];
             }
         }
     }

@@ -170,8 +170,8 @@ class BranchMomentum : BranchStep, MomentumTerms {
                 DISPc[K] = AX * ((Udn[K] - Uc[K]) * AI1 / dlx_dn - (Uc[K] - Uup[K]) * AI / dlx) /
                            dlxr;
             };
-            along(KT, SCAO(I), SCAO(I + 1));
             const int kbmin = KBMIN(I);
+            if (kbmin >= KT) along(KT, SCAO(I), SCAO(I + 1));
             for (int K = KT + 1; K <= kbmin; ++K) along(K, CAc[K], CAdn[K]);
 
             const double* Bc = column_ptr(B, I);
@@ -268,8 +268,8 @@ class BranchMomentum : BranchStep, MomentumTerms {
         };
         double v = 0.0;
         double s = 0.0;
-        add(KT, SFAO(I), SFAO(I - 1), v, s);
         const int kb = KB(I);
+        if (kb >= KT) add(KT, SFAO(I), SFAO(I - 1), v, s);
         for (int K = KT + 1; K <= kb; ++K) add(K, IAc[K], IAup[K], v, s);
         m.WS_VOLUME_TERM(I) = v;
         m.WS_SEGMENT_TERM(I) = s;

@@ -172,13 +172,16 @@ class BranchVelocities : BranchStep, MomentumTerms {
             const double* SGFc = column_ptr(SGF, I);
             const double* IAc = column_ptr(IA, I);
             const std::uint8_t* WEIRc = column_ptr(WEIR, I);
-            Uc[KT] = WEIRc[KT] ? 0.0
-                               : (SFAO(I) * Uc[KT] + (JXMc[KT] / m.SURFACE_THICKNESS_OLD(I) +
-                                                      CTSc[KT] - ISc[KT] - ADVZc[KT] + DISPc[KT] -
-                                                      ADVc[KT] - HPGNc[KT] + SGFc[KT]) *
-                                                         DLT) /
-                                     SFAN(I);
             const int kbmin = KBMIN(I);
+            // The weir cells of the face's layers (down to its bottom) have no velocity.
+            const bool surface_closed = WEIRc[KT] && kbmin >= KT;
+            Uc[KT] = surface_closed
+                         ? 0.0
+                         : (SFAO(I) * Uc[KT] +
+                            (JXMc[KT] / m.SURFACE_THICKNESS_OLD(I) + CTSc[KT] - ISc[KT] -
+                             ADVZc[KT] + DISPc[KT] - ADVc[KT] - HPGNc[KT] + SGFc[KT]) *
+                                DLT) /
+                               SFAN(I);
             for (int K = KT + 1; K <= kbmin; ++K)
                 Uc[K] = WEIRc[K] ? 0.0
                                  : Uc[K] + DLT / IAc[K] *
@@ -289,16 +292,17 @@ class BranchVelocities : BranchStep, MomentumTerms {
         for (int I = start + direction; direction > 0 ? I <= last : I >= last; I += direction) {
             const double* CVSc = column_ptr(CVS, I);
             const int kb = KB(I);
-            double s = 0.0;
-            for (int K = KT; K <= kb; ++K) s += CVSc[K];
-            CSS(I) = s;
             double* Uc = column_ptr(U, I);
             const double* IAc = column_ptr(IA, I);
             const std::uint8_t* WEIRc = column_ptr(WEIR, I);
             const int kbmin = KBMIN(I);
+            double s = 0.0;
+            for (int K = KT; K <= kb; ++K) s += CVSc[K];
+            // The flow and open area (without weir cells) of the face; a face beside a column
+            // without cells (its bottom above the surface layer) has neither.
             double f = 0.0;
             double area = 0.0;  // open face area [m2]
-            if (!WEIRc[KT]) {
+            if (kbmin >= KT && !WEIRc[KT]) {
                 f += Uc[KT] * SFAN(I);
                 area += SFAN(I);
             }
@@ -307,6 +311,7 @@ class BranchVelocities : BranchStep, MomentumTerms {
                 f += Uc[K] * IAc[K];
                 area += IAc[K];
             }
+            CSS(I) = s;
             FVF(I) = f;
             if (direction > 0)
                 Q(I) = Q(I - 1) -

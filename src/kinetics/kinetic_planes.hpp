@@ -46,23 +46,29 @@ inline std::ptrdiff_t column_offset(int I, int L) { return static_cast<std::ptrd
 // Sets the cells of column offset c of the given planes above layer KT and below layer KB to 0,
 // as a clear of the whole column before the active layers are written would leave them. Only
 // the entry writes its planes, and only in its active layers: where the surface and bottom
-// layers are those of its last run (top, bottom), the cells outside are 0 already.
-inline void clear_inactive(std::initializer_list<double*> planes, std::ptrdiff_t c, int KT, int KB, int L,
+// layers are those of its last run (top, bottom), the cells outside are 0 already. Returns
+// whether the entry has run on the column before (then a plane it keeps at 0 in its active
+// layers is 0 in every cell).
+inline bool clear_inactive(std::initializer_list<double*> planes, std::ptrdiff_t c, int KT, int KB, int L,
                            int& top, int& bottom) {
-    if (top == KT && bottom == KB) return;
+    const bool ran_before = top != 0;
+    if (top == KT && bottom == KB) return ran_before;
     for (double* p : planes) {
         for (int K = 1; K < KT && K <= L; ++K) p[c + K] = 0.0;
         for (int K = KB + 1; K <= L; ++K) p[c + K] = 0.0;
     }
     top = KT;
     bottom = KB;
+    return ran_before;
 }
 
 // Sums a term over the groups 1..groups into s[top..bottom], group by group: 0 + term(1, n) +
-// term(2, n) + ..., in this order, as a sum cleared to 0 and added to; 0 without groups.
+// term(2, n) + ..., in this order, as a sum cleared to 0 and added to; 0 without groups, which
+// is there already when zero_kept (the entry has run on the column before).
 template <typename Term>
-void group_sum(double* s, std::ptrdiff_t top, std::ptrdiff_t bottom, int groups, Term term) {
+void group_sum(double* s, std::ptrdiff_t top, std::ptrdiff_t bottom, int groups, bool zero_kept, Term term) {
     if (groups < 1) {
+        if (zero_kept) return;
         for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] = 0.0;
         return;
     }

@@ -124,15 +124,19 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 rpom_d[n] = e * rpom_rate * om * rpom[n];
                 ldom_r[n] = e * ldom_to_rdom_rate * om * ldom[n];
                 lpom_r[n] = e * lpom_to_rpom_rate * om * lpom[n];
-                const double T = T2[n];
-                double cbod_sum = 0.0;  // [g m-3 s-1]
-                for (int JB = 1; JB <= NB; ++JB) {
-                    const double decay =
-                        e * m.CBOD_DECAY_RATE(JB) * std::pow(m.CBOD_TEMP_COEFF(JB), T - CBOD_REFERENCE_TEMP);
-                    cbod_term.at(JB)[n] = decay;
-                    cbod_sum += decay * bod.at(JB)[n];
+                cbod_d[n] = 0.0;  // the CBOD groups add their decay below [g m-3 s-1]
+            }
+            // CBOD decay, group by group over the column.
+            for (int JB = 1; JB <= NB; ++JB) {
+                const double rate = m.CBOD_DECAY_RATE(JB);
+                const double coeff = m.CBOD_TEMP_COEFF(JB);
+                double* const term = cbod_term.at(JB);
+                const double* const B = bod.at(JB);
+                for (std::ptrdiff_t n = c + KT; n <= c + KB; ++n) {
+                    const double decay = present[n] * rate * std::pow(coeff, T2[n] - CBOD_REFERENCE_TEMP);
+                    term[n] = decay;
+                    cbod_d[n] += decay * B[n];
                 }
-                cbod_d[n] = cbod_sum;
             }
         }
     }

@@ -147,23 +147,24 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const std::ptrdiff_t c = column_offset(I, L);
         // The summed terms hold 0 outside the active layers.
-        clear_inactive({f_algal_growth, f_algal_resp, f_epi_growth, f_epi_resp, cbod_release}, c, KT, KB, L,
-                       CLEARED_TOP(CLEARS_PHOSPHATE, I), CLEARED_BOTTOM(CLEARS_PHOSPHATE, I));
+        const bool ran_before =
+            clear_inactive({f_algal_growth, f_algal_resp, f_epi_growth, f_epi_resp, cbod_release}, c, KT, KB, L,
+                           CLEARED_TOP(CLEARS_PHOSPHATE, I), CLEARED_BOTTOM(CLEARS_PHOSPHATE, I));
         // The sums over the groups, group by group over the column.
         const std::ptrdiff_t top = c + KT, bottom = c + KB;
-        group_sum(cbod_release, top, bottom, NB, [&](int g, std::ptrdiff_t n) {
+        group_sum(cbod_release, top, bottom, NB, ran_before, [&](int g, std::ptrdiff_t n) {
             return cbod_term.at(g)[n] * bod.at(g)[n] * m.CBOD_P_RATIO(g);
         });
-        group_sum(f_algal_growth, top, bottom, NA, [&](int g, std::ptrdiff_t n) {
+        group_sum(f_algal_growth, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
             return algal_growth_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_P_FRACTION(g));
         });
-        group_sum(f_algal_resp, top, bottom, NA, [&](int g, std::ptrdiff_t n) {
+        group_sum(f_algal_resp, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
             return algal_resp_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_P_FRACTION(g));
         });
-        group_sum(f_epi_growth, top, bottom, NE, [&](int g, std::ptrdiff_t n) {
+        group_sum(f_epi_growth, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
             return epi_growth_term.at(g)[n] * (epiphyton.at(g)[n] * m.EPI_P_FRACTION(g));
         });
-        group_sum(f_epi_resp, top, bottom, NE, [&](int g, std::ptrdiff_t n) {
+        group_sum(f_epi_resp, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
             return epi_resp_term.at(g)[n] * (epiphyton.at(g)[n] * m.EPI_P_FRACTION(g));
         });
         double dissolved_above = 0.0;  // dissolved phosphate of the cell above [g m-3]
@@ -242,16 +243,97 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
     const auto algae = group_planes(m.ALGAE_CONC, L);
     const auto algal_growth_term = group_planes(m.ALGAL_GROWTH_TERM, L);
     const auto algal_resp_term = group_planes(m.ALGAL_RESP_TERM, L);
+    const auto epiphyton = group_planes(m.EPI_CONCENTRATION, L);
+    const auto epi_growth_term = group_planes(m.EPI_GROWTH_TERM, L);
+    const auto epi_resp_term = group_planes(m.EPI_RESP_TERM, L);
+    const auto cbod_term = group_planes(m.CBOD_DECAY_TERM, L);
+    const auto bod = group_planes(m.BOD_CONC, L);
+    // The terms of a cell that follow from the sums over the groups, and its rate.
+    const auto ammonium_tail = [&](std::ptrdiff_t n, double cbod, double algal_net, double epi_net) {
+        const double zoo = zoo_n * zoo_resp_term[n] * zoo_conc[n];
+        const double dom = (ldom_decay[n] + rdom_decay[n]) * om_n;
+        const double pom = (lpom_decay[n] + rpom_decay[n]) * om_n;
+        const double om = dom + pom;
+        const double sediment = sediment_decay[n] * om_n;
+        const double sod = anoxic[n] * sod_release * sod_decay[n];
+        f_epi_net[n] = epi_net;
+        f_algal_net[n] = algal_net;
+        f_zoo_resp[n] = zoo;
+        f_dom_decay[n] = dom;
+        f_pom_decay[n] = pom;
+        f_om_decay[n] = om;
+        f_sediment_decay[n] = sediment;
+        f_sod_release[n] = sod;
+        rate[n] = cbod + algal_net + epi_net + zoo + om + sediment + sod - nitrification[n];
+    };
     double preference = NH4_PREFERENCE;  // carried from cell to cell, as the member keeps it
+    // With preference formulas 1 and 2 only, the preference of a cell and group does not depend on
+    // the one before: the sums over the groups are then taken group by group over the column.
+    bool by_group = true;
+    for (int JA = 1; JA <= NA; ++JA) {
+        const int formula = m.ALGAL_NH4_PREF_FORMULA(JA);
+        if (m.ALGAL_N_HALF_SAT(JA) > 0.0 && formula != 1 && formula != 2) by_group = false;
+    }
+    for (int JE = 1; JE <= NE; ++JE) {
+        const int formula = m.EPI_NH4_PREF_FORMULA(JE);
+        if (formula != 1 && formula != 2) by_group = false;
+    }
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const std::ptrdiff_t c = column_offset(I, L);
         // The summed terms hold 0 outside the active layers.
-        clear_inactive({f_algal_growth, f_algal_resp, f_epi_growth, f_epi_resp, cbod_release}, c, KT, KB, L,
-                       CLEARED_TOP(CLEARS_AMMONIUM, I), CLEARED_BOTTOM(CLEARS_AMMONIUM, I));
+        const bool ran_before =
+            clear_inactive({f_algal_growth, f_algal_resp, f_epi_growth, f_epi_resp, cbod_release}, c, KT, KB, L,
+                           CLEARED_TOP(CLEARS_AMMONIUM, I), CLEARED_BOTTOM(CLEARS_AMMONIUM, I));
+        const std::ptrdiff_t top = c + KT, bottom = c + KB;
+        if (by_group) {
+            group_sum(cbod_release, top, bottom, NB, ran_before, [&](int g, std::ptrdiff_t n) {
+                return cbod_term.at(g)[n] * bod.at(g)[n] * m.CBOD_N_RATIO(g);
+            });
+            // A group without a nitrogen limitation takes up no nitrogen: it adds 0 to a sum
+            // that starts from +0, which leaves the sum's bits as they are.
+            group_sum(f_algal_growth, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
+                if (!(m.ALGAL_N_HALF_SAT(g) > 0.0)) return 0.0;
+                const double p = ammonium_preference(m.ALGAL_NH4_PREF_FORMULA(g), nh4_conc[n], no3_conc[n],
+                                                     m.ALGAL_NH4_PREF_HALF_SAT(g), 0.0);
+                return algal_growth_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_N_FRACTION(g)) * p;
+            });
+            group_sum(f_algal_resp, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
+                return algal_resp_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_N_FRACTION(g));
+            });
+            group_sum(f_epi_growth, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
+                const double p = ammonium_preference(m.EPI_NH4_PREF_FORMULA(g), nh4_conc[n], no3_conc[n],
+                                                     m.EPI_NH4_PREF_HALF_SAT(g), 0.0);
+                return epi_growth_term.at(g)[n] * (epiphyton.at(g)[n] * m.EPI_N_FRACTION(g)) * p;
+            });
+            group_sum(f_epi_resp, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
+                return epi_resp_term.at(g)[n] * (epiphyton.at(g)[n] * m.EPI_N_FRACTION(g));
+            });
+            // The preference kept is that of the column's bottom cell and its last group.
+            if (KB >= KT) {
+                const double nh4 = nh4_conc[bottom], no3 = no3_conc[bottom];
+                if (NE > 0) {
+                    preference = ammonium_preference(m.EPI_NH4_PREF_FORMULA(NE), nh4, no3,
+                                                     m.EPI_NH4_PREF_HALF_SAT(NE), preference);
+                } else {
+                    for (int JA = NA; JA >= 1; --JA) {
+                        if (!(m.ALGAL_N_HALF_SAT(JA) > 0.0)) continue;
+                        preference = ammonium_preference(m.ALGAL_NH4_PREF_FORMULA(JA), nh4, no3,
+                                                         m.ALGAL_NH4_PREF_HALF_SAT(JA), preference);
+                        break;
+                    }
+                }
+            }
+        }
         for (int K = KT; K <= KB; ++K) {
             const std::ptrdiff_t n = c + K;
+            if (by_group) {
+                const double epi_net = f_epi_resp[n] - f_epi_growth[n];
+                const double algal_net = f_algal_resp[n] - f_algal_growth[n];
+                ammonium_tail(n, cbod_release[n], algal_net, epi_net);
+                continue;
+            }
             const double nh4 = nh4_conc[n];
             const double no3 = no3_conc[n];
             double cbod = 0.0;
@@ -281,23 +363,7 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
             f_algal_resp[n] = algal_resp;
             f_epi_growth[n] = epi_growth;
             f_epi_resp[n] = epi_resp;
-            const double epi_net = epi_resp - epi_growth;
-            const double algal_net = algal_resp - algal_growth;
-            const double zoo = zoo_n * zoo_resp_term[n] * zoo_conc[n];
-            const double dom = (ldom_decay[n] + rdom_decay[n]) * om_n;
-            const double pom = (lpom_decay[n] + rpom_decay[n]) * om_n;
-            const double om = dom + pom;
-            const double sediment = sediment_decay[n] * om_n;
-            const double sod = anoxic[n] * sod_release * sod_decay[n];
-            f_epi_net[n] = epi_net;
-            f_algal_net[n] = algal_net;
-            f_zoo_resp[n] = zoo;
-            f_dom_decay[n] = dom;
-            f_pom_decay[n] = pom;
-            f_om_decay[n] = om;
-            f_sediment_decay[n] = sediment;
-            f_sod_release[n] = sod;
-            rate[n] = cbod + algal_net + epi_net + zoo + om + sediment + sod - nitrification[n];
+            ammonium_tail(n, cbod, algal_resp - algal_growth, epi_resp - epi_growth);
         }
     }
     NH4_PREFERENCE = preference;
@@ -333,14 +399,27 @@ void WaterQualityKinetics::nitrate_kinetics(Model& m) {
         if (formula == 1 || formula == 2) preference = 1.0 - ammonium_preference(formula, nh4, no3, half_sat, 0.0);
         return preference;
     };
+    const auto epiphyton = group_planes(m.EPI_CONCENTRATION, L);
+    const auto epi_growth_term = group_planes(m.EPI_GROWTH_TERM, L);
+    // With preference formulas 1 and 2 only, the preference of a cell and group does not depend on
+    // the one before: the sums over the groups are then taken group by group over the column.
+    bool by_group = true;
+    for (int JA = 1; JA <= NA; ++JA) {
+        const int formula = m.ALGAL_NH4_PREF_FORMULA(JA);
+        if (m.ALGAL_N_HALF_SAT(JA) > 0.0 && formula != 1 && formula != 2) by_group = false;
+    }
+    for (int JE = 1; JE <= NE; ++JE) {
+        const int formula = m.EPI_NH4_PREF_FORMULA(JE);
+        if (formula != 1 && formula != 2) by_group = false;
+    }
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const int KTI = m.SEGMENT_SURFACE_LAYER(I);
         const std::ptrdiff_t c = column_offset(I, L);
         // The summed terms hold 0 outside the active layers.
-        clear_inactive({algal_uptake, epi_uptake}, c, KT, KB, L, CLEARED_TOP(CLEARS_NITRATE, I),
-                       CLEARED_BOTTOM(CLEARS_NITRATE, I));
+        const bool ran_before = clear_inactive({algal_uptake, epi_uptake}, c, KT, KB, L,
+                                               CLEARED_TOP(CLEARS_NITRATE, I), CLEARED_BOTTOM(CLEARS_NITRATE, I));
         // Uptake by the sediment of the bottom strip that each cell's width exceeds the next.
         if (m.SEGMENT_ONE_LAYER(I)) {
             uptake[c + KT] = W[c + KTI] * v * no3_conc[c + KT] * M[c + KT] / m.SURFACE_CELL_AREA_OLD(I);
@@ -352,6 +431,38 @@ void WaterQualityKinetics::nitrate_kinetics(Model& m) {
                 uptake[n] = (W[n] - W[n + 1]) * v * no3_conc[n] * M[n] / A[n];
             }
             uptake[c + KB] = v * no3_conc[c + KB] * M[c + KB] / H[KB];
+        }
+        if (by_group) {
+            const std::ptrdiff_t top = c + KT, bottom = c + KB;
+            // A group without a nitrogen limitation takes up no nitrogen: it adds 0 to a sum that
+            // starts from +0, which leaves the sum's bits as they are.
+            group_sum(algal_uptake, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
+                if (!(m.ALGAL_N_HALF_SAT(g) > 0.0)) return 0.0;
+                const double p = 1.0 - ammonium_preference(m.ALGAL_NH4_PREF_FORMULA(g), nh4_conc[n], no3_conc[n],
+                                                           m.ALGAL_NH4_PREF_HALF_SAT(g), 0.0);
+                return algal_growth_term.at(g)[n] * algae.at(g)[n] * p * m.ALGAL_N_FRACTION(g);
+            });
+            group_sum(epi_uptake, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
+                const double p = 1.0 - ammonium_preference(m.EPI_NH4_PREF_FORMULA(g), nh4_conc[n], no3_conc[n],
+                                                           m.EPI_NH4_PREF_HALF_SAT(g), 0.0);
+                return epi_growth_term.at(g)[n] * epiphyton.at(g)[n] * p * m.EPI_N_FRACTION(g);
+            });
+            for (std::ptrdiff_t n = top; n <= bottom; ++n)
+                rate[n] = nitrification[n] - denitrification[n] - algal_uptake[n] - epi_uptake[n] - uptake[n];
+            // The preference kept is that of the column's bottom cell and its last group.
+            if (KB >= KT) {
+                const double nh4 = nh4_conc[bottom], no3 = no3_conc[bottom];
+                if (NE > 0) {
+                    nitrate_preference(m.EPI_NH4_PREF_FORMULA(NE), nh4, no3, m.EPI_NH4_PREF_HALF_SAT(NE));
+                } else {
+                    for (int JA = NA; JA >= 1; --JA) {
+                        if (!(m.ALGAL_N_HALF_SAT(JA) > 0.0)) continue;
+                        nitrate_preference(m.ALGAL_NH4_PREF_FORMULA(JA), nh4, no3, m.ALGAL_NH4_PREF_HALF_SAT(JA));
+                        break;
+                    }
+                }
+            }
+            continue;
         }
         for (int K = KT; K <= KB; ++K) {
             const std::ptrdiff_t n = c + K;

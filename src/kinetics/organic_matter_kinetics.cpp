@@ -36,27 +36,29 @@ void WaterQualityKinetics::labile_dom_kinetics(Model& m) {
     const auto algae = group_planes(m.ALGAE_CONC, L);
     const auto mortality_term = group_planes(m.ALGAL_MORTALITY_TERM, L);
     const auto excretion_term = group_planes(m.ALGAL_EXCRETION_TERM, L);
+    const auto epiphyton = group_planes(m.EPI_CONCENTRATION, L);
+    const auto epi_mortality_term = group_planes(m.EPI_MORTALITY_TERM, L);
+    const auto epi_excretion_term = group_planes(m.EPI_EXCRETION_TERM, L);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const std::ptrdiff_t c = column_offset(I, L);
         // The summed terms hold 0 outside the active layers.
-        clear_inactive({algal_mortality, epi_mortality}, c, KT, KB, L, CLEARED_TOP(CLEARS_LABILE_DOM, I),
-                       CLEARED_BOTTOM(CLEARS_LABILE_DOM, I));
-        for (int K = KT; K <= KB; ++K) {
-            const std::ptrdiff_t n = c + K;
-            double algal = 0.0;
-            for (int JA = 1; JA <= NA; ++JA) {
-                algal += ((1.0 - m.ALGAL_POM_FRACTION(JA)) * mortality_term.at(JA)[n] + excretion_term.at(JA)[n]) *
-                         algae.at(JA)[n];
-            }
-            double epi = 0.0;
-            for (int JE = 1; JE <= NE; ++JE) {
-                epi += ((1.0 - m.EPI_POM_FRACTION(JE)) * m.EPI_MORTALITY_TERM(K, I, JE) + m.EPI_EXCRETION_TERM(K, I, JE)) *
-                       m.EPI_CONCENTRATION(K, I, JE);
-            }
-            algal_mortality[n] = algal;
-            epi_mortality[n] = epi;
+        const bool ran_before = clear_inactive({algal_mortality, epi_mortality}, c, KT, KB, L,
+                                               CLEARED_TOP(CLEARS_LABILE_DOM, I), CLEARED_BOTTOM(CLEARS_LABILE_DOM, I));
+        // The sums over the groups, group by group over the column.
+        const std::ptrdiff_t top = c + KT, bottom = c + KB;
+        group_sum(algal_mortality, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
+            return ((1.0 - m.ALGAL_POM_FRACTION(g)) * mortality_term.at(g)[n] + excretion_term.at(g)[n]) *
+                   algae.at(g)[n];
+        });
+        group_sum(epi_mortality, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
+            return ((1.0 - m.EPI_POM_FRACTION(g)) * epi_mortality_term.at(g)[n] + epi_excretion_term.at(g)[n]) *
+                   epiphyton.at(g)[n];
+        });
+        for (std::ptrdiff_t n = top; n <= bottom; ++n) {
+            const double algal = algal_mortality[n];
+            const double epi = epi_mortality[n];
             rate[n] = algal + epi - decay[n] - to_rdom[n];
         }
     }

@@ -64,7 +64,8 @@ struct OxygenPlanes {
     const double* zoo_resp_term;
     const double* zoo_conc;
     double* rate;
-    GroupPlanes<double> algae, algal_growth_term, algal_resp_term;
+    GroupPlanes<double> algae, algal_growth_term, algal_resp_term, epiphyton, epi_growth_term, epi_resp_term,
+        cbod_term, bod;
     explicit OxygenPlanes(Model& m) {
         const int L = m.LAYER_COUNT;
         auto& flux = m.KINETIC_FLUX;
@@ -95,6 +96,11 @@ struct OxygenPlanes {
         algae = group_planes(m.ALGAE_CONC, L);
         algal_growth_term = group_planes(m.ALGAL_GROWTH_TERM, L);
         algal_resp_term = group_planes(m.ALGAL_RESP_TERM, L);
+        epiphyton = group_planes(m.EPI_CONCENTRATION, L);
+        epi_growth_term = group_planes(m.EPI_GROWTH_TERM, L);
+        epi_resp_term = group_planes(m.EPI_RESP_TERM, L);
+        cbod_term = group_planes(m.CBOD_DECAY_TERM, L);
+        bod = group_planes(m.BOD_CONC, L);
     }
 };
 
@@ -137,34 +143,34 @@ void WaterQualityKinetics::dissolved_oxygen_column(Model& m, const OxygenPlanes&
     const double* const zoo_conc = p.zoo_conc + c;
     double* const rate = p.rate + c;
     // The sums and the reaeration hold 0 outside the active layers.
-    clear_inactive({algal_production, epi_production, algal_respiration, epi_respiration, cbod_uptake,
-                    reaeration_flux},
-                   0, KT, KB, L, CLEARED_TOP(CLEARS_OXYGEN, I), CLEARED_BOTTOM(CLEARS_OXYGEN, I));
+    const bool ran_before =
+        clear_inactive({algal_production, epi_production, algal_respiration, epi_respiration, cbod_uptake,
+                        reaeration_flux},
+                       0, KT, KB, L, CLEARED_TOP(CLEARS_OXYGEN, I), CLEARED_BOTTOM(CLEARS_OXYGEN, I));
     const double om_o2 = m.OM_DECAY_O2_RATIO(jw);
     const double nh4_o2 = m.NH4_DECAY_O2_RATIO(jw);
     const double zoo_o2 = m.ZOO_RESP_OXYGEN_RATIO;
     rate[KT] = 0.0;
+    // The sums over the groups, group by group over the column.
+    group_sum(cbod_uptake, KT, KB, NB, ran_before, [&](int g, std::ptrdiff_t K) {
+        return m.CBOD_O2_FACTOR(g) * p.cbod_term.at(g)[c + K] * p.bod.at(g)[c + K];
+    });
+    group_sum(algal_production, KT, KB, NA, ran_before, [&](int g, std::ptrdiff_t K) {
+        return p.algal_growth_term.at(g)[c + K] * p.algae.at(g)[c + K] * m.ALGAL_GROWTH_O2_RATIO(g);
+    });
+    group_sum(algal_respiration, KT, KB, NA, ran_before, [&](int g, std::ptrdiff_t K) {
+        return p.algal_resp_term.at(g)[c + K] * p.algae.at(g)[c + K] * m.ALGAL_RESP_O2_RATIO(g);
+    });
+    group_sum(epi_production, KT, KB, NE, ran_before, [&](int g, std::ptrdiff_t K) {
+        return p.epi_growth_term.at(g)[c + K] * p.epiphyton.at(g)[c + K] * m.EPI_GROWTH_O2_RATIO(g);
+    });
+    group_sum(epi_respiration, KT, KB, NE, ran_before, [&](int g, std::ptrdiff_t K) {
+        return p.epi_resp_term.at(g)[c + K] * p.epiphyton.at(g)[c + K] * m.EPI_RESP_O2_RATIO(g);
+    });
     for (int K = KT; K <= KB; ++K) {
-        double cbod = 0.0, algal_growth = 0.0, algal_resp = 0.0, epi_growth = 0.0, epi_resp = 0.0;
-        for (int b = 1; b <= NB; ++b) {
-            cbod += m.CBOD_O2_FACTOR(b) * m.CBOD_DECAY_TERM(K, I, b) * m.BOD_CONC(K, I, b);
-        }
-        for (int j = 1; j <= NA; ++j) {
-            const std::ptrdiff_t n = c + K;
-            const double A = p.algae.at(j)[n];
-            algal_growth += p.algal_growth_term.at(j)[n] * A * m.ALGAL_GROWTH_O2_RATIO(j);
-            algal_resp += p.algal_resp_term.at(j)[n] * A * m.ALGAL_RESP_O2_RATIO(j);
-        }
-        for (int e = 1; e <= NE; ++e) {
-            const double E = m.EPI_CONCENTRATION(K, I, e);
-            epi_growth += m.EPI_GROWTH_TERM(K, I, e) * E * m.EPI_GROWTH_O2_RATIO(e);
-            epi_resp += m.EPI_RESP_TERM(K, I, e) * E * m.EPI_RESP_O2_RATIO(e);
-        }
-        cbod_uptake[K] = cbod;
-        algal_production[K] = algal_growth;
-        algal_respiration[K] = algal_resp;
-        epi_production[K] = epi_growth;
-        epi_respiration[K] = epi_resp;
+        const double cbod = cbod_uptake[K];
+        const double algal_growth = algal_production[K], algal_resp = algal_respiration[K];
+        const double epi_growth = epi_production[K], epi_resp = epi_respiration[K];
         reaeration_flux[K] = 0.0;
 
         const double pom = om_o2 * (lpom[K] + rpom[K]);

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -13,16 +14,52 @@ namespace kx {
 
 namespace {
 
-// True when the n values from x on are all finite. The check runs over every active cell of every
-// step, so it works on the bits, in integer operations that the compiler vectorises: a value is
-// not finite when its exponent bits are all ones, and adding one unit of the lowest exponent bit
-// to them then carries into the top bit.
+constexpr std::uint64_t EXPONENT = 0x7ff0000000000000ULL;
+constexpr std::uint64_t LOWEST_EXPONENT_BIT = 0x0010000000000000ULL;
+
+// The finiteness test on the bits, in integer operations that the compiler vectorises: the words
+// of the values are ORed into one, whose top bit is set once a value is not finite. A value is not
+// finite when its exponent bits are all ones, and adding one unit of the lowest exponent bit to
+// them then carries into the top bit.
+inline std::uint64_t finite_word(double x) {
+    return (std::bit_cast<std::uint64_t>(x) & EXPONENT) + LOWEST_EXPONENT_BIT;
+}
+inline bool no_carry(std::uint64_t carried) { return (carried >> 63) == 0; }
+
+// True when the n values from x on are all finite.
 inline bool all_finite(const double* x, int n) {
-    constexpr std::uint64_t EXPONENT = 0x7ff0000000000000ULL;
-    constexpr std::uint64_t LOWEST_EXPONENT_BIT = 0x0010000000000000ULL;
     std::uint64_t carried = 0;
-    for (int k = 0; k < n; ++k) carried |= (std::bit_cast<std::uint64_t>(x[k]) & EXPONENT) + LOWEST_EXPONENT_BIT;
-    return (carried >> 63) == 0;
+    for (int k = 0; k < n; ++k) carried |= finite_word(x[k]);
+    return no_carry(carried);
+}
+
+// True when every value that the check covers in branch jb (surface layer KT) is finite: one pass
+// over the branch with the column pointers stepped along it, no column told apart.
+bool branch_finite(const Model& m, int jb, int KT) {
+    const int US = m.BRANCH_UP_SEGMENT(jb);
+    const int DS = m.BRANCH_DOWN_SEGMENT(jb);
+    if (DS < US) return true;
+    std::uint64_t carried = 0;
+    for (int I = US; I <= DS; ++I) carried |= finite_word(m.ELWS(I));
+    const std::ptrdiff_t nu = m.HORIZONTAL_VELOCITY.extent(1);
+    const std::ptrdiff_t nw = m.VERTICAL_VELOCITY.extent(1);
+    const std::ptrdiff_t nt = m.TEMPERATURE.extent(1);
+    const double* u = column_ptr(m.HORIZONTAL_VELOCITY, US);
+    const double* w = column_ptr(m.VERTICAL_VELOCITY, US);
+    const double* t = column_ptr(m.TEMPERATURE, US);
+    for (int I = US; I <= DS; ++I, u += nu, w += nw, t += nt) {
+        const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+        for (int K = KT; K <= KB; ++K) carried |= finite_word(u[K]) | finite_word(w[K]) | finite_word(t[K]);
+    }
+    const std::ptrdiff_t nc = m.CONSTITUENT_CONC_NEW.extent(1);
+    for (int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
+        const double* c = column_ptr(m.CONSTITUENT_CONC_NEW, US, m.ACTIVE_CONST_LIST(j));
+        for (int I = US; I <= DS; ++I, c += nc) {
+            const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+            for (int K = KT; K <= KB; ++K) carried |= finite_word(c[K]);
+        }
+    }
+    return no_carry(carried);
 }
 
 // The first layer from KT of column I of `a` whose value is not finite, 0 when there is none.
@@ -67,6 +104,8 @@ void check_state(Model& m, UnitTable& units) {
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         const int KT = m.KT(jw);
         for (int jb = m.WB_FIRST_BRANCH(jw); jb <= m.WB_LAST_BRANCH(jw); ++jb) {
+            if (branch_finite(m, jb, KT)) continue;
+            // A value is not finite: column by column, the first one ends the run.
             for (int I = m.BRANCH_UP_SEGMENT(jb); I <= m.BRANCH_DOWN_SEGMENT(jb); ++I) {
                 const int KB = m.SEGMENT_BOTTOM_LAYER(I);
                 bool ok = std::isfinite(m.ELWS(I));

@@ -2,6 +2,7 @@
 #include "timeloop/time_advance.hpp"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "common/number_format.hpp"
 #include "report/calendar.hpp"
@@ -67,14 +68,19 @@ void commit_branch(Model& m, int jw, int jb) {
     // that the kinetics and outputs read are the new ones held at zero or above (a NaN is held
     // as 0 too; zooplankton at its minimum), and the external sources start again from zero.
     const int n_active = m.ACTIVE_CONSTITUENT_COUNT;
+    const std::ptrdiff_t n_new = m.CONSTITUENT_CONC_NEW.extent(1);
+    const std::ptrdiff_t n_old = m.CONSTITUENT_CONC_OLD.extent(1);
+    const std::ptrdiff_t n_conc = m.CONSTITUENT_CONC.extent(1);
+    const std::ptrdiff_t n_ext = m.CONSTITUENT_EXT_SOURCE.extent(1);
     for (int j = 1; j <= n_active; ++j) {
         const int JC = m.ACTIVE_CONST_LIST(j);
-        for (int I = US - 1; I <= DS + 1; ++I) {
+        // The columns of one constituent follow each other, a column length apart.
+        const double* cn = column_ptr(m.CONSTITUENT_CONC_NEW, US - 1, JC);
+        double* co = column_ptr(m.CONSTITUENT_CONC_OLD, US - 1, JC);
+        double* cc = column_ptr(m.CONSTITUENT_CONC, US - 1, JC);
+        double* ce = column_ptr(m.CONSTITUENT_EXT_SOURCE, US - 1, JC);
+        for (int I = US - 1; I <= DS + 1; ++I, cn += n_new, co += n_old, cc += n_conc, ce += n_ext) {
             const int KB = m.SEGMENT_BOTTOM_LAYER(I);
-            const double* cn = column_ptr(m.CONSTITUENT_CONC_NEW, I, JC);
-            double* co = column_ptr(m.CONSTITUENT_CONC_OLD, I, JC);
-            double* cc = column_ptr(m.CONSTITUENT_CONC, I, JC);
-            double* ce = column_ptr(m.CONSTITUENT_EXT_SOURCE, I, JC);
             // Four distinct arrays: the layers are independent of each other.
 #pragma GCC ivdep
             for (int K = KT; K <= KB; ++K) {

@@ -43,6 +43,24 @@ TEST(Array, BoundsAreCheckedInTestBuilds) {
 }
 #endif
 
+// The whole clear sets every element to zero; the clear down to a layer per column sets layers
+// 1..last(j) of column j (held within the column) and leaves the layers below as they were.
+TEST(Array, ClearsSetTheirCellsToZeroAndLeaveTheOthers) {
+    Array<double, 2> a(4, 5);
+    a.fill(7.0);
+    zero_whole(a);
+    for (double v : a) EXPECT_EQ(v, 0.0);
+
+    a.fill(7.0);
+    Array<int, 1> last(5);
+    const int bottoms[] = {-1, 0, 2, 4, 9};  // below the first layer, ..., past the last
+    for (int j = 1; j <= 5; ++j) last(j) = bottoms[j - 1];
+    zero_columns_down_to(a, last);
+    for (int j = 1; j <= 5; ++j)
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(a(i, j), i <= last(j) ? 0.0 : 7.0) << i << ", " << j;
+}
+
 TEST(View, SlabAliasesOnePlaneOfItsArray) {
     Array<double, 3> c(2, 3, 4);
     View<double, 2> plane = c.slab(3);

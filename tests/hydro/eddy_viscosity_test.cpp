@@ -238,9 +238,12 @@ TEST(EddyViscosity, diffusivity_averaging_extension_cap_and_convection) {
     EXPECT_DOUBLE_EQ(DZ(6, 6), avg(6, 5));
     // The downstream boundary column copies the last face before the averaging.
     EXPECT_DOUBLE_EQ(DZ(4, 7), raw(4, 6));
-    // The capped copy for the transport.
+    // The capped copy for the transport, the downstream boundary column's included.
     EXPECT_EQ(m.VERT_DIFFUSIVITY_CAPPED(4, 5), 1.0e-4);            // avg(4, 5) = 1.45e-4
     EXPECT_DOUBLE_EQ(m.VERT_DIFFUSIVITY_CAPPED(4, 1), avg(4, 1));  // 6.5e-5 stays
+    EXPECT_EQ(m.VERT_DIFFUSIVITY_CAPPED(4, 7), 1.0e-4);            // raw(4, 6) = 1.6e-4
+    // The floor and the copy stop above each column's bottom interface.
+    for (int i : {1, 3, 6}) EXPECT_EQ(DZ(kb[i], i), raw(kb[i], i)) << "column " << i;
 }
 
 }  // namespace

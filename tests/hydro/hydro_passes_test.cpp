@@ -138,6 +138,28 @@ TEST(ClosedChannel, volume_is_conserved_and_the_tilt_decays) {
     EXPECT_LT(range(), 0.2 * tilt0);  // friction and the implicit surface damp the seiche
 }
 
+// A face beside a column without cells has its bottom above the surface layer: whatever its
+// surface velocity, the continuity correction finds no flow and no open area through it, and the
+// momentum pass takes no advection or dispersion there.
+TEST(ClosedChannel, a_face_with_its_bottom_above_the_surface_layer_carries_no_face_flow) {
+    auto p = tilted_closed_channel();
+    Model& m = *p;
+    UnitTable units;
+    WaterBodyCoupling coupling;
+    coupling.allocate(m);
+    const int KT = m.KT(1);
+    m.INTERFACE_BOTTOM_LAYER(5) = KT - 1;
+    m.HORIZONTAL_VELOCITY(KT, 5) = 0.3;
+    // Nor are advection and dispersion along the branch taken at it.
+    m.MOMENTUM_ADVECTION_X(KT, 5) = 7.0;
+    m.MOMENTUM_DISPERSION_X(KT, 5) = 9.0;
+    hydro_step(m, units, coupling);
+    EXPECT_EQ(m.FACE_VELOCITY_FLOW(5), 0.0);
+    EXPECT_EQ(m.MOMENTUM_ADVECTION_X(KT, 5), 7.0);
+    EXPECT_EQ(m.MOMENTUM_DISPERSION_X(KT, 5), 9.0);
+    EXPECT_NE(m.FACE_VELOCITY_FLOW(4), 0.0);
+}
+
 // A closed channel with an external head at one end, above the level lake of uniform
 // temperature: irregular widths and lengths, the last column deeper than the one before it.
 std::unique_ptr<Model> head_channel(bool upstream, double head, double lake = 104.3, double slope = 0.0,

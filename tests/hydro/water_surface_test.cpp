@@ -91,6 +91,17 @@ TEST(UniformChannel, inflow_into_water_at_rest_fills_the_channel_by_continuity) 
         }
     }
     EXPECT_EQ(face_flow(m, 6, 6), 0.0);
+    // Each raised surface cell is as thick as its layer less the deviation; the spacing to the
+    // layer below is half the two thicknesses and its area the width times the thickness.
+    const int KT = m.KT(1);
+    const double H = m.LAYER_THICKNESS(KT, 1);
+    const double H_BELOW = m.LAYER_THICKNESS(KT + 1, 1);
+    for (int i = 2; i <= 6; ++i) {
+        const double th = H - m.Z(i);
+        EXPECT_DOUBLE_EQ(m.SURFACE_THICKNESS_NEW(i), th) << "segment " << i;
+        EXPECT_DOUBLE_EQ(m.SURFACE_LOWER_SPACING(i), 0.5 * (th + H_BELOW)) << "segment " << i;
+        EXPECT_NEAR(m.SURFACE_CELL_AREA_NEW(i), 10.0 * th, 1e-12 * 10.0 * th) << "segment " << i;
+    }
     EXPECT_NEAR(stored, QIN * m.DLT, 1e-9);
     EXPECT_NEAR(m.BRANCH_STEP_VOLUME(1), QIN * m.DLT, 1e-9);
 }

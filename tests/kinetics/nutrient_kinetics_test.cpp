@@ -294,6 +294,20 @@ TEST(NitrogenPreference, OtherFormulaNumbersReuseTheLastPreference) {
     expect_close(c.kinetics.NO3_PREFERENCE, 0.25);
 }
 
+// The preferences kept after the nitrogen terms are those of the last cell and its last group:
+// the bottom cell of the last segment and the epiphyton group.
+TEST(NitrogenPreference, TheLastCellsPreferenceIsKept) {
+    KineticColumn c(GENERICS);
+    Model& m = c.m();
+    set_worked_rates(c);
+    m.NH4_CONC(KineticColumn::KB, 3) = 0.1;
+    c.kinetics.ammonium_kinetics(m);
+    c.kinetics.nitrate_kinetics(m);
+    expect_close(c.kinetics.NH4_PREFERENCE, ammonium_preference(2, 0.1, 0.1, 0.2, 0.0));
+    EXPECT_NE(c.kinetics.NH4_PREFERENCE, ammonium_preference(2, 0.3, 0.1, 0.2, 0.0));
+    expect_close(c.kinetics.NO3_PREFERENCE, 1.0 - ammonium_preference(2, 0.1, 0.1, 0.2, 0.0));
+}
+
 TEST(SilicaKinetics, DissolvedAndParticulateWorkedCell) {
     KineticColumn c(GENERICS);
     Model& m = c.m();

@@ -158,6 +158,22 @@ TEST_F(OxygenCarbonColumn, carbon_rate_of_every_layer_and_co2_exchange_at_the_su
     EXPECT_EQ(m->CURRENT_SEGMENT, 3);
 }
 
+// The carbon sums of the cells outside the active layers hold 0, whatever they held before.
+TEST_F(OxygenCarbonColumn, carbon_sums_outside_the_active_layers_are_cleared) {
+    for (int K : {1, 4}) {
+        m->KINETIC_FLUX(K, 2, 71) = 99.0;
+        m->KINETIC_FLUX(K, 2, 72) = 99.0;
+        kin.CBOD_C_RELEASE(K, 2) = 99.0;
+    }
+    kin.inorganic_carbon_kinetics(*m);
+    for (int K : {1, 4}) {
+        SCOPED_TRACE(K);
+        EXPECT_EQ(flux(K, 71), 0.0);
+        EXPECT_EQ(flux(K, 72), 0.0);
+        EXPECT_EQ(kin.CBOD_C_RELEASE(K, 2), 0.0);
+    }
+}
+
 TEST_F(OxygenCarbonColumn, carbon_fills_a_missing_transfer_velocity_and_skips_ice) {
     kin.inorganic_carbon_kinetics(*m);
     EXPECT_NEAR(m->SEGMENT_REAERATION_RATE(2), 5e-5, 1e-17);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "scalar_step/surface_heat_column.hpp"
 #include "state/constants.hpp"
@@ -105,6 +106,37 @@ TEST(ShortWavePenetration, layers_absorb_by_the_exponential_law_with_the_sedimen
             const double R = S * B(K) / B(2) * std::exp(-g * (K - 3));
             const double O = R * std::exp(-g);
             expect_close(m.HEAT_SOURCE(K, 2), (R - O) + (1.0 - B(K + 1) / B(K)) * O * frac);
+        }
+    }
+}
+
+// Without short-wave radiation the layers below the surface gain only the sediment conduction;
+// an extinction that is not a number still reaches the heat source of its cell and of those
+// below, dark or not, so that the state check sees it.
+TEST(ShortWavePenetration, a_dark_column_gets_no_radiation_and_a_bad_extinction_still_shows) {
+    for (const bool bad : {false, true}) {
+        SCOPED_TRACE(bad ? "extinction not a number" : "finite extinction");
+        HeatColumn c;
+        Model& m = c.m();
+        m.SRON(1) = 0.0;
+        m.SED_SOLAR_FRAC(1) = 0.5;
+        m.SED_HEAT_EXCH_COEF(1) = 7.0;
+        if (bad) {
+            m.CONSTITUENTS_ON = true;
+            m.EXTINCTION_FROM_FILE(1) = 1;
+            m.ORGANIC_EXTINCTION(1) = 0.1;
+            m.LPOM_CONC(4, 2) = std::numeric_limits<double>::quiet_NaN();
+        }
+        c.surface_step();
+        const double c_sed = m.SED_HEAT_EXCH_COEF(1) / RHO_C;
+        for (int K = 3; K <= 5; ++K) {
+            auto B = [](int layer) { return HeatColumn::WIDTH[layer - 1]; };  // width of a layer
+            const double width = K < 5 ? B(K) - B(K + 1) : B(K);
+            const double sediment = (10.0 - 12.0) * c_sed * width * HeatColumn::DLX;
+            if (bad && K >= 4)  // from the bad cell down
+                EXPECT_TRUE(std::isnan(m.HEAT_SOURCE(K, 2))) << K;
+            else
+                EXPECT_EQ(m.HEAT_SOURCE(K, 2), sediment) << K;
         }
     }
 }

@@ -355,6 +355,48 @@ class StepControlThreeBranches : public StepControl {
     StepControlThreeBranches() : StepControl(3) {}
 };
 
+// A value that is not finite ends the run wherever it lies among the checked cells (the first and
+// the last segment of every branch, the surface and the bottom layer, each quantity, a
+// constituent listed after another), naming its segment and layer; one outside them (below a
+// column's bottom, in a constituent not computed) does not.
+TEST_F(StepControlThreeBranches, a_value_not_finite_is_found_in_any_checked_cell_and_only_there) {
+    const int DO = m.DO_INDEX, PO4 = m.PO4_INDEX, NH4 = m.NH4_INDEX;
+    m.ACTIVE_CONSTITUENT_COUNT = 2;
+    m.ACTIVE_CONST_LIST(1) = DO;
+    m.ACTIVE_CONST_LIST(2) = PO4;
+    const int KT = m.KT(1);
+    const double bad_values[] = {std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity()};
+    enum Quantity { Surface, U, W, T, SecondConstituent };
+    for (const Quantity q : {Surface, U, W, T, SecondConstituent})
+        for (int jb = 1; jb <= 3; ++jb)
+            for (const bool last : {false, true}) {
+                const int I = last ? m.BRANCH_DOWN_SEGMENT(jb) : m.BRANCH_UP_SEGMENT(jb);
+                const int K = q == Surface ? KT : last ? m.SEGMENT_BOTTOM_LAYER(I) : KT;
+                double* cell = q == Surface ? &m.ELWS(I)
+                               : q == U     ? &m.HORIZONTAL_VELOCITY(K, I)
+                               : q == W     ? &m.VERTICAL_VELOCITY(K, I)
+                               : q == T     ? &m.TEMPERATURE(K, I)
+                                            : &m.CONSTITUENT_CONC_NEW(K, I, PO4);
+                for (const double bad : bad_values) {
+                    const double kept = *cell;
+                    *cell = bad;
+                    EXPECT_THROW(check_state(m, units), ModelFatalEnd)
+                        << "quantity " << q << ", segment " << I << ", layer " << K;
+                    *cell = kept;
+                    units.flush(ERROR_FILE_UNIT);
+                    const std::string err = dir.read("kx.err");
+                    const std::string where = "Segment " + std::to_string(I) + ", layer " + std::to_string(K);
+                    EXPECT_NE(err.find(where), std::string::npos) << err;
+                }
+            }
+    const int DS = m.BRANCH_DOWN_SEGMENT(3);
+    m.TEMPERATURE(m.SEGMENT_BOTTOM_LAYER(DS) + 1, DS) = std::numeric_limits<double>::quiet_NaN();
+    m.CONSTITUENT_CONC_NEW(KT, DS, NH4) = std::numeric_limits<double>::quiet_NaN();
+    check_state(m, units);
+}
+
 TEST_F(StepControlThreeBranches, limiting_cell_is_counted_once_per_branch) {
     m.LIMITING_DLT_OUTPUT(1) = 1;
     EXPECT_EQ(time_step_control(m, units), StepVerdict::Accepted);
