@@ -415,6 +415,25 @@ struct ExplicitColumn {
     }
 };
 
+// The fields bound to the solver, in column I: the old and new values, the sources and rates, and
+// the fluxes through the downstream faces (I), the upstream faces (I-1) and the lower faces.
+struct BoundColumn {
+    const double *old_field, *S, *R, *FH, *FHu, *FV;
+    double* new_field;
+
+    BoundColumn(const TransportSolver& t, const Model& m, int I)
+        : old_field(col(t.TRANSPORT_OLD_FIELD, I)), S(col(t.TRANSPORT_SOURCE_TERM, I)),
+          R(col(t.TRANSPORT_RATE_TERM, I)), FH(col(m.HORIZ_TRANSPORT_FLUX, I)),
+          FHu(col(m.HORIZ_TRANSPORT_FLUX, I - 1)), FV(col(t.VERT_TRANSPORT_FLUX, I)),
+          new_field(col(t.TRANSPORT_NEW_FIELD, I)) {}
+    double surface(const ExplicitColumn& E, int KT, double& carried) const {
+        return E.surface(KT, FH, FHu, FV, S, old_field, carried);
+    }
+    double interior(const ExplicitColumn& E, int K, double& carried) const {
+        return E.interior(K, FH, FHu, FV, S, old_field, carried);
+    }
+};
+
 }  // namespace
 
 // Constituent pass: the face terms of the temperature pass applied to the bound field.
@@ -579,23 +598,18 @@ void TransportSolver::explicit_transport_update(Model& m) {
         const int I = m.CURRENT_SEGMENT;
         const int kb = m.SEGMENT_BOTTOM_LAYER(I);
         const ExplicitColumn E(m, I, explicit_share);
-        const double* old_field = col(TRANSPORT_OLD_FIELD, I);
-        double* new_field = col(TRANSPORT_NEW_FIELD, I);
-        const double* S = col(TRANSPORT_SOURCE_TERM, I);
-        const double* R = col(TRANSPORT_RATE_TERM, I);
-        const double* FH = col(m.HORIZ_TRANSPORT_FLUX, I);
-        const double* FHu = col(m.HORIZ_TRANSPORT_FLUX, I - 1);  // the upstream faces
-        const double* FV = col(VERT_TRANSPORT_FLUX, I);
+        const BoundColumn c(*this, m, I);
+        double* new_field = c.new_field;
+        const double* R = c.R;
         // The rate term, where there is one, is added after the division, as its own term.
         double carried;
-        const double surface = E.surface(KT, FH, FHu, FV, S, old_field, carried);
+        const double surface = c.surface(E, KT, carried);
         if (with_rate) {
             new_field[KT] = surface + DLT * R[KT];
-            for (int K = KT + 1; K <= kb; ++K)
-                new_field[K] = E.interior(K, FH, FHu, FV, S, old_field, carried) + DLT * R[K];
+            for (int K = KT + 1; K <= kb; ++K) new_field[K] = c.interior(E, K, carried) + DLT * R[K];
         } else {
             new_field[KT] = surface;
-            for (int K = KT + 1; K <= kb; ++K) new_field[K] = E.interior(K, FH, FHu, FV, S, old_field, carried);
+            for (int K = KT + 1; K <= kb; ++K) new_field[K] = c.interior(E, K, carried);
         }
     }
 }
@@ -614,19 +628,15 @@ void TransportSolver::explicit_update_and_solve(Model& m) {
         const int I = m.CURRENT_SEGMENT;
         const int kb = m.SEGMENT_BOTTOM_LAYER(I);
         const ExplicitColumn E(m, I, explicit_share);
-        const double* old_field = col(TRANSPORT_OLD_FIELD, I);
-        double* x = col(TRANSPORT_NEW_FIELD, I);
-        const double* S = col(TRANSPORT_SOURCE_TERM, I);
-        const double* R = col(TRANSPORT_RATE_TERM, I);
-        const double* FH = col(m.HORIZ_TRANSPORT_FLUX, I);
-        const double* FHu = col(m.HORIZ_TRANSPORT_FLUX, I - 1);
-        const double* FV = col(VERT_TRANSPORT_FLUX, I);
+        const BoundColumn c(*this, m, I);
+        double* x = c.new_field;
+        const double* R = c.R;
         double carried;
-        const double surface = E.surface(KT, FH, FHu, FV, S, old_field, carried);
+        const double surface = c.surface(E, KT, carried);
         if (m.SEGMENT_ONE_LAYER(I)) {
             x[KT] = with_rate ? surface + DLT * R[KT] : surface;
             for (int K = KT + 1; K <= kb; ++K) {
-                const double e = E.interior(K, FH, FHu, FV, S, old_field, carried);
+                const double e = c.interior(E, K, carried);
                 x[K] = with_rate ? e + DLT * R[K] : e;
             }
             continue;
@@ -643,7 +653,7 @@ void TransportSolver::explicit_update_and_solve(Model& m) {
         for (int K = KT + 1; K <= kb; ++K) {
             r[K] = lower[K] / p[K - 1];
             p[K] = diagonal[K] - r[K] * upper[K - 1];
-            const double e = E.interior(K, FH, FHu, FV, S, old_field, carried);
+            const double e = c.interior(E, K, carried);
             sweep[K] = (with_rate ? e + DLT * R[K] : e) - r[K] * sweep[K - 1];
         }
         x[kb] = sweep[kb] / p[kb];
