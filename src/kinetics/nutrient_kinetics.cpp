@@ -26,6 +26,51 @@ double oxic_settling(const Model& m, const View<double, 2>& c, double w, int K, 
            m.LAYER_THICKNESS(K, JW);
 }
 
+// The terms of a phosphate or ammonium cell that follow from its sums over the groups: the net
+// uptake by algae and epiphyton, zooplankton respiration, organic-matter and sediment decay and
+// the release from the sediment, stored in the nutrient's flux planes. Returns their sum in this
+// order, to which the caller adds its own last term.
+struct NutrientCellTail {
+    double fraction;      // the nutrient's fraction of organic matter
+    double zoo_fraction;  // the nutrient's fraction of zooplankton
+    double sod_release;   // the nutrient's release per sediment oxygen demand
+    const double* lpom_decay;
+    const double* rpom_decay;
+    const double* ldom_decay;
+    const double* rdom_decay;
+    const double* sediment_decay;
+    const double* sod_decay;
+    const double* zoo_resp_term;
+    const double* zoo_conc;
+    const double* anoxic;
+    double* f_epi_net;
+    double* f_algal_net;
+    double* f_zoo_resp;
+    double* f_pom_decay;
+    double* f_dom_decay;
+    double* f_om_decay;
+    double* f_sediment_decay;
+    double* f_sod_release;
+
+    double operator()(std::ptrdiff_t n, double cbod, double algal_net, double epi_net) const {
+        const double zoo = zoo_fraction * zoo_resp_term[n] * zoo_conc[n];
+        const double pom = (lpom_decay[n] + rpom_decay[n]) * fraction;
+        const double dom = (ldom_decay[n] + rdom_decay[n]) * fraction;
+        const double om = pom + dom;
+        const double sediment = sediment_decay[n] * fraction;
+        const double sod = anoxic[n] * sod_release * sod_decay[n];
+        f_epi_net[n] = epi_net;
+        f_algal_net[n] = algal_net;
+        f_zoo_resp[n] = zoo;
+        f_pom_decay[n] = pom;
+        f_dom_decay[n] = dom;
+        f_om_decay[n] = om;
+        f_sediment_decay[n] = sediment;
+        f_sod_release[n] = sod;
+        return cbod + algal_net + epi_net + zoo + om + sediment + sod;
+    }
+};
+
 }  // namespace
 
 double ammonium_preference(int formula, double nh4, double no3, double half_sat, double previous) {
@@ -142,6 +187,10 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
     const auto epi_resp_term = group_planes(m.EPI_RESP_TERM, L);
     const auto cbod_term = group_planes(m.CBOD_DECAY_TERM, L);
     const auto bod = group_planes(m.BOD_CONC, L);
+    const NutrientCellTail phosphate_tail{
+        om_p, zoo_p, sod_release, lpom_decay, rpom_decay, ldom_decay, rdom_decay, sediment_decay, sod_decay,
+        zoo_resp_term, zoo_conc, anoxic, f_epi_net, f_algal_net, f_zoo_resp, f_pom_decay, f_dom_decay, f_om_decay,
+        f_sediment_decay, f_sod_release};
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
@@ -170,25 +219,9 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
         double dissolved_above = 0.0;  // dissolved phosphate of the cell above [g m-3]
         for (int K = KT; K <= KB; ++K) {
             const std::ptrdiff_t n = c + K;
-            const double cbod = cbod_release[n];
-            const double algal_growth = f_algal_growth[n], algal_resp = f_algal_resp[n];
-            const double epi_growth = f_epi_growth[n], epi_resp = f_epi_resp[n];
-            const double epi_net = epi_resp - epi_growth;
-            const double algal_net = algal_resp - algal_growth;
-            const double zoo = zoo_p * zoo_resp_term[n] * zoo_conc[n];
-            const double pom = (lpom_decay[n] + rpom_decay[n]) * om_p;
-            const double dom = (ldom_decay[n] + rdom_decay[n]) * om_p;
-            const double om = pom + dom;
-            const double sediment = sediment_decay[n] * om_p;
-            const double sod = anoxic[n] * sod_release * sod_decay[n];
-            f_epi_net[n] = epi_net;
-            f_algal_net[n] = algal_net;
-            f_zoo_resp[n] = zoo;
-            f_pom_decay[n] = pom;
-            f_dom_decay[n] = dom;
-            f_om_decay[n] = om;
-            f_sediment_decay[n] = sediment;
-            f_sod_release[n] = sod;
+            const double epi_net = f_epi_resp[n] - f_epi_growth[n];
+            const double algal_net = f_algal_resp[n] - f_algal_growth[n];
+            const double terms = phosphate_tail(n, cbod_release[n], algal_net, epi_net);
             // The dissolved share of the phosphate: the rest is sorbed onto iron (in oxic water)
             // and solids, and settles with the particles; nothing settles into the surface cell.
             const double dissolved = po4[n] / (Kd * (fe[n] * oxic[n] + tss[n]) + 1.0);
@@ -197,7 +230,7 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
             dissolved_above = dissolved;
             const double net_settling = Kd * settling;
             f_net_settling[n] = net_settling;
-            rate[n] = cbod + algal_net + epi_net + zoo + om + sediment + sod + net_settling;
+            rate[n] = terms + net_settling;
         }
     }
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
@@ -249,22 +282,12 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
     const auto cbod_term = group_planes(m.CBOD_DECAY_TERM, L);
     const auto bod = group_planes(m.BOD_CONC, L);
     // The terms of a cell that follow from the sums over the groups, and its rate.
+    const NutrientCellTail tail{
+        om_n, zoo_n, sod_release, lpom_decay, rpom_decay, ldom_decay, rdom_decay, sediment_decay, sod_decay,
+        zoo_resp_term, zoo_conc, anoxic, f_epi_net, f_algal_net, f_zoo_resp, f_pom_decay, f_dom_decay, f_om_decay,
+        f_sediment_decay, f_sod_release};
     const auto ammonium_tail = [&](std::ptrdiff_t n, double cbod, double algal_net, double epi_net) {
-        const double zoo = zoo_n * zoo_resp_term[n] * zoo_conc[n];
-        const double dom = (ldom_decay[n] + rdom_decay[n]) * om_n;
-        const double pom = (lpom_decay[n] + rpom_decay[n]) * om_n;
-        const double om = dom + pom;
-        const double sediment = sediment_decay[n] * om_n;
-        const double sod = anoxic[n] * sod_release * sod_decay[n];
-        f_epi_net[n] = epi_net;
-        f_algal_net[n] = algal_net;
-        f_zoo_resp[n] = zoo;
-        f_dom_decay[n] = dom;
-        f_pom_decay[n] = pom;
-        f_om_decay[n] = om;
-        f_sediment_decay[n] = sediment;
-        f_sod_release[n] = sod;
-        rate[n] = cbod + algal_net + epi_net + zoo + om + sediment + sod - nitrification[n];
+        rate[n] = tail(n, cbod, algal_net, epi_net) - nitrification[n];
     };
     double preference = NH4_PREFERENCE;  // carried from cell to cell, as the member keeps it
     // With preference formulas 1 and 2 only, the preference of a cell and group does not depend on
