@@ -71,6 +71,35 @@ struct NutrientCellTail {
     }
 };
 
+// The cell tail of a nutrient with the given fractions, writing the flux planes flux (the net
+// uptake by epiphyton and by algae, zooplankton respiration, particulate, dissolved and all
+// organic-matter decay, sediment decay, sediment release, in this order).
+[[gnu::always_inline]] inline NutrientCellTail nutrient_cell_tail(Model& m, double fraction, double zoo_fraction,
+                                                                double sod_release, const int (&flux)[8]) {
+    const int L = m.LAYER_COUNT;
+    const Array<View<double, 2>, 1>& F = m.KINETIC_FLUX_VIEW;
+    return {fraction,
+            zoo_fraction,
+            sod_release,
+            plane(F(LPOM_DECAY), L),
+            plane(F(RPOM_DECAY), L),
+            plane(F(LDOM_DECAY), L),
+            plane(F(RDOM_DECAY), L),
+            plane(F(SEDIMENT_DECAY), L),
+            plane(F(SOD_DECAY), L),
+            plane(m.ZOO_RESP_TERM, L),
+            plane(m.ZOOPLANKTON_CONC, L),
+            plane(m.ANOXIC_SWITCH, L),
+            plane(F(flux[0]), L),
+            plane(F(flux[1]), L),
+            plane(F(flux[2]), L),
+            plane(F(flux[3]), L),
+            plane(F(flux[4]), L),
+            plane(F(flux[5]), L),
+            plane(F(flux[6]), L),
+            plane(F(flux[7]), L)};
+}
+
 }  // namespace
 
 double ammonium_preference(int formula, double nh4, double no3, double half_sat, double previous) {
@@ -153,25 +182,8 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
     double* const f_algal_resp = plane(F(PO4_ALGAL_RESPIRATION), L);
     double* const f_epi_growth = plane(F(PO4_EPI_GROWTH), L);
     double* const f_epi_resp = plane(F(PO4_EPI_RESPIRATION), L);
-    double* const f_epi_net = plane(F(PO4_EPI_NET), L);
-    double* const f_algal_net = plane(F(PO4_ALGAL_NET), L);
-    double* const f_zoo_resp = plane(F(PO4_ZOO_RESPIRATION), L);
-    double* const f_pom_decay = plane(F(PO4_POM_DECAY), L);
-    double* const f_dom_decay = plane(F(PO4_DOM_DECAY), L);
-    double* const f_om_decay = plane(F(PO4_OM_DECAY), L);
-    double* const f_sediment_decay = plane(F(PO4_SEDIMENT_DECAY), L);
-    double* const f_sod_release = plane(F(PO4_SOD_RELEASE_FLUX), L);
     double* const f_net_settling = plane(F(PO4_NET_SETTLING), L);
-    const double* const lpom_decay = plane(F(LPOM_DECAY), L);
-    const double* const rpom_decay = plane(F(RPOM_DECAY), L);
-    const double* const ldom_decay = plane(F(LDOM_DECAY), L);
-    const double* const rdom_decay = plane(F(RDOM_DECAY), L);
-    const double* const sediment_decay = plane(F(SEDIMENT_DECAY), L);
-    const double* const sod_decay = plane(F(SOD_DECAY), L);
     double* const cbod_release = plane(CBOD_P_RELEASE, L);
-    const double* const zoo_resp_term = plane(m.ZOO_RESP_TERM, L);
-    const double* const zoo_conc = plane(m.ZOOPLANKTON_CONC, L);
-    const double* const anoxic = plane(m.ANOXIC_SWITCH, L);
     const double* const oxic = plane(m.OXIC_SWITCH, L);
     const double* const settling_out = plane(m.PARTICLE_SETTLING_OUT, L);
     const double* const settling_in = plane(m.PARTICLE_SETTLING_IN, L);
@@ -187,10 +199,10 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
     const auto epi_resp_term = group_planes(m.EPI_RESP_TERM, L);
     const auto cbod_term = group_planes(m.CBOD_DECAY_TERM, L);
     const auto bod = group_planes(m.BOD_CONC, L);
-    const NutrientCellTail phosphate_tail{
-        om_p, zoo_p, sod_release, lpom_decay, rpom_decay, ldom_decay, rdom_decay, sediment_decay, sod_decay,
-        zoo_resp_term, zoo_conc, anoxic, f_epi_net, f_algal_net, f_zoo_resp, f_pom_decay, f_dom_decay, f_om_decay,
-        f_sediment_decay, f_sod_release};
+    const NutrientCellTail phosphate_tail = nutrient_cell_tail(
+        m, om_p, zoo_p, sod_release,
+        {PO4_EPI_NET, PO4_ALGAL_NET, PO4_ZOO_RESPIRATION, PO4_POM_DECAY, PO4_DOM_DECAY, PO4_OM_DECAY, PO4_SEDIMENT_DECAY,
+         PO4_SOD_RELEASE_FLUX});
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
@@ -251,27 +263,10 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
     double* const f_algal_resp = plane(F(NH4_ALGAL_RESPIRATION), L);
     double* const f_epi_growth = plane(F(NH4_EPI_GROWTH), L);
     double* const f_epi_resp = plane(F(NH4_EPI_RESPIRATION), L);
-    double* const f_epi_net = plane(F(NH4_EPI_NET), L);
-    double* const f_algal_net = plane(F(NH4_ALGAL_NET), L);
-    double* const f_zoo_resp = plane(F(NH4_ZOO_RESPIRATION), L);
-    double* const f_dom_decay = plane(F(NH4_DOM_DECAY), L);
-    double* const f_pom_decay = plane(F(NH4_POM_DECAY), L);
-    double* const f_om_decay = plane(F(NH4_OM_DECAY), L);
-    double* const f_sediment_decay = plane(F(NH4_SEDIMENT_DECAY), L);
-    double* const f_sod_release = plane(F(NH4_SOD_RELEASE_FLUX), L);
-    const double* const ldom_decay = plane(F(LDOM_DECAY), L);
-    const double* const rdom_decay = plane(F(RDOM_DECAY), L);
-    const double* const lpom_decay = plane(F(LPOM_DECAY), L);
-    const double* const rpom_decay = plane(F(RPOM_DECAY), L);
-    const double* const sediment_decay = plane(F(SEDIMENT_DECAY), L);
-    const double* const sod_decay = plane(F(SOD_DECAY), L);
     const double* const nitrification = plane(F(NH4_NITRIFICATION), L);
     const double* const nh4_conc = plane(m.NH4_CONC, L);
     const double* const no3_conc = plane(m.NO3_CONC, L);
     double* const cbod_release = plane(CBOD_N_RELEASE, L);
-    const double* const zoo_resp_term = plane(m.ZOO_RESP_TERM, L);
-    const double* const zoo_conc = plane(m.ZOOPLANKTON_CONC, L);
-    const double* const anoxic = plane(m.ANOXIC_SWITCH, L);
     double* const rate = plane(m.NH4_KIN_RATE, L);
     const auto algae = group_planes(m.ALGAE_CONC, L);
     const auto algal_growth_term = group_planes(m.ALGAL_GROWTH_TERM, L);
@@ -282,10 +277,10 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
     const auto cbod_term = group_planes(m.CBOD_DECAY_TERM, L);
     const auto bod = group_planes(m.BOD_CONC, L);
     // The terms of a cell that follow from the sums over the groups, and its rate.
-    const NutrientCellTail tail{
-        om_n, zoo_n, sod_release, lpom_decay, rpom_decay, ldom_decay, rdom_decay, sediment_decay, sod_decay,
-        zoo_resp_term, zoo_conc, anoxic, f_epi_net, f_algal_net, f_zoo_resp, f_pom_decay, f_dom_decay, f_om_decay,
-        f_sediment_decay, f_sod_release};
+    const NutrientCellTail tail = nutrient_cell_tail(
+        m, om_n, zoo_n, sod_release,
+        {NH4_EPI_NET, NH4_ALGAL_NET, NH4_ZOO_RESPIRATION, NH4_POM_DECAY, NH4_DOM_DECAY, NH4_OM_DECAY, NH4_SEDIMENT_DECAY,
+         NH4_SOD_RELEASE_FLUX});
     const auto ammonium_tail = [&](std::ptrdiff_t n, double cbod, double algal_net, double epi_net) {
         rate[n] = tail(n, cbod, algal_net, epi_net) - nitrification[n];
     };
