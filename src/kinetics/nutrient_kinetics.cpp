@@ -100,6 +100,19 @@ struct NutrientCellTail {
             plane(F(flux[7]), L)};
 }
 
+// The group planes whose sums over the groups a nutrient's uptake and release take.
+struct NutrientGroupPlanes {
+    GroupPlanes<double> algae, algal_growth_term, algal_resp_term, epiphyton, epi_growth_term, epi_resp_term,
+        cbod_term, bod;
+};
+[[gnu::always_inline]] inline NutrientGroupPlanes nutrient_group_planes(Model& m) {
+    const int L = m.LAYER_COUNT;
+    return {group_planes(m.ALGAE_CONC, L),        group_planes(m.ALGAL_GROWTH_TERM, L),
+            group_planes(m.ALGAL_RESP_TERM, L),   group_planes(m.EPI_CONCENTRATION, L),
+            group_planes(m.EPI_GROWTH_TERM, L),   group_planes(m.EPI_RESP_TERM, L),
+            group_planes(m.CBOD_DECAY_TERM, L),   group_planes(m.BOD_CONC, L)};
+}
+
 }  // namespace
 
 double ammonium_preference(int formula, double nh4, double no3, double half_sat, double previous) {
@@ -191,14 +204,8 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
     const double* const fe = plane(m.FE_CONC, L);
     const double* const tss = plane(m.TOTAL_SUSPENDED_SOLIDS, L);
     double* const rate = plane(m.PO4_KIN_RATE, L);
-    const auto algae = group_planes(m.ALGAE_CONC, L);
-    const auto algal_growth_term = group_planes(m.ALGAL_GROWTH_TERM, L);
-    const auto algal_resp_term = group_planes(m.ALGAL_RESP_TERM, L);
-    const auto epiphyton = group_planes(m.EPI_CONCENTRATION, L);
-    const auto epi_growth_term = group_planes(m.EPI_GROWTH_TERM, L);
-    const auto epi_resp_term = group_planes(m.EPI_RESP_TERM, L);
-    const auto cbod_term = group_planes(m.CBOD_DECAY_TERM, L);
-    const auto bod = group_planes(m.BOD_CONC, L);
+    const auto [algae, algal_growth_term, algal_resp_term, epiphyton, epi_growth_term, epi_resp_term,
+                cbod_term, bod] = nutrient_group_planes(m);
     const NutrientCellTail phosphate_tail = nutrient_cell_tail(
         m, om_p, zoo_p, sod_release,
         {PO4_EPI_NET, PO4_ALGAL_NET, PO4_ZOO_RESPIRATION, PO4_POM_DECAY, PO4_DOM_DECAY, PO4_OM_DECAY, PO4_SEDIMENT_DECAY,
@@ -268,14 +275,8 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
     const double* const no3_conc = plane(m.NO3_CONC, L);
     double* const cbod_release = plane(CBOD_N_RELEASE, L);
     double* const rate = plane(m.NH4_KIN_RATE, L);
-    const auto algae = group_planes(m.ALGAE_CONC, L);
-    const auto algal_growth_term = group_planes(m.ALGAL_GROWTH_TERM, L);
-    const auto algal_resp_term = group_planes(m.ALGAL_RESP_TERM, L);
-    const auto epiphyton = group_planes(m.EPI_CONCENTRATION, L);
-    const auto epi_growth_term = group_planes(m.EPI_GROWTH_TERM, L);
-    const auto epi_resp_term = group_planes(m.EPI_RESP_TERM, L);
-    const auto cbod_term = group_planes(m.CBOD_DECAY_TERM, L);
-    const auto bod = group_planes(m.BOD_CONC, L);
+    const auto [algae, algal_growth_term, algal_resp_term, epiphyton, epi_growth_term, epi_resp_term,
+                cbod_term, bod] = nutrient_group_planes(m);
     // The terms of a cell that follow from the sums over the groups, and its rate.
     const NutrientCellTail tail = nutrient_cell_tail(
         m, om_n, zoo_n, sod_release,
