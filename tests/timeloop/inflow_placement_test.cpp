@@ -108,14 +108,18 @@ TEST(InflowPlacement, SpecifiedRangeIsClampedToTheWaterColumn) {
         double top_elev, bottom_elev;
         int top, bottom;
         const char* what;
+        int kb = test::CHANNEL_KB;  // bottom layer of the tributary's segment
     } cases[] = {
         {97.5, 95.5, 5, 6, "inside the column"},
         {110.0, 105.0, 2, 2, "above the water surface: the surface layer"},
         {80.0, 70.0, 7, 7, "below the bottom: the bottom layer"},
         {95.5, 97.5, 7, 7, "inverted: the single layer at the top of the range"},
+        {97.5, 95.5, 5, 5, "reaching below a raised bottom: down to that bottom", 5},
+        {80.0, 70.0, 4, 4, "wholly below a raised bottom: its bottom layer", 4},
     };
     for (const Case& c : cases) {
         Tributary t;
+        t.m.SEGMENT_BOTTOM_LAYER(8) = c.kb;
         t.m.INFLOW_PLACE_SPECIFY(1) = 1;
         t.m.INFLOW_ITEM_TOP_ELEV(1) = c.top_elev;
         t.m.INFLOW_ITEM_BOT_ELEV(1) = c.bottom_elev;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "transport/channel.hpp"
 
@@ -296,9 +297,6 @@ TEST_P(TransportConservation, column_sweeps_give_the_separate_passes) {
     c.solver.transport_grid_weights(m);
     m.VERTICAL_IMPLICIT_WEIGHT(1) = cc.theta;
     m.CONSTITUENTS_ON = 1;
-    const int active[] = {1, 3, 4};  // constituent 2 is switched off between active ones
-    m.ACTIVE_CONSTITUENT_COUNT = 3;
-    for (int j = 1; j <= 3; ++j) m.ACTIVE_CONST_LIST(j) = active[j - 1];
     const int NC = 4;
     for (int I = 1; I <= m.SEGMENT_COUNT; ++I) {
         m.SURFACE_CELL_AREA_OLD(I) = 8.0 * (1.0 + 0.3 * uni(gen));
@@ -314,8 +312,10 @@ TEST_P(TransportConservation, column_sweeps_give_the_separate_passes) {
             m.VERT_DIFFUSIVITY_CAPPED(K, I) = std::min(m.VERT_DIFFUSIVITY(K, I), 1e-4);
             m.TEMPERATURE(K, I) = 10.0 + 5.0 * uni(gen);
             for (int JC = 1; JC <= NC; ++JC) {
-                // Sharp changes between cells, so the limiter acts on some faces.
-                m.CONSTITUENT_CONC_OLD(K, I, JC) = 3.0 + (uni(gen) > 0.6 ? 4.0 : 0.0) + uni(gen);
+                // Sharp changes between cells, so the limiter acts on some faces; constituent 3
+                // has low steps and deep troughs, for the limiter's outcomes at non-positive face values.
+                m.CONSTITUENT_CONC_OLD(K, I, JC) =
+                    JC == 3 ? (uni(gen) > 0.0 ? 0.2 : -2.0) + 0.1 * uni(gen) : 3.0 + (uni(gen) > 0.6 ? 4.0 : 0.0) + uni(gen);
                 m.CONSTITUENT_EXT_SOURCE(K, I, JC) = 0.5 * uni(gen);
                 m.CONSTITUENT_KIN_RATE(K, I, JC) = 1e-4 * uni(gen);
                 m.CONSTITUENT_CONC_NEW(K, I, JC) = -99.0;
@@ -353,25 +353,39 @@ TEST_P(TransportConservation, column_sweeps_give_the_separate_passes) {
     const Array<double, 2> horizontal0 = m.HORIZ_TRANSPORT_FLUX, vertical0 = c.solver.VERT_TRANSPORT_FLUX;
     const Array<double, 3> new0 = m.CONSTITUENT_CONC_NEW;
 
-    for (int JC : active) c.constituent_step(JC);
-    const Array<double, 2> horizontal = m.HORIZ_TRANSPORT_FLUX, vertical = c.solver.VERT_TRANSPORT_FLUX;
-    const Array<double, 3> passes = m.CONSTITUENT_CONC_NEW;
+    // The sweep takes the active constituents two at a time and an odd one alone: an odd count
+    // with constituent 2 switched off between active ones, a pair across a switched-off one, and
+    // two pairs.
+    const std::vector<std::vector<int>> active_sets = {{1, 3, 4}, {2, 4}, {1, 2, 3, 4}};
+    for (const std::vector<int>& active : active_sets) {
+        SCOPED_TRACE(testing::Message() << active.size() << " active, the last " << active.back());
+        m.ACTIVE_CONSTITUENT_COUNT = static_cast<int>(active.size());
+        for (std::size_t j = 0; j < active.size(); ++j) m.ACTIVE_CONST_LIST(static_cast<int>(j) + 1) = active[j];
+        m.HORIZ_TRANSPORT_FLUX = horizontal0;
+        c.solver.VERT_TRANSPORT_FLUX = vertical0;
+        m.CONSTITUENT_CONC_NEW = new0;
+        for (int JC : active) c.constituent_step(JC);
+        const Array<double, 2> horizontal = m.HORIZ_TRANSPORT_FLUX, vertical = c.solver.VERT_TRANSPORT_FLUX;
+        const Array<double, 3> passes = m.CONSTITUENT_CONC_NEW;
 
-    m.HORIZ_TRANSPORT_FLUX = horizontal0;
-    c.solver.VERT_TRANSPORT_FLUX = vertical0;
-    m.CONSTITUENT_CONC_NEW = new0;
-    c.solver.transport_constituents(m, c.solver.coefficients);
-    EXPECT_EQ(m.CURRENT_CONSTITUENT, 4);
-    for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
-        for (int K = 1; K <= m.LAYER_COUNT; ++K) {
-            EXPECT_EQ(m.HORIZ_TRANSPORT_FLUX(K, I), horizontal(K, I)) << K << ", " << I;
-            EXPECT_EQ(c.solver.VERT_TRANSPORT_FLUX(K, I), vertical(K, I)) << K << ", " << I;
-            for (int JC = 1; JC <= NC; ++JC)
-                EXPECT_EQ(m.CONSTITUENT_CONC_NEW(K, I, JC), passes(K, I, JC)) << K << ", " << I << ", " << JC;
-            if (K >= c.KT()) {
-                EXPECT_EQ(m.CONSTITUENT_CONC_NEW(K, I, 2), -99.0);
+        m.HORIZ_TRANSPORT_FLUX = horizontal0;
+        c.solver.VERT_TRANSPORT_FLUX = vertical0;
+        m.CONSTITUENT_CONC_NEW = new0;
+        c.solver.transport_constituents(m, c.solver.coefficients);
+        EXPECT_EQ(m.CURRENT_CONSTITUENT, active.back());
+        for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
+            for (int K = 1; K <= m.LAYER_COUNT; ++K) {
+                EXPECT_EQ(m.HORIZ_TRANSPORT_FLUX(K, I), horizontal(K, I)) << K << ", " << I;
+                EXPECT_EQ(c.solver.VERT_TRANSPORT_FLUX(K, I), vertical(K, I)) << K << ", " << I;
+                for (int JC = 1; JC <= NC; ++JC) {
+                    EXPECT_EQ(m.CONSTITUENT_CONC_NEW(K, I, JC), passes(K, I, JC)) << K << ", " << I << ", " << JC;
+                    // A switched-off constituent's plane is left untouched.
+                    if (K >= c.KT() && std::find(active.begin(), active.end(), JC) == active.end()) {
+                        EXPECT_EQ(m.CONSTITUENT_CONC_NEW(K, I, JC), -99.0) << K << ", " << I << ", " << JC;
+                    }
+                }
             }
-        }
+    }
 }
 
 }  // namespace
