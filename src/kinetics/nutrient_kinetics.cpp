@@ -26,6 +26,93 @@ double oxic_settling(const Model& m, const View<double, 2>& c, double w, int K, 
            m.LAYER_THICKNESS(K, JW);
 }
 
+// The terms of a phosphate or ammonium cell that follow from its sums over the groups: the net
+// uptake by algae and epiphyton, zooplankton respiration, organic-matter and sediment decay and
+// the release from the sediment, stored in the nutrient's flux planes. Returns their sum in this
+// order, to which the caller adds its own last term.
+struct NutrientCellTail {
+    double fraction;      // the nutrient's fraction of organic matter
+    double zoo_fraction;  // the nutrient's fraction of zooplankton
+    double sod_release;   // the nutrient's release per sediment oxygen demand
+    const double* lpom_decay;
+    const double* rpom_decay;
+    const double* ldom_decay;
+    const double* rdom_decay;
+    const double* sediment_decay;
+    const double* sod_decay;
+    const double* zoo_resp_term;
+    const double* zoo_conc;
+    const double* anoxic;
+    double* f_epi_net;
+    double* f_algal_net;
+    double* f_zoo_resp;
+    double* f_pom_decay;
+    double* f_dom_decay;
+    double* f_om_decay;
+    double* f_sediment_decay;
+    double* f_sod_release;
+
+    double operator()(std::ptrdiff_t n, double cbod, double algal_net, double epi_net) const {
+        const double zoo = zoo_fraction * zoo_resp_term[n] * zoo_conc[n];
+        const double pom = (lpom_decay[n] + rpom_decay[n]) * fraction;
+        const double dom = (ldom_decay[n] + rdom_decay[n]) * fraction;
+        const double om = pom + dom;
+        const double sediment = sediment_decay[n] * fraction;
+        const double sod = anoxic[n] * sod_release * sod_decay[n];
+        f_epi_net[n] = epi_net;
+        f_algal_net[n] = algal_net;
+        f_zoo_resp[n] = zoo;
+        f_pom_decay[n] = pom;
+        f_dom_decay[n] = dom;
+        f_om_decay[n] = om;
+        f_sediment_decay[n] = sediment;
+        f_sod_release[n] = sod;
+        return cbod + algal_net + epi_net + zoo + om + sediment + sod;
+    }
+};
+
+// The cell tail of a nutrient with the given fractions, writing the flux planes flux (the net
+// uptake by epiphyton and by algae, zooplankton respiration, particulate, dissolved and all
+// organic-matter decay, sediment decay, sediment release, in this order).
+[[gnu::always_inline]] inline NutrientCellTail nutrient_cell_tail(Model& m, double fraction, double zoo_fraction,
+                                                                double sod_release, const int (&flux)[8]) {
+    const int L = m.LAYER_COUNT;
+    const Array<View<double, 2>, 1>& F = m.KINETIC_FLUX_VIEW;
+    return {fraction,
+            zoo_fraction,
+            sod_release,
+            plane(F(LPOM_DECAY), L),
+            plane(F(RPOM_DECAY), L),
+            plane(F(LDOM_DECAY), L),
+            plane(F(RDOM_DECAY), L),
+            plane(F(SEDIMENT_DECAY), L),
+            plane(F(SOD_DECAY), L),
+            plane(m.ZOO_RESP_TERM, L),
+            plane(m.ZOOPLANKTON_CONC, L),
+            plane(m.ANOXIC_SWITCH, L),
+            plane(F(flux[0]), L),
+            plane(F(flux[1]), L),
+            plane(F(flux[2]), L),
+            plane(F(flux[3]), L),
+            plane(F(flux[4]), L),
+            plane(F(flux[5]), L),
+            plane(F(flux[6]), L),
+            plane(F(flux[7]), L)};
+}
+
+// The group planes whose sums over the groups a nutrient's uptake and release take.
+struct NutrientGroupPlanes {
+    GroupPlanes<double> algae, algal_growth_term, algal_resp_term, epiphyton, epi_growth_term, epi_resp_term,
+        cbod_term, bod;
+};
+[[gnu::always_inline]] inline NutrientGroupPlanes nutrient_group_planes(Model& m) {
+    const int L = m.LAYER_COUNT;
+    return {group_planes(m.ALGAE_CONC, L),        group_planes(m.ALGAL_GROWTH_TERM, L),
+            group_planes(m.ALGAL_RESP_TERM, L),   group_planes(m.EPI_CONCENTRATION, L),
+            group_planes(m.EPI_GROWTH_TERM, L),   group_planes(m.EPI_RESP_TERM, L),
+            group_planes(m.CBOD_DECAY_TERM, L),   group_planes(m.BOD_CONC, L)};
+}
+
 }  // namespace
 
 double ammonium_preference(int formula, double nh4, double no3, double half_sat, double previous) {
@@ -108,25 +195,8 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
     double* const f_algal_resp = plane(F(PO4_ALGAL_RESPIRATION), L);
     double* const f_epi_growth = plane(F(PO4_EPI_GROWTH), L);
     double* const f_epi_resp = plane(F(PO4_EPI_RESPIRATION), L);
-    double* const f_epi_net = plane(F(PO4_EPI_NET), L);
-    double* const f_algal_net = plane(F(PO4_ALGAL_NET), L);
-    double* const f_zoo_resp = plane(F(PO4_ZOO_RESPIRATION), L);
-    double* const f_pom_decay = plane(F(PO4_POM_DECAY), L);
-    double* const f_dom_decay = plane(F(PO4_DOM_DECAY), L);
-    double* const f_om_decay = plane(F(PO4_OM_DECAY), L);
-    double* const f_sediment_decay = plane(F(PO4_SEDIMENT_DECAY), L);
-    double* const f_sod_release = plane(F(PO4_SOD_RELEASE_FLUX), L);
     double* const f_net_settling = plane(F(PO4_NET_SETTLING), L);
-    const double* const lpom_decay = plane(F(LPOM_DECAY), L);
-    const double* const rpom_decay = plane(F(RPOM_DECAY), L);
-    const double* const ldom_decay = plane(F(LDOM_DECAY), L);
-    const double* const rdom_decay = plane(F(RDOM_DECAY), L);
-    const double* const sediment_decay = plane(F(SEDIMENT_DECAY), L);
-    const double* const sod_decay = plane(F(SOD_DECAY), L);
     double* const cbod_release = plane(CBOD_P_RELEASE, L);
-    const double* const zoo_resp_term = plane(m.ZOO_RESP_TERM, L);
-    const double* const zoo_conc = plane(m.ZOOPLANKTON_CONC, L);
-    const double* const anoxic = plane(m.ANOXIC_SWITCH, L);
     const double* const oxic = plane(m.OXIC_SWITCH, L);
     const double* const settling_out = plane(m.PARTICLE_SETTLING_OUT, L);
     const double* const settling_in = plane(m.PARTICLE_SETTLING_IN, L);
@@ -134,14 +204,12 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
     const double* const fe = plane(m.FE_CONC, L);
     const double* const tss = plane(m.TOTAL_SUSPENDED_SOLIDS, L);
     double* const rate = plane(m.PO4_KIN_RATE, L);
-    const auto algae = group_planes(m.ALGAE_CONC, L);
-    const auto algal_growth_term = group_planes(m.ALGAL_GROWTH_TERM, L);
-    const auto algal_resp_term = group_planes(m.ALGAL_RESP_TERM, L);
-    const auto epiphyton = group_planes(m.EPI_CONCENTRATION, L);
-    const auto epi_growth_term = group_planes(m.EPI_GROWTH_TERM, L);
-    const auto epi_resp_term = group_planes(m.EPI_RESP_TERM, L);
-    const auto cbod_term = group_planes(m.CBOD_DECAY_TERM, L);
-    const auto bod = group_planes(m.BOD_CONC, L);
+    const auto [algae, algal_growth_term, algal_resp_term, epiphyton, epi_growth_term, epi_resp_term,
+                cbod_term, bod] = nutrient_group_planes(m);
+    const NutrientCellTail phosphate_tail = nutrient_cell_tail(
+        m, om_p, zoo_p, sod_release,
+        {PO4_EPI_NET, PO4_ALGAL_NET, PO4_ZOO_RESPIRATION, PO4_POM_DECAY, PO4_DOM_DECAY, PO4_OM_DECAY, PO4_SEDIMENT_DECAY,
+         PO4_SOD_RELEASE_FLUX});
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
@@ -170,25 +238,9 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
         double dissolved_above = 0.0;  // dissolved phosphate of the cell above [g m-3]
         for (int K = KT; K <= KB; ++K) {
             const std::ptrdiff_t n = c + K;
-            const double cbod = cbod_release[n];
-            const double algal_growth = f_algal_growth[n], algal_resp = f_algal_resp[n];
-            const double epi_growth = f_epi_growth[n], epi_resp = f_epi_resp[n];
-            const double epi_net = epi_resp - epi_growth;
-            const double algal_net = algal_resp - algal_growth;
-            const double zoo = zoo_p * zoo_resp_term[n] * zoo_conc[n];
-            const double pom = (lpom_decay[n] + rpom_decay[n]) * om_p;
-            const double dom = (ldom_decay[n] + rdom_decay[n]) * om_p;
-            const double om = pom + dom;
-            const double sediment = sediment_decay[n] * om_p;
-            const double sod = anoxic[n] * sod_release * sod_decay[n];
-            f_epi_net[n] = epi_net;
-            f_algal_net[n] = algal_net;
-            f_zoo_resp[n] = zoo;
-            f_pom_decay[n] = pom;
-            f_dom_decay[n] = dom;
-            f_om_decay[n] = om;
-            f_sediment_decay[n] = sediment;
-            f_sod_release[n] = sod;
+            const double epi_net = f_epi_resp[n] - f_epi_growth[n];
+            const double algal_net = f_algal_resp[n] - f_algal_growth[n];
+            const double terms = phosphate_tail(n, cbod_release[n], algal_net, epi_net);
             // The dissolved share of the phosphate: the rest is sorbed onto iron (in oxic water)
             // and solids, and settles with the particles; nothing settles into the surface cell.
             const double dissolved = po4[n] / (Kd * (fe[n] * oxic[n] + tss[n]) + 1.0);
@@ -197,7 +249,7 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
             dissolved_above = dissolved;
             const double net_settling = Kd * settling;
             f_net_settling[n] = net_settling;
-            rate[n] = cbod + algal_net + epi_net + zoo + om + sediment + sod + net_settling;
+            rate[n] = terms + net_settling;
         }
     }
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
@@ -218,53 +270,20 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
     double* const f_algal_resp = plane(F(NH4_ALGAL_RESPIRATION), L);
     double* const f_epi_growth = plane(F(NH4_EPI_GROWTH), L);
     double* const f_epi_resp = plane(F(NH4_EPI_RESPIRATION), L);
-    double* const f_epi_net = plane(F(NH4_EPI_NET), L);
-    double* const f_algal_net = plane(F(NH4_ALGAL_NET), L);
-    double* const f_zoo_resp = plane(F(NH4_ZOO_RESPIRATION), L);
-    double* const f_dom_decay = plane(F(NH4_DOM_DECAY), L);
-    double* const f_pom_decay = plane(F(NH4_POM_DECAY), L);
-    double* const f_om_decay = plane(F(NH4_OM_DECAY), L);
-    double* const f_sediment_decay = plane(F(NH4_SEDIMENT_DECAY), L);
-    double* const f_sod_release = plane(F(NH4_SOD_RELEASE_FLUX), L);
-    const double* const ldom_decay = plane(F(LDOM_DECAY), L);
-    const double* const rdom_decay = plane(F(RDOM_DECAY), L);
-    const double* const lpom_decay = plane(F(LPOM_DECAY), L);
-    const double* const rpom_decay = plane(F(RPOM_DECAY), L);
-    const double* const sediment_decay = plane(F(SEDIMENT_DECAY), L);
-    const double* const sod_decay = plane(F(SOD_DECAY), L);
     const double* const nitrification = plane(F(NH4_NITRIFICATION), L);
     const double* const nh4_conc = plane(m.NH4_CONC, L);
     const double* const no3_conc = plane(m.NO3_CONC, L);
     double* const cbod_release = plane(CBOD_N_RELEASE, L);
-    const double* const zoo_resp_term = plane(m.ZOO_RESP_TERM, L);
-    const double* const zoo_conc = plane(m.ZOOPLANKTON_CONC, L);
-    const double* const anoxic = plane(m.ANOXIC_SWITCH, L);
     double* const rate = plane(m.NH4_KIN_RATE, L);
-    const auto algae = group_planes(m.ALGAE_CONC, L);
-    const auto algal_growth_term = group_planes(m.ALGAL_GROWTH_TERM, L);
-    const auto algal_resp_term = group_planes(m.ALGAL_RESP_TERM, L);
-    const auto epiphyton = group_planes(m.EPI_CONCENTRATION, L);
-    const auto epi_growth_term = group_planes(m.EPI_GROWTH_TERM, L);
-    const auto epi_resp_term = group_planes(m.EPI_RESP_TERM, L);
-    const auto cbod_term = group_planes(m.CBOD_DECAY_TERM, L);
-    const auto bod = group_planes(m.BOD_CONC, L);
+    const auto [algae, algal_growth_term, algal_resp_term, epiphyton, epi_growth_term, epi_resp_term,
+                cbod_term, bod] = nutrient_group_planes(m);
     // The terms of a cell that follow from the sums over the groups, and its rate.
+    const NutrientCellTail tail = nutrient_cell_tail(
+        m, om_n, zoo_n, sod_release,
+        {NH4_EPI_NET, NH4_ALGAL_NET, NH4_ZOO_RESPIRATION, NH4_POM_DECAY, NH4_DOM_DECAY, NH4_OM_DECAY, NH4_SEDIMENT_DECAY,
+         NH4_SOD_RELEASE_FLUX});
     const auto ammonium_tail = [&](std::ptrdiff_t n, double cbod, double algal_net, double epi_net) {
-        const double zoo = zoo_n * zoo_resp_term[n] * zoo_conc[n];
-        const double dom = (ldom_decay[n] + rdom_decay[n]) * om_n;
-        const double pom = (lpom_decay[n] + rpom_decay[n]) * om_n;
-        const double om = dom + pom;
-        const double sediment = sediment_decay[n] * om_n;
-        const double sod = anoxic[n] * sod_release * sod_decay[n];
-        f_epi_net[n] = epi_net;
-        f_algal_net[n] = algal_net;
-        f_zoo_resp[n] = zoo;
-        f_dom_decay[n] = dom;
-        f_pom_decay[n] = pom;
-        f_om_decay[n] = om;
-        f_sediment_decay[n] = sediment;
-        f_sod_release[n] = sod;
-        rate[n] = cbod + algal_net + epi_net + zoo + om + sediment + sod - nitrification[n];
+        rate[n] = tail(n, cbod, algal_net, epi_net) - nitrification[n];
     };
     double preference = NH4_PREFERENCE;  // carried from cell to cell, as the member keeps it
     // With preference formulas 1 and 2 only, the preference of a cell and group does not depend on
