@@ -62,8 +62,10 @@ struct FaceCoefficients {
 
 // Face-value weights for Courant number C (signed) and diffusion number DLT x D / spacing^2.
 // The linear weights go to the upstream (middle) and the downstream cell; the three sum to 1.
-inline FaceCoefficients face_coefficients(const FaceWeights& w, int direction, double C,
-                                          double diffusion_number) {
+// W is any record of the interpolation weights of a face (FaceWeights, or the solver's own
+// per-face records holding the same fields).
+template <typename W>
+inline FaceCoefficients face_coefficients(const W& w, int direction, double C, double diffusion_number) {
     const double A = (C * C * ONE_SIXTH + diffusion_number - ONE_SIXTH) * w.upstream_len_sq * 2.0;
     FaceCoefficients f;
     f.l = (A - C * w.slope_num_l * 0.5) / w.curv_denom_l;

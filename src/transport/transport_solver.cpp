@@ -303,15 +303,9 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
             const double dl = dx * q.grad_weight_l;
             const double dm = dx * q.grad_weight_m;
             const double dr = dx * q.grad_weight_r;
-            const double A = (C * C * quickest::ONE_SIXTH + DLT * dx / q.face_spacing_sq - quickest::ONE_SIXTH) *
-                             q.upstream_len_sq * 2.0;
-            double fl = (A - C * q.slope_num_l * 0.5) / q.curv_denom_l;
-            const double fm = (A - C * q.slope_num_m * 0.5) / q.curv_denom_m + q.linear_up;
-            double fr = (A - C * q.slope_num_r * 0.5) / q.curv_denom_r;
-            if (forward)
-                fr += q.linear_down;
-            else
-                fl += q.linear_down;
+            const quickest::FaceCoefficients c =
+                quickest::face_coefficients(q, forward ? 1 : 2, C, DLT * dx / q.face_spacing_sq);
+            const double fl = c.l, fm = c.m, fr = c.r;
             HorizontalFace& f = faces[K];
             f.dl = dl;
             f.dm = dm;
@@ -536,15 +530,9 @@ void TransportSolver::vertical_advective_flux(Model& m) {
             const double phiL = phic[K + oL], phiM = phic[K + oM], phiR = phic[K + oR];
             const double h = spacing[K];
             const double C = DLT * w / h;
-            const double A = (C * C * quickest::ONE_SIXTH + DLT * DZc[K] / (h * h) - quickest::ONE_SIXTH) *
-                             q.upstream_len_sq * 2.0;
-            double fl = (A - C * q.slope_num_l * 0.5) / q.curv_denom_l;
-            const double fm = (A - C * q.slope_num_m * 0.5) / q.curv_denom_m + q.linear_up;
-            double fr = (A - C * q.slope_num_r * 0.5) / q.curv_denom_r;
-            if (down)
-                fr += q.linear_down;
-            else
-                fl += q.linear_down;
+            const quickest::FaceCoefficients c =
+                quickest::face_coefficients(q, down ? 1 : 2, C, DLT * DZc[K] / (h * h));
+            const double fl = c.l, fm = c.m, fr = c.r;
             VerticalFace& f = faces[K];
             f.fl = fl;
             f.fm = fm;
