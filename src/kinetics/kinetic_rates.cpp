@@ -105,15 +105,23 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             m.CURRENT_SEGMENT = I;
             const int KB = m.SEGMENT_BOTTOM_LAYER(I);
             const std::ptrdiff_t c = column_offset(I, L);
+            // The switches first, then the decay fluxes from the stored switches: every plane is
+            // a separate array, so no store of one cell feeds a load of another, and both loops
+            // run element-wise.
+#pragma GCC ivdep
             for (int K = KT; K <= KB; ++K) {
                 const std::ptrdiff_t n = c + K;
                 const double DO = DOc[n];
-                const double ox = on_off_switch(DO - anoxic_limit);
-                const double anox = on_off_switch(anoxic_limit - DO);
-                oxic[n] = ox;
-                anoxic[n] = anox;
-                const double e = on_off_switch(DO - DO_PRESENT_LIMIT);
-                present[n] = e;
+                oxic[n] = on_off_switch(DO - anoxic_limit);
+                anoxic[n] = on_off_switch(anoxic_limit - DO);
+                present[n] = on_off_switch(DO - DO_PRESENT_LIMIT);
+            }
+#pragma GCC ivdep
+            for (int K = KT; K <= KB; ++K) {
+                const std::ptrdiff_t n = c + K;
+                const double ox = oxic[n];
+                const double anox = anoxic[n];
+                const double e = present[n];
                 sed_decay[n] = sediment_rate * sed_mult[n] * sed[n] * e;
                 nitr[n] = ox * nh4_rate * nh4_mult[n] * nh4[n];
                 denitr[n] = anox * no3_rate * no3_mult[n] * no3[n];
