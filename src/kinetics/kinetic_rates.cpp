@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "kinetics/kinetic_fluxes.hpp"
 #include "kinetics/sediment_epiphyton.hpp"
@@ -331,6 +332,8 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             const double p_frac = m.ALGAL_P_FRACTION(J);
             const double n_frac = m.ALGAL_N_FRACTION(J);
             const double w = m.ALGAL_SETTLING(J);  // [m s-1], rising when negative
+            // The light down the column, cell by cell (each cell starts from the light at the
+            // bottom of the cell above).
             for (int K = KT; K <= KB; ++K) {
                 const std::ptrdiff_t n = c + K;
                 const double organic = lpom[n] + rpom[n] + zoo[n];
@@ -346,42 +349,78 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 const double L_bottom =
                     K == KT ? L0 * std::exp(-lambda * depth_surface) : L_top * std::exp(-lambda * thickness);
                 const double E_bottom = std::exp(-L_bottom);
-                const double fL = layer_light_limit(L_top, E_top, E_bottom, lambda, thickness);
+                light_lim[K] = layer_light_limit(L_top, E_top, E_bottom, lambda, thickness);
                 L_top = L_bottom;
                 E_top = E_bottom;
-
-                const double Pd = po4[n] / (partition * (fe[n] * oxic[n] + tss[n]) + 1.0);
-                const double N = nh4[n] + no3[n];
-                const double fP = KP != 0.0 ? Pd / (KP + Pd) : 1.0;
-                const double fN = KN != 0.0 ? N / (KN + N) : 1.0;
-                const double fSi = KSI != 0.0 ? dsi[n] / (KSI + dsi[n]) : 1.0;
-                light_lim[K] = fL;
-                p_lim[K] = fP;
-                n_lim[K] = fN;
-                si_lim[K] = fSi;
-
-                const double TM = TMc[K];
-                const double g = TM * growth_rate * std::min(std::min(std::min(fL, fSi), fN), fP);
-                const double Aj = Ac[K];
-                const double cap = std::min(Pd / (DLT * p_frac * Aj + DENOMINATOR_GUARD),
-                                            N / (DLT * n_frac * Aj + DENOMINATOR_GUARD));
-                const double growth = std::min(g, cap);
-                growth_t[K] = growth;
-                resp_t[K] = TM * resp_rate * present[n];
-                mort_t[K] = (rise[K] - fall[K] + 1.0) * mort_rate;
-                excr_t[K] = std::min(growth, (1.0 - fL) * excr_rate * TM);
-                // Net settling or rising of the group, as net_settling_or_rising gives it.
-                double settling;
-                if (w >= 0.0) {
-                    settling = K == KT ? -w * Ac[KT] * W[c + KTI] / area_surface
-                                       : w * (Ac[K - 1] - Ac[K]) / H[K];
-                } else if (K == KT) {
-                    settling = -w * Ac[KT + 1] * W[c + KT + 1] * segment_length / volume_surface;
-                } else {
-                    const double Hk = H[K];
-                    settling = -w * (Ac[K + 1] * W[n + 1] / (W[n] * Hk) - Ac[K] / Hk);
+            }
+            // Nutrient limits, then the process rates, cell by cell on its own; every plane is
+            // a separate array, so no store of one cell feeds a load of another. A half-saturation
+            // of zero means no limit. Where the phosphorus and nitrogen limits are both in force
+            // the rates loop forms them itself; otherwise they are set first and read.
+            if (KSI != 0.0) {
+#pragma GCC ivdep
+                for (int K = KT; K <= KB; ++K) si_lim[K] = dsi[c + K] / (KSI + dsi[c + K]);
+            } else {
+                for (int K = KT; K <= KB; ++K) si_lim[K] = 1.0;
+            }
+            const bool pn_limited = KP != 0.0 && KN != 0.0;
+            if (!pn_limited) {
+                for (int K = KT; K <= KB; ++K) {
+                    const std::ptrdiff_t n = c + K;
+                    const double Pd = po4[n] / (partition * (fe[n] * oxic[n] + tss[n]) + 1.0);
+                    const double N = nh4[n] + no3[n];
+                    p_lim[K] = KP != 0.0 ? Pd / (KP + Pd) : 1.0;
+                    n_lim[K] = KN != 0.0 ? N / (KN + N) : 1.0;
                 }
-                settling_t[K] = settling;
+            }
+            const auto rates = [&](auto limits_here) {
+#pragma GCC ivdep
+                for (int K = KT; K <= KB; ++K) {
+                    const std::ptrdiff_t n = c + K;
+                    const double fL = light_lim[K];
+                    const double Pd = po4[n] / (partition * (fe[n] * oxic[n] + tss[n]) + 1.0);
+                    const double N = nh4[n] + no3[n];
+                    double fP, fN;
+                    if constexpr (decltype(limits_here)::value) {
+                        fP = Pd / (KP + Pd);
+                        fN = N / (KN + N);
+                        p_lim[K] = fP;
+                        n_lim[K] = fN;
+                    } else {
+                        fP = p_lim[K];
+                        fN = n_lim[K];
+                    }
+                    const double fSi = si_lim[K];
+                    const double TM = TMc[K];
+                    const double g = TM * growth_rate * std::min(std::min(std::min(fL, fSi), fN), fP);
+                    const double Aj = Ac[K];
+                    const double cap = std::min(Pd / (DLT * p_frac * Aj + DENOMINATOR_GUARD),
+                                                N / (DLT * n_frac * Aj + DENOMINATOR_GUARD));
+                    const double growth = std::min(g, cap);
+                    growth_t[K] = growth;
+                    resp_t[K] = TM * resp_rate * present[n];
+                    mort_t[K] = (rise[K] - fall[K] + 1.0) * mort_rate;
+                    excr_t[K] = std::min(growth, (1.0 - fL) * excr_rate * TM);
+                }
+            };
+            if (pn_limited) {
+                rates(std::true_type{});
+            } else {
+                rates(std::false_type{});
+            }
+            // Net settling or rising of the group, as net_settling_or_rising gives it.
+            if (w >= 0.0) {
+                settling_t[KT] = -w * Ac[KT] * W[c + KTI] / area_surface;
+#pragma GCC ivdep
+                for (int K = KT + 1; K <= KB; ++K) settling_t[K] = w * (Ac[K - 1] - Ac[K]) / H[K];
+            } else {
+                settling_t[KT] = -w * Ac[KT + 1] * W[c + KT + 1] * segment_length / volume_surface;
+#pragma GCC ivdep
+                for (int K = KT + 1; K <= KB; ++K) {
+                    const std::ptrdiff_t n = c + K;
+                    const double Hk = H[K];
+                    settling_t[K] = -w * (Ac[K + 1] * W[n + 1] / (W[n] * Hk) - Ac[K] / Hk);
+                }
             }
         }
     }
