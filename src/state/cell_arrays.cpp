@@ -33,7 +33,6 @@ void CellArrays::allocate_cell_arrays(const Dimensions& d) {
 
     HYDRO_FIELDS.allocate(L, S, HYDRO_FIELD_COUNT);
     VISC_DIAGONAL.allocate(L);
-    VISC_RHS.allocate(L);
     VISC_SWEEP_RHS.allocate(L);
 
     for (Array<double, 3>* a : {&CONSTITUENT_CONC, &CONSTITUENT_CONC_OLD, &CONSTITUENT_CONC_NEW,

@@ -50,7 +50,6 @@ struct CellArrays {
     Array<double, 2> VISC_UPPER_LAYER_COEF;    // implicit viscosity system: coefficient of the layer above
     Array<double, 2> VISC_SWEEP_DIAGONAL;      // implicit viscosity system: eliminated diagonal
     Array<double, 1> VISC_DIAGONAL;            // diagonal of the system of the face being solved (layer)
-    Array<double, 1> VISC_RHS;                 // right-hand side of the system of the face being solved (layer)
     Array<double, 1> VISC_SWEEP_RHS;           // eliminated right-hand side of that system (layer)
 
     // Temperature, volume and transport
