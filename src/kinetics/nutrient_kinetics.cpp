@@ -14,6 +14,20 @@ namespace kx {
 
 namespace {
 
+// True when every algal and epiphyton group takes its ammonium preference with formula 1 or 2:
+// the preference of a cell and group then does not depend on the one before it.
+bool preferences_independent_of_order(const Model& m, int NA, int NE) {
+    for (int JA = 1; JA <= NA; ++JA) {
+        const int formula = m.ALGAL_NH4_PREF_FORMULA(JA);
+        if (m.ALGAL_N_HALF_SAT(JA) > 0.0 && formula != 1 && formula != 2) return false;
+    }
+    for (int JE = 1; JE <= NE; ++JE) {
+        const int formula = m.EPI_NH4_PREF_FORMULA(JE);
+        if (formula != 1 && formula != 2) return false;
+    }
+    return true;
+}
+
 constexpr double REFERENCE_TEMPERATURE = 20.0;  // temperature of the tabled decay rates [deg C]
 constexpr double TINY_NITROGEN = 1e-20;          // keeps the preference finite without nitrogen [g m-3]
 
@@ -286,17 +300,9 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
         rate[n] = tail(n, cbod, algal_net, epi_net) - nitrification[n];
     };
     double preference = NH4_PREFERENCE;  // carried from cell to cell, as the member keeps it
-    // With preference formulas 1 and 2 only, the preference of a cell and group does not depend on
-    // the one before: the sums over the groups are then taken group by group over the column.
-    bool by_group = true;
-    for (int JA = 1; JA <= NA; ++JA) {
-        const int formula = m.ALGAL_NH4_PREF_FORMULA(JA);
-        if (m.ALGAL_N_HALF_SAT(JA) > 0.0 && formula != 1 && formula != 2) by_group = false;
-    }
-    for (int JE = 1; JE <= NE; ++JE) {
-        const int formula = m.EPI_NH4_PREF_FORMULA(JE);
-        if (formula != 1 && formula != 2) by_group = false;
-    }
+    // With preference formulas 1 and 2 only, the sums over the groups are taken group by group
+    // over the column.
+    const bool by_group = preferences_independent_of_order(m, NA, NE);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
@@ -420,17 +426,9 @@ void WaterQualityKinetics::nitrate_kinetics(Model& m) {
     };
     const auto epiphyton = group_planes(m.EPI_CONCENTRATION, L);
     const auto epi_growth_term = group_planes(m.EPI_GROWTH_TERM, L);
-    // With preference formulas 1 and 2 only, the preference of a cell and group does not depend on
-    // the one before: the sums over the groups are then taken group by group over the column.
-    bool by_group = true;
-    for (int JA = 1; JA <= NA; ++JA) {
-        const int formula = m.ALGAL_NH4_PREF_FORMULA(JA);
-        if (m.ALGAL_N_HALF_SAT(JA) > 0.0 && formula != 1 && formula != 2) by_group = false;
-    }
-    for (int JE = 1; JE <= NE; ++JE) {
-        const int formula = m.EPI_NH4_PREF_FORMULA(JE);
-        if (formula != 1 && formula != 2) by_group = false;
-    }
+    // With preference formulas 1 and 2 only, the sums over the groups are taken group by group
+    // over the column.
+    const bool by_group = preferences_independent_of_order(m, NA, NE);
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
