@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "common/number_format.hpp"
 #include "report/calendar.hpp"
+#include "timeloop/state_check.hpp"
 #include "timeloop/timestep_control.hpp"
 
 namespace kx {
@@ -23,9 +25,48 @@ inline double surface_elevation(const Model& m, int KT, int I, int jb) {
     return m.LAYER_TOP_ELEVATION(KT, I) - m.Z(I) * m.BRANCH_SLOPE_COSINE(jb);
 }
 
+// The constituent levels of one column of one constituent (layers KT to KB, the four columns in
+// four distinct arrays): the new level becomes the old one, the concentration is the new one held
+// at `floor` or above (0, or the zooplankton minimum; a NaN is held there too), the external
+// source starts again from zero. Returns the finiteness words of the new values ORed together.
+template <bool AtZero>
+inline std::uint64_t commit_column(const double* cn, double* co, double* cc, double* ce, int KT,
+                                   int KB, double floor) {
+    std::uint64_t carried = 0;
+#pragma GCC ivdep
+    for (int K = KT; K <= KB; ++K) {
+        const double c = cn[K];
+        co[K] = c;
+        if constexpr (AtZero)
+            cc[K] = c > 0.0 ? c : 0.0;
+        else
+            cc[K] = c > floor ? c : floor;
+        ce[K] = 0.0;
+        carried |= finite_word(c);
+    }
+    return carried;
+}
+
+// commit_column for the columns US-1 to DS+1 of one constituent (a column length apart in each
+// array); returns the finiteness words of all of them ORed together.
+template <bool AtZero>
+std::uint64_t commit_constituent(const Model& m, const double* cn, double* co, double* cc,
+                                 double* ce, int KT, int US, int DS, double floor) {
+    const std::ptrdiff_t n_new = m.CONSTITUENT_CONC_NEW.extent(1);
+    const std::ptrdiff_t n_old = m.CONSTITUENT_CONC_OLD.extent(1);
+    const std::ptrdiff_t n_conc = m.CONSTITUENT_CONC.extent(1);
+    const std::ptrdiff_t n_ext = m.CONSTITUENT_EXT_SOURCE.extent(1);
+    std::uint64_t carried = 0;
+    for (int I = US - 1; I <= DS + 1; ++I, cn += n_new, co += n_old, cc += n_conc, ce += n_ext) {
+        carried |= commit_column<AtZero>(cn, co, cc, ce, KT, m.SEGMENT_BOTTOM_LAYER(I), floor);
+    }
+    return carried;
+}
+
 // Steps 6 to 11 for the current branch: surface arrays of its columns, head volumes, heat and
-// mass of the step, and the constituent levels.
-void commit_branch(Model& m, int jw, int jb) {
+// mass of the step, and the constituent levels. Returns true when every new concentration that
+// the commit reads (layers KT to KB of the columns US-1 to DS+1) is finite.
+bool commit_branch(Model& m, int jw, int jb) {
     const int KT = m.KT(jw);
     const int US = m.BRANCH_UP_SEGMENT(jb);
     const int DS = m.BRANCH_DOWN_SEGMENT(jb);
@@ -67,37 +108,32 @@ void commit_branch(Model& m, int jw, int jb) {
     // Constituent levels of every column: the new level becomes the old one, the concentrations
     // that the kinetics and outputs read are the new ones held at zero or above (a NaN is held
     // as 0 too; zooplankton at its minimum), and the external sources start again from zero.
+    // The same pass tells whether the new concentrations of the segments are all finite.
     const int n_active = m.ACTIVE_CONSTITUENT_COUNT;
-    const std::ptrdiff_t n_new = m.CONSTITUENT_CONC_NEW.extent(1);
-    const std::ptrdiff_t n_old = m.CONSTITUENT_CONC_OLD.extent(1);
-    const std::ptrdiff_t n_conc = m.CONSTITUENT_CONC.extent(1);
-    const std::ptrdiff_t n_ext = m.CONSTITUENT_EXT_SOURCE.extent(1);
+    const int zoo = m.ZOOPLANKTON_INDEX;
+    const double zoo_min = m.ZOO_MIN_CONC;
+    bool zoo_done = false;
+    std::uint64_t carried = 0;
     for (int j = 1; j <= n_active; ++j) {
         const int JC = m.ACTIVE_CONST_LIST(j);
-        // The columns of one constituent follow each other, a column length apart.
         const double* cn = column_ptr(m.CONSTITUENT_CONC_NEW, US - 1, JC);
         double* co = column_ptr(m.CONSTITUENT_CONC_OLD, US - 1, JC);
         double* cc = column_ptr(m.CONSTITUENT_CONC, US - 1, JC);
         double* ce = column_ptr(m.CONSTITUENT_EXT_SOURCE, US - 1, JC);
-        for (int I = US - 1; I <= DS + 1; ++I, cn += n_new, co += n_old, cc += n_conc, ce += n_ext) {
-            const int KB = m.SEGMENT_BOTTOM_LAYER(I);
-            // Four distinct arrays: the layers are independent of each other.
-#pragma GCC ivdep
-            for (int K = KT; K <= KB; ++K) {
-                const double c = cn[K];
-                co[K] = c;
-                cc[K] = c > 0.0 ? c : 0.0;
-                ce[K] = 0.0;
-            }
+        if (JC == zoo) {
+            zoo_done = true;
+            carried |= commit_constituent<false>(m, cn, co, cc, ce, KT, US, DS, zoo_min);
+        } else {
+            carried |= commit_constituent<true>(m, cn, co, cc, ce, KT, US, DS, 0.0);
         }
     }
-    const int zoo = m.ZOOPLANKTON_INDEX;
-    const double zoo_min = m.ZOO_MIN_CONC;
-    for (int I = US - 1; I <= DS + 1; ++I) {
-        const int KB = m.SEGMENT_BOTTOM_LAYER(I);
-        const double* zn = column_ptr(m.CONSTITUENT_CONC_NEW, I, zoo);
-        double* zc = column_ptr(m.CONSTITUENT_CONC, I, zoo);
-        for (int K = KT; K <= KB; ++K) zc[K] = zn[K] > zoo_min ? zn[K] : zoo_min;
+    if (!zoo_done) {
+        for (int I = US - 1; I <= DS + 1; ++I) {
+            const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+            const double* zn = column_ptr(m.CONSTITUENT_CONC_NEW, I, zoo);
+            double* zc = column_ptr(m.CONSTITUENT_CONC, I, zoo);
+            for (int K = KT; K <= KB; ++K) zc[K] = zn[K] > zoo_min ? zn[K] : zoo_min;
+        }
     }
 
     if (up_head) {
@@ -114,11 +150,12 @@ void commit_branch(Model& m, int jw, int jb) {
                 m.DOWN_HEAD_MASS_STEP(K, JC, jb) = m.DOWN_HEAD_MASS_FLUX(K, JC, jb) * DLT;
             }
     }
+    return no_carry(carried);
 }
 
 }  // namespace
 
-void new_level_becomes_old(Model& m) {
+bool new_level_becomes_old(Model& m) {
     // Volume sources: every reader takes a cell down to its column's bottom layer only, and a
     // bottom moves down only in the layer adjustment, before this clear.
     zero_columns_down_to(m.CELL_VOLUME_SOURCE, m.SEGMENT_BOTTOM_LAYER);
@@ -127,6 +164,7 @@ void new_level_becomes_old(Model& m) {
     copy_whole(m.SURFACE_CELL_AREA_NEW, m.SURFACE_CELL_AREA_OLD);
     copy_whole(m.SURFACE_FACE_AREA_NEW, m.SURFACE_FACE_AREA_OLD);
 
+    bool concentrations_finite = true;
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         m.CURRENT_WB = jw;
         m.CURRENT_SURFACE_LAYER = m.KT(jw);
@@ -134,7 +172,7 @@ void new_level_becomes_old(Model& m) {
             m.CURRENT_BRANCH = jb;
             m.CURRENT_FIRST_SEGMENT = m.BRANCH_UP_SEGMENT(jb);
             m.CURRENT_LAST_SEGMENT = m.BRANCH_DOWN_SEGMENT(jb);
-            commit_branch(m, jw, jb);
+            concentrations_finite &= commit_branch(m, jw, jb);
         }
         const int B = m.WB_FIRST_BRANCH(jw);
         const int I = m.BRANCH_DOWN_SEGMENT(B);
@@ -142,6 +180,7 @@ void new_level_becomes_old(Model& m) {
     }
     // The saved copies, with the spacings and face thicknesses of every branch just set.
     save_step_start(m);
+    return concentrations_finite;
 }
 
 void advance_clock(Model& m) {
@@ -193,9 +232,10 @@ void advance_clock(Model& m) {
     if (m.CONSTITUENTS_ON) m.KINETICS_UPDATE_STEP = m.NIT % m.KINETICS_UPDATE_INTERVAL == 0;
 }
 
-void time_advance(Model& m) {
-    new_level_becomes_old(m);
+bool time_advance(Model& m) {
+    const bool concentrations_finite = new_level_becomes_old(m);
     advance_clock(m);
+    return concentrations_finite;
 }
 
 }  // namespace kx

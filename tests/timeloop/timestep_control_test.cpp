@@ -397,6 +397,35 @@ TEST_F(StepControlThreeBranches, a_value_not_finite_is_found_in_any_checked_cell
     check_state(m, units);
 }
 
+// Told that the concentrations are finite (the time advance has read them all), the check leaves
+// them out, and still ends the run on any other value that is not finite, with the message a full
+// check gives: the quantity that comes first in the column it lies in, and its cell.
+TEST_F(StepControlThreeBranches, a_check_told_the_concentrations_are_finite_still_finds_the_rest) {
+    const int PO4 = m.PO4_INDEX;
+    m.ACTIVE_CONSTITUENT_COUNT = 1;
+    m.ACTIVE_CONST_LIST(1) = PO4;
+    const int KT = m.KT(1);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const int I = m.BRANCH_DOWN_SEGMENT(2);
+    const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+    m.CONSTITUENT_CONC_NEW(KT, I, PO4) = nan;
+    check_state(m, units, true);  // the concentrations are left out
+    EXPECT_THROW(check_state(m, units), ModelFatalEnd) << "a full check reads them";
+
+    m.TEMPERATURE(KB, I) = nan;
+    std::string messages[2];
+    for (const bool told : {false, true}) {
+        EXPECT_THROW(check_state(m, units, told), ModelFatalEnd);
+        units.flush(ERROR_FILE_UNIT);
+        const std::string err = dir.read("kx.err");
+        messages[told] = err.substr(err.rfind("Fatal error"));
+    }
+    EXPECT_EQ(messages[true], messages[false]);
+    EXPECT_NE(messages[true].find("temperature"), std::string::npos) << messages[true];
+    const std::string where = "Segment " + std::to_string(I) + ", layer " + std::to_string(KB);
+    EXPECT_NE(messages[true].find(where), std::string::npos) << messages[true];
+}
+
 TEST_F(StepControlThreeBranches, limiting_cell_is_counted_once_per_branch) {
     m.LIMITING_DLT_OUTPUT(1) = 1;
     EXPECT_EQ(time_step_control(m, units), StepVerdict::Accepted);
