@@ -25,42 +25,59 @@ inline double surface_elevation(const Model& m, int KT, int I, int jb) {
     return m.LAYER_TOP_ELEVATION(KT, I) - m.Z(I) * m.BRANCH_SLOPE_COSINE(jb);
 }
 
-// The constituent levels of one column of one constituent (layers KT to KB, the four columns in
-// four distinct arrays): the new level becomes the old one, the concentration is the new one held
-// at `floor` or above (0, or the zooplankton minimum; a NaN is held there too), the external
-// source starts again from zero. Returns the finiteness words of the new values ORed together.
-template <bool AtZero>
-inline std::uint64_t commit_column(const double* cn, double* co, double* cc, double* ce, int KT,
-                                   int KB, double floor) {
+// The constituent levels of one column of N constituents together (layers KT to KB): the new
+// level becomes the old one, the concentration is the new one held at the constituent's floor or
+// above (a NaN is held there too), the external source starts again from zero. The pointers are
+// the column of the first constituent in the four arrays; the n-th lies n * d further on in each.
+// Returns the finiteness words of the new values ORed together. With `AtZero` every floor is 0.
+template <int N, bool AtZero>
+inline std::uint64_t commit_columns(const double* cn, double* co, double* cc, double* ce,
+                                    std::ptrdiff_t d, int KT, int KB, const double (&floor)[N]) {
     std::uint64_t carried = 0;
+    // Four distinct arrays, and the constituents' columns apart: the cells are independent.
 #pragma GCC ivdep
     for (int K = KT; K <= KB; ++K) {
-        const double c = cn[K];
-        co[K] = c;
-        if constexpr (AtZero)
-            cc[K] = c > 0.0 ? c : 0.0;
-        else
-            cc[K] = c > floor ? c : floor;
-        ce[K] = 0.0;
-        carried |= finite_word(c);
+        for (int n = 0; n < N; ++n) {
+            const std::ptrdiff_t k = K + n * d;
+            const double x = cn[k];
+            co[k] = x;
+            if constexpr (AtZero)
+                cc[k] = x > 0.0 ? x : 0.0;
+            else
+                cc[k] = x > floor[n] ? x : floor[n];
+            ce[k] = 0.0;
+            carried |= finite_word(x);
+        }
     }
     return carried;
 }
 
-// commit_column for the columns US-1 to DS+1 of one constituent (a column length apart in each
-// array); returns the finiteness words of all of them ORed together.
-template <bool AtZero>
-std::uint64_t commit_constituent(const Model& m, const double* cn, double* co, double* cc,
-                                 double* ce, int KT, int US, int DS, double floor) {
+// commit_columns for the columns US-1 to DS+1 of the constituents of active list entries j to
+// j+N-1, whose planes lie d apart in each of the four arrays; returns the finiteness words of all
+// of them ORed together.
+template <int N, bool AtZero>
+std::uint64_t commit_constituents(Model& m, int j, std::ptrdiff_t d, int KT, int US, int DS) {
+    const int JC = m.ACTIVE_CONST_LIST(j);
+    const double* cn = column_ptr(m.CONSTITUENT_CONC_NEW, US - 1, JC);
+    double* co = column_ptr(m.CONSTITUENT_CONC_OLD, US - 1, JC);
+    double* cc = column_ptr(m.CONSTITUENT_CONC, US - 1, JC);
+    double* ce = column_ptr(m.CONSTITUENT_EXT_SOURCE, US - 1, JC);
     const std::ptrdiff_t n_new = m.CONSTITUENT_CONC_NEW.extent(1);
     const std::ptrdiff_t n_old = m.CONSTITUENT_CONC_OLD.extent(1);
     const std::ptrdiff_t n_conc = m.CONSTITUENT_CONC.extent(1);
     const std::ptrdiff_t n_ext = m.CONSTITUENT_EXT_SOURCE.extent(1);
+    double floor[N];
+    for (int n = 0; n < N; ++n)
+        floor[n] = m.ACTIVE_CONST_LIST(j + n) == m.ZOOPLANKTON_INDEX ? m.ZOO_MIN_CONC : 0.0;
     std::uint64_t carried = 0;
-    for (int I = US - 1; I <= DS + 1; ++I, cn += n_new, co += n_old, cc += n_conc, ce += n_ext) {
-        carried |= commit_column<AtZero>(cn, co, cc, ce, KT, m.SEGMENT_BOTTOM_LAYER(I), floor);
-    }
+    for (int I = US - 1; I <= DS + 1; ++I, cn += n_new, co += n_old, cc += n_conc, ce += n_ext)
+        carried |= commit_columns<N, AtZero>(cn, co, cc, ce, d, KT, m.SEGMENT_BOTTOM_LAYER(I), floor);
     return carried;
+}
+
+// Size of a plane (one constituent) of a constituent array.
+inline std::ptrdiff_t plane_size(const Array<double, 3>& a) {
+    return static_cast<std::ptrdiff_t>(a.extent(1)) * a.extent(2);
 }
 
 // Steps 6 to 11 for the current branch: surface arrays of its columns, head volumes, heat and
@@ -114,17 +131,27 @@ bool commit_branch(Model& m, int jw, int jb) {
     const double zoo_min = m.ZOO_MIN_CONC;
     bool zoo_done = false;
     std::uint64_t carried = 0;
-    for (int j = 1; j <= n_active; ++j) {
+    // Two constituents at a time share the loop over the layers where the four arrays have planes
+    // of one size (they are allocated together).
+    const std::ptrdiff_t plane = plane_size(m.CONSTITUENT_CONC_NEW);
+    const bool pairs = plane_size(m.CONSTITUENT_CONC_OLD) == plane &&
+                       plane_size(m.CONSTITUENT_CONC) == plane &&
+                       plane_size(m.CONSTITUENT_EXT_SOURCE) == plane;
+    for (int j = 1; j <= n_active;) {
         const int JC = m.ACTIVE_CONST_LIST(j);
-        const double* cn = column_ptr(m.CONSTITUENT_CONC_NEW, US - 1, JC);
-        double* co = column_ptr(m.CONSTITUENT_CONC_OLD, US - 1, JC);
-        double* cc = column_ptr(m.CONSTITUENT_CONC, US - 1, JC);
-        double* ce = column_ptr(m.CONSTITUENT_EXT_SOURCE, US - 1, JC);
-        if (JC == zoo) {
-            zoo_done = true;
-            carried |= commit_constituent<false>(m, cn, co, cc, ce, KT, US, DS, zoo_min);
+        if (pairs && j < n_active) {
+            const int JC2 = m.ACTIVE_CONST_LIST(j + 1);
+            const bool with_zoo = JC == zoo || JC2 == zoo;
+            const std::ptrdiff_t d = (JC2 - JC) * plane;
+            zoo_done = zoo_done || with_zoo;
+            carried |= with_zoo ? commit_constituents<2, false>(m, j, d, KT, US, DS)
+                                : commit_constituents<2, true>(m, j, d, KT, US, DS);
+            j += 2;
         } else {
-            carried |= commit_constituent<true>(m, cn, co, cc, ce, KT, US, DS, 0.0);
+            zoo_done = zoo_done || JC == zoo;
+            carried |= JC == zoo ? commit_constituents<1, false>(m, j, 0, KT, US, DS)
+                                 : commit_constituents<1, true>(m, j, 0, KT, US, DS);
+            j += 1;
         }
     }
     if (!zoo_done) {
