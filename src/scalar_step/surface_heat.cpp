@@ -52,10 +52,18 @@ public:
 
     // Extinction of layer K of the bound column [m-1].
     double operator()(int K) const {
+        if (!constituents_) return at<false, false>(K);
+        return by_groups_ ? at<true, true>(K) : at<true, false>(K);
+    }
+
+    // The same for a column walk that knows the two switches: constituents on, and the extinction
+    // by groups (not from the file).
+    template <bool Constituents, bool ByGroups>
+    double at(int K) const {
         double gamma = water_;
-        if (!constituents_) return gamma;
+        if constexpr (!Constituents) return gamma;
         gamma += organic_ * (lpom_[K] + rpom_[K] + zoo_[K]);
-        if (by_groups_) {
+        if constexpr (ByGroups) {
             double algae = 0.0;  // [m-1]
             for (int j = 0; j < algal_groups_; ++j)
                 algae += algal_extinction_[j] * algae_[K + j * algae_plane_];
@@ -146,10 +154,13 @@ double cell_extinction(const Model& m, int JW, int K, int I) {
     return extinction(K);
 }
 
-void surface_heat_exchange(Model& m, SurfaceHeatExchange& heat) {
+namespace {
+
+// surface_heat_exchange for a water body whose switches of the light extinction are known.
+template <bool Constituents, bool ByGroups>
+void exchange_branch(Model& m, SurfaceHeatExchange& heat) {
     const int JW = m.CURRENT_WB;
     const int JB = m.CURRENT_BRANCH;
-    if (m.HEAT_EXCHANGE_OFF(JW)) return;
 
     const int KT = m.CURRENT_SURFACE_LAYER;
     const int IU = m.BRANCH_UP_SEGMENT(JB);
@@ -200,7 +211,8 @@ void surface_heat_exchange(Model& m, SurfaceHeatExchange& heat) {
 
             // Short-wave radiation that leaves the surface cell through its bottom.
             extinction.bind_column(I);
-            const double x_top = -extinction(KT) * m.DEPTH_TO_LAYER_BOTTOM(KT, I);
+            const double x_top =
+                -extinction.at<Constituents, ByGroups>(KT) * m.DEPTH_TO_LAYER_BOTTOM(KT, I);
             const double S = light_exp(x_top, sron) * sron * m.SHADE(I) / rho_c *
                              surface_transmission * A;
             HS[KT] -= S;
@@ -217,7 +229,7 @@ void surface_heat_exchange(Model& m, SurfaceHeatExchange& heat) {
             // under the part of its bottom not covered by the layer below returns its share.
             double R = S * B[KT + 1] * r_surface;  // radiation entering layer K [m3 degC s-1]
             for (int K = KT + 1; K <= KB; ++K) {
-                const double x = -extinction(K) * H[K];
+                const double x = -extinction.at<Constituents, ByGroups>(K) * H[K];
                 const double O = R * light_exp(x, R);
                 const double a = R - O;
                 const double r_width = 1.0 / B[K];
@@ -250,6 +262,19 @@ void surface_heat_exchange(Model& m, SurfaceHeatExchange& heat) {
     m.SURFACE_HEAT_SUM(JB) = surface_sum;
     m.SOLAR_HEAT_SUM(JB) = sediment_sum;
     m.CURRENT_SEGMENT = ID + 1;
+}
+
+}  // namespace
+
+void surface_heat_exchange(Model& m, SurfaceHeatExchange& heat) {
+    const int JW = m.CURRENT_WB;
+    if (m.HEAT_EXCHANGE_OFF(JW)) return;
+    if (!m.CONSTITUENTS_ON)
+        exchange_branch<false, false>(m, heat);
+    else if (!m.EXTINCTION_FROM_FILE(JW))
+        exchange_branch<true, true>(m, heat);
+    else
+        exchange_branch<true, false>(m, heat);
 }
 
 }  // namespace kx

@@ -202,15 +202,26 @@ TEST(ShortWavePenetration,
         m.ZOOPLANKTON_CONC(2, 2) = 0.5;
         m.ALGAE_CONC(2, 2, 1) = 3.0;
         m.SOLIDS_CONC(2, 2, 1) = 4.0;
+        // The same matter in layer 4, below a clear layer 3.
+        m.LPOM_CONC(4, 2) = 1.0;
+        m.RPOM_CONC(4, 2) = 2.0;
+        m.ZOOPLANKTON_CONC(4, 2) = 0.5;
+        m.ALGAE_CONC(4, 2, 1) = 3.0;
+        m.SOLIDS_CONC(4, 2, 1) = 4.0;
         expect_close(cell_extinction(m, 1, 2, 2), k.expected);
         EXPECT_EQ(cell_extinction(m, 1, 3, 2), 0.45);  // a clear cell
+        expect_close(cell_extinction(m, 1, 4, 2), k.expected);
 
-        // The surface cell's extinction sets the radiation that leaves it.
+        // The surface cell's extinction sets the radiation that leaves it, and that of a layer
+        // below what the layer absorbs.
         m.SED_SOLAR_FRAC(1) = 0.0;
         c.surface_step();
         const double A = 10.0 * HeatColumn::DLX;
         const double S = std::exp(-k.expected * 0.8) * 400.0 / RHO_C * 0.55 * A;
         expect_close(m.HEAT_SOURCE(2, 2), (m.ET(2) - 12.0) * m.CSHE(2) * A - S);
+        auto B = [](int layer) { return HeatColumn::WIDTH[layer - 1]; };  // width of a layer
+        const double R4 = S * B(4) / B(2) * std::exp(-0.45);  // through the clear layer 3
+        expect_close(m.HEAT_SOURCE(4, 2), R4 - R4 * std::exp(-k.expected));
     }
 }
 
