@@ -102,8 +102,54 @@ inline double light_exp(double x, double weight) {
 
 }  // namespace
 
-void layer_depths(Model& m) {
+namespace {
+
+// layer_depths for the N columns from I on together: every column's depths follow its own sums,
+// and below the layer under the surface the layer's half-sum 0.5 (H(K-1) + H(K)), which is the
+// same for every column of the water body, is taken once for all of them.
+template <int N>
+void column_depths(Model& m, int I, int KT, const double* thickness) {
     const int KMX = m.LAYER_COUNT;
+    double* bottom[N];
+    double* middle[N];
+    double h_surface[N];
+    double depth_bottom[N];  // depth of the bottom of layer K - 1 [m]
+    double depth_middle[N];  // depth of the middle of layer K - 1 [m]
+    for (int n = 0; n < N; ++n) {
+        bottom[n] = column_ptr(m.DEPTH_TO_LAYER_BOTTOM, I + n);
+        middle[n] = column_ptr(m.DEPTH_TO_LAYER_MIDDLE, I + n);
+        h_surface[n] = m.SURFACE_THICKNESS_NEW(I + n);
+        depth_bottom[n] = h_surface[n];
+        depth_middle[n] = 0.5 * h_surface[n];
+        bottom[n][KT] = depth_bottom[n];
+        middle[n][KT] = depth_middle[n];
+    }
+    if (KT + 1 > KMX) return;
+    {
+        const int K = KT + 1;  // below the surface layer, whose thickness is the column's own
+        const double H = thickness[K];
+        for (int n = 0; n < N; ++n) {
+            depth_bottom[n] = depth_bottom[n] + H;
+            depth_middle[n] = depth_middle[n] + 0.5 * (h_surface[n] + H);
+            bottom[n][K] = depth_bottom[n];
+            middle[n][K] = depth_middle[n];
+        }
+    }
+    for (int K = KT + 2; K <= KMX; ++K) {
+        const double H = thickness[K];
+        const double half = 0.5 * (thickness[K - 1] + H);
+        for (int n = 0; n < N; ++n) {
+            depth_bottom[n] = depth_bottom[n] + H;
+            depth_middle[n] = depth_middle[n] + half;
+            bottom[n][K] = depth_bottom[n];
+            middle[n][K] = depth_middle[n];
+        }
+    }
+}
+
+}  // namespace
+
+void layer_depths(Model& m) {
     for (int JW = 1; JW <= m.WB_COUNT; ++JW) {
         const int KT = m.KT(JW);
         const double* thickness = column_ptr(m.LAYER_THICKNESS, JW);
@@ -111,24 +157,9 @@ void layer_depths(Model& m) {
             const int IU = m.BRANCH_UP_SEGMENT(JB);
             const int ID = m.BRANCH_DOWN_SEGMENT(JB);
             const int IUT = m.BRANCH_UP_HEAD_BC(JB) ? IU - 1 : IU;
-            for (int I = IUT; I <= ID; ++I) {
-                double* bottom = column_ptr(m.DEPTH_TO_LAYER_BOTTOM, I);
-                double* middle = column_ptr(m.DEPTH_TO_LAYER_MIDDLE, I);
-                const double h_surface = m.SURFACE_THICKNESS_NEW(I);
-                double depth_bottom = h_surface;        // depth of the bottom of layer K - 1 [m]
-                double depth_middle = 0.5 * h_surface;  // depth of the middle of layer K - 1 [m]
-                bottom[KT] = depth_bottom;
-                middle[KT] = depth_middle;
-                double h_above = h_surface;  // thickness of layer K - 1 [m]
-                for (int K = KT + 1; K <= KMX; ++K) {
-                    const double H = thickness[K];
-                    depth_bottom = depth_bottom + H;
-                    depth_middle = depth_middle + 0.5 * (h_above + H);
-                    bottom[K] = depth_bottom;
-                    middle[K] = depth_middle;
-                    h_above = H;
-                }
-            }
+            int I = IUT;
+            for (; I + 1 <= ID; I += 2) column_depths<2>(m, I, KT, thickness);
+            if (I <= ID) column_depths<1>(m, I, KT, thickness);
         }
     }
 }
