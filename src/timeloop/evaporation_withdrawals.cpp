@@ -3,7 +3,9 @@
 #include "timeloop/evaporation_withdrawals.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "app/components.hpp"
 #include "state/model.hpp"
@@ -33,6 +35,22 @@ namespace {
 struct EvaporationAir {
     double log_height;  // ln(WIND_HEIGHT / 0.003) [-]
     double EA;          // saturation vapour pressure at the dew point, default wind function only [mmHg]
+
+    // pow(DTV, 0.3333333), taken again only when DTV's bits differ from the last one's: where
+    // the virtual-temperature difference is held at its forced-convection floor, the segments
+    // of a branch with the same wind share it.
+    double cube_root(double DTV) const {
+        const auto bits = std::bit_cast<std::uint64_t>(DTV);
+        if (!has_root || bits != root_of) {
+            root = std::pow(DTV, 0.3333333);
+            root_of = bits;
+            has_root = true;
+        }
+        return root;
+    }
+    mutable bool has_root = false;
+    mutable std::uint64_t root_of = 0;
+    mutable double root = 0.0;
 };
 
 EvaporationAir evaporation_air(const Model& m, int jw) {
@@ -57,7 +75,7 @@ double segment_evaporation(const Model& m, int jw, int I, const EvaporationAir& 
             (Ts + 273.0) / (1.0 - VAPOUR_FACTOR * ES) - (Ta + 273.0) / (1.0 - VAPOUR_FACTOR * EA);
         const double DTV_MIN = 0.0084 * U2 * U2 * U2;
         if (DTV < DTV_MIN) DTV = DTV_MIN;
-        FW = 3.59 * std::pow(DTV, 0.3333333) + 4.26 * U2;
+        FW = 3.59 * air.cube_root(DTV) + 4.26 * U2;
     } else {
         FW = m.EVAP_WIND_CONST(jw) + m.EVAP_WIND_COEF(jw) * std::pow(U2, m.EVAP_WIND_EXP(jw));
     }
