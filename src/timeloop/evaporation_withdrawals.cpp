@@ -96,6 +96,8 @@ void surface_and_lateral_sources(Model& m, Components& c) {
         m.CURRENT_WB = jw;
         const int KT = m.KT(jw);
         m.CURRENT_SURFACE_LAYER = KT;
+        EvaporationAir air{};  // the same for every branch of the water body
+        bool has_air = false;
         for (int jb = m.WB_FIRST_BRANCH(jw); jb <= m.WB_LAST_BRANCH(jw); ++jb) {
             m.CURRENT_BRANCH = jb;
             const int US = m.BRANCH_UP_SEGMENT(jb);
@@ -105,7 +107,10 @@ void surface_and_lateral_sources(Model& m, Components& c) {
 
             if (m.EVAPORATION_ON(jw)) {
                 double sum = 0.0;
-                const EvaporationAir air = evaporation_air(m, jw);
+                if (!has_air) {
+                    air = evaporation_air(m, jw);
+                    has_air = true;
+                }
                 for (int I = US; I <= DS; ++I) {
                     const double E = segment_evaporation(m, jw, I, air);
                     // Never negative (a surface colder than the dew point), none under ice.
