@@ -1,8 +1,10 @@
 // Surface heat exchange, short-wave penetration and sediment heat of the heat budget.
 #include "scalar_step/surface_heat.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "forcing/shading.hpp"
 #include "forcing/surface_heat_exchange.hpp"
@@ -207,6 +209,11 @@ void exchange_branch(Model& m, SurfaceHeatExchange& heat) {
     const double* H = column_ptr(m.LAYER_THICKNESS, JW);
     ColumnExtinction extinction(m, JW);
 
+    struct {
+        bool valid;
+        std::uint64_t shade, sheltering;
+        double ET, CSHE;
+    } last{};  // the segment whose equilibrium was last computed
     double surface_sum = m.SURFACE_HEAT_SUM(JB);  // surface and short-wave heat [m3 degC]
     double sediment_sum = m.SOLAR_HEAT_SUM(JB);   // sediment heat [m3 degC]
 
@@ -234,8 +241,20 @@ void exchange_branch(Model& m, SurfaceHeatExchange& heat) {
                                              m.CONDUCTION_HEAT_FLUX(I);
                 q = m.NET_SURFACE_HEAT_FLUX(I) / rho_c * A;
             } else {
-                heat.equilibrium_temperature(m);
-                q = (m.ET(I) - T[KT]) * m.CSHE(I) * A;
+                // Within the branch only the shade and the wind sheltering of a segment change
+                // the equilibrium's arguments: a segment with those of the segment last computed,
+                // bit for bit, takes its result (the exchange's state is then as the call would
+                // leave it).
+                const auto shade = std::bit_cast<std::uint64_t>(m.SHADE(I));
+                const auto sheltering = std::bit_cast<std::uint64_t>(m.WIND_SHELTERING(I));
+                if (!last.valid || shade != last.shade || sheltering != last.sheltering) {
+                    heat.equilibrium_temperature(m);
+                    last = {true, shade, sheltering, m.ET(I), m.CSHE(I)};
+                } else {
+                    m.ET(I) = last.ET;
+                    m.CSHE(I) = last.CSHE;
+                }
+                q = (last.ET - T[KT]) * last.CSHE * A;
             }
             HS[KT] += q;
             surface_sum += q * DLT;

@@ -339,6 +339,35 @@ TEST(SurfaceHeatExchange, open_water_at_its_equilibrium_temperature_stays_there)
     EXPECT_EQ(m.SOLAR_HEAT_SUM(1), 0.0);
 }
 
+// Along the branch a segment takes the equilibrium of the segment before it only when its shade
+// and wind sheltering are those of that segment: every segment's ET and CSHE are what a fresh
+// exchange gives for it.
+TEST(SurfaceHeatExchange, each_segment_has_its_own_equilibrium_along_the_branch) {
+    struct Case {
+        double shade, sheltering;  // of segment 3; segment 2 has 1 and 1
+    } cases[] = {{1.0, 1.0}, {0.5, 1.0}, {1.0, 0.7}, {0.5, 0.7}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "shade " << k.shade << ", sheltering " << k.sheltering);
+        HeatColumn c;
+        Model& m = c.m();
+        m.SHADE(2) = 1.0;
+        m.SHADE(3) = k.shade;
+        m.WIND_SHELTERING(3) = k.sheltering;
+        c.surface_step();
+        for (int I = 2; I <= 3; ++I) {
+            const double ET = m.ET(I), CSHE = m.CSHE(I);
+            SurfaceHeatExchange fresh;
+            m.CURRENT_SEGMENT = I;
+            fresh.equilibrium_temperature(m);
+            EXPECT_EQ(ET, m.ET(I)) << I;
+            EXPECT_EQ(CSHE, m.CSHE(I)) << I;
+        }
+        if (k.shade != 1.0 || k.sheltering != 1.0) {
+            EXPECT_NE(m.ET(3), m.ET(2));
+        }
+    }
+}
+
 // The exchange of a segment follows the wind height of the step it is computed in: after a change
 // of the height, both forms of the exchange give what a fresh exchange object gives.
 TEST(SurfaceHeatExchange, wind_height_changed_between_steps_changes_the_exchange) {
