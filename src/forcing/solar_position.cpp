@@ -18,12 +18,25 @@ double equation_of_time(int day_number) {
            0.129 * std::sin((D - 8.0) * PI * 0.005633802816901409);
 }
 
-SunPosition sun_position(double day, double latitude, double longitude) {
+SunDay sun_day(int day_number, double latitude) {
+    SunDay d{};
+    const int D = day_number;
+    d.equation_of_time = equation_of_time(D);
+    const double A = (D - 1) * PI * 0.005479452054794521;  // day angle [rad]
+    d.declination = 0.006918 - 0.399912 * std::cos(A) + 0.070257 * std::sin(A) -
+                    0.006758 * std::cos(2.0 * A) + 0.000907 * std::sin(2.0 * A) -
+                    0.002697 * std::cos(3.0 * A) + 0.00148 * std::sin(3.0 * A);
+    const double f = latitude * 0.0174533;
+    d.sines = std::sin(f) * std::sin(d.declination);
+    d.cosines = std::cos(f) * std::cos(d.declination);
+    return d;
+}
+
+SunPosition sun_position(const SunDay& d, double day, double longitude) {
     SunPosition sun{};
-    const int D = solar_day_number(day);
     const double H = 24.0 * (day - static_cast<int>(day));  // hour of the day [h]
 
-    sun.equation_of_time = equation_of_time(D);
+    sun.equation_of_time = d.equation_of_time;
 
     // Offset of the water body from its zone meridian; INT truncates toward zero, so a
     // longitude of -122.3 has its meridian at -120 and an offset of -2.3 degrees.
@@ -31,16 +44,13 @@ SunPosition sun_position(double day, double latitude, double longitude) {
     const double zone_meridian = 15.0 * static_cast<int>(L * 0.06666666666666667);
     sun.hour_angle = (H - (L - zone_meridian) * 0.0666667 + sun.equation_of_time) * 0.261799 - 3.141588;
 
-    const double A = (D - 1) * PI * 0.005479452054794521;  // day angle [rad]
-    sun.declination = 0.006918 - 0.399912 * std::cos(A) + 0.070257 * std::sin(A) -
-                      0.006758 * std::cos(2.0 * A) + 0.000907 * std::sin(2.0 * A) -
-                      0.002697 * std::cos(3.0 * A) + 0.00148 * std::sin(3.0 * A);
-
-    const double f = latitude * 0.0174533;
-    sun.altitude = std::asin(std::sin(f) * std::sin(sun.declination) +
-                             std::cos(f) * std::cos(sun.declination) * std::cos(sun.hour_angle)) *
-                   57.2957795;
+    sun.declination = d.declination;
+    sun.altitude = std::asin(d.sines + d.cosines * std::cos(sun.hour_angle)) * 57.2957795;
     return sun;
+}
+
+SunPosition sun_position(double day, double latitude, double longitude) {
+    return sun_position(sun_day(solar_day_number(day), latitude), day, longitude);
 }
 
 double sun_azimuth(const SunPosition& sun, double latitude) {

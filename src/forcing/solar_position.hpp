@@ -34,6 +34,19 @@ double equation_of_time(int day_number);
 // `latitude` (deg, north positive) and `longitude` (deg, WEST positive).
 SunPosition sun_position(double day, double latitude, double longitude);
 
+// The terms of the sun's position that change only with the day number and the latitude.
+struct SunDay {
+    double equation_of_time;  // equation of time [h]
+    double declination;       // solar declination [rad]
+    double sines;             // sin(latitude) sin(declination)
+    double cosines;           // cos(latitude) cos(declination)
+};
+SunDay sun_day(int day_number, double latitude);
+
+// Sun position at `day` from the terms of its day number (sun_day of solar_day_number(day) and
+// the water body's latitude): the same values as sun_position(day, latitude, longitude).
+SunPosition sun_position(const SunDay& terms, double day, double longitude);
+
 // Azimuth of the sun, clockwise from north, in 0..2 PI [rad]: the arccosine form before
 // solar noon (negative hour angle), 2 pi minus it from noon on. The cosine is limited to -1..1.
 double sun_azimuth(const SunPosition& sun, double latitude);

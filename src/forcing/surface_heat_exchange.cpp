@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "forcing/solar_position.hpp"
 #include "state/model.hpp"
@@ -128,7 +129,16 @@ EquilibriumResult SurfaceHeatExchange::equilibrium(double tair, double tdew, dou
 
 void SurfaceHeatExchange::short_wave_radiation(Model& m, double day) {
     const int JW = m.CURRENT_WB;
-    const SunPosition sun = sun_position(day, m.LATITUDE(JW), m.LONGITUDE(JW));
+    // The terms of the day change once a day: kept with the day number and latitude they are of.
+    const int D = solar_day_number(day);
+    const auto latitude = std::bit_cast<std::uint64_t>(m.LATITUDE(JW));
+    if (!has_sun_day_ || D != sun_day_number_ || latitude != sun_day_latitude_) {
+        sun_day_ = sun_day(D, m.LATITUDE(JW));
+        sun_day_number_ = D;
+        sun_day_latitude_ = latitude;
+        has_sun_day_ = true;
+    }
+    const SunPosition sun = sun_position(sun_day_, day, m.LONGITUDE(JW));
     store_sun_position(m, JW, sun);
     m.SRON(JW) = net_short_wave(sun.altitude, m.CLOUD(JW));
 }

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "forcing/solar_position.hpp"
+
 namespace kx {
 
 struct Model;
@@ -63,7 +65,9 @@ struct EquilibriumResult {
 };
 
 // The surface heat exchange of the model. Its one piece of state is the unit multiplier of the
-// equilibrium temperature's wind term, shared by all water bodies for the whole run.
+// equilibrium temperature's wind term, shared by all water bodies for the whole run; besides it
+// keeps the last results of its costlier terms (the equilibrium, the logarithm of the wind height,
+// the sun's terms of the day) and gives them again for the same arguments, bit for bit.
 class SurfaceHeatExchange {
 public:
     // Sun position and net short-wave radiation SRON of water body CURRENT_WB at `day` (the
@@ -109,6 +113,11 @@ private:
     double last_log_wind_height_ = 0.0;
     bool has_log_wind_height_ = false;
     bool has_last_equilibrium_ = false;
+    // The sun's terms of the day number and latitude of the last short-wave computation.
+    bool has_sun_day_ = false;
+    int sun_day_number_ = 0;
+    std::uint64_t sun_day_latitude_ = 0;
+    SunDay sun_day_{};
     EquilibriumKey last_equilibrium_key_{};
     EquilibriumResult last_equilibrium_{};
 };

@@ -58,6 +58,30 @@ TEST(HeatExchangeEntries, ShortWaveRadiationWritesTheCurrentWaterBodyOnly) {
     EXPECT_EQ(m->SRON(2), 0.0);
 }
 
+// The sun's terms of a day are kept from one short-wave computation to the next: through the
+// hours of a day, into the next day, and between water bodies at other latitudes, every sun is
+// the one computed afresh for its day and water body, bit for bit.
+TEST(HeatExchangeEntries, ShortWaveRadiationFollowsTheDayAndTheLatitude) {
+    auto m = small_model();
+    m->LATITUDE(2) = 30.0;
+    m->LONGITUDE(2) = 95.0;
+    SurfaceHeatExchange she;
+    const struct {
+        int JW;
+        double day;
+    } steps[] = {{1, 172.25}, {1, 172.5}, {1, 172.75}, {1, 173.375}, {2, 173.5}, {1, 173.5},
+                 {1, 174.5},  {2, 174.5}};
+    for (const auto& s : steps) {
+        m->CURRENT_WB = s.JW;
+        she.short_wave_radiation(*m, s.day);
+        const SunPosition sun = sun_position(s.day, m->LATITUDE(s.JW), m->LONGITUDE(s.JW));
+        EXPECT_EQ(m->SUN_HOUR_ANGLE(s.JW), sun.hour_angle) << s.JW << ", " << s.day;
+        EXPECT_EQ(m->SUN_DECLINATION(s.JW), sun.declination) << s.JW << ", " << s.day;
+        EXPECT_EQ(m->SUN_ALTITUDE(s.JW), sun.altitude) << s.JW << ", " << s.day;
+        EXPECT_EQ(m->SRON(s.JW), net_short_wave(sun.altitude, m->CLOUD(s.JW))) << s.JW << ", " << s.day;
+    }
+}
+
 TEST(HeatExchangeEntries, SurfaceHeatFluxesUseShelteredWindOfTheSegment) {
     auto m = small_model();
     SurfaceHeatExchange she;
