@@ -211,6 +211,23 @@ void zero_columns_down_to(A& a, const L& last) {
                     std::clamp(last(j), 0, rows), 0);
 }
 
+// zero_columns_down_to for two arrays in one pass over the columns, when they have one shape.
+template <typename A, typename L>
+void zero_columns_down_to(A& a, A& b, const L& last) {
+    if (a.extents() != b.extents()) {
+        zero_columns_down_to(a, last);
+        zero_columns_down_to(b, last);
+        return;
+    }
+    const int rows = a.extent(1);
+    for (int j = 1; j <= a.extent(2); ++j) {
+        const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(j - 1) * rows;
+        const int n = std::clamp(last(j), 0, rows);
+        std::fill_n(a.data() + start, n, 0);
+        std::fill_n(b.data() + start, n, 0);
+    }
+}
+
 // Column j of a rank-2 array or view, or column (j, k) of a rank-3 one, as a pointer indexed by
 // the first index: column_ptr(a, j)[i] is a(i, j). The hot loops index the one pointer instead of
 // recomputing the multi-index offset in every access; j and k are checked as any index, the

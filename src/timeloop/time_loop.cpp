@@ -42,8 +42,7 @@ void reset_step_sums(Model& m) {
     zero_whole(m.RECEIVED_INFLOW_TEMP);
     zero_whole(m.RECEIVED_INFLOW_CONC);
     // Every junction term ends at the bottom layer of its column, so the cells below stay zero.
-    zero_columns_down_to(m.JUNCTION_X_MOMENTUM, m.SEGMENT_BOTTOM_LAYER);
-    zero_columns_down_to(m.JUNCTION_LATERAL_FLOW, m.SEGMENT_BOTTOM_LAYER);
+    zero_columns_down_to(m.JUNCTION_X_MOMENTUM, m.JUNCTION_LATERAL_FLOW, m.SEGMENT_BOTTOM_LAYER);
 }
 
 void boundary_flows(Model& m, Components& c, UnitTable& units) {

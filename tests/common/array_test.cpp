@@ -59,6 +59,19 @@ TEST(Array, ClearsSetTheirCellsToZeroAndLeaveTheOthers) {
     for (int j = 1; j <= 5; ++j)
         for (int i = 1; i <= 4; ++i)
             EXPECT_EQ(a(i, j), i <= last(j) ? 0.0 : 7.0) << i << ", " << j;
+
+    // Two arrays in one pass, of one shape or of two.
+    for (const int rows_b : {4, 3}) {
+        a.fill(7.0);
+        Array<double, 2> b(rows_b, 5);
+        b.fill(8.0);
+        zero_columns_down_to(a, b, last);
+        for (int j = 1; j <= 5; ++j) {
+            for (int i = 1; i <= 4; ++i) EXPECT_EQ(a(i, j), i <= last(j) ? 0.0 : 7.0) << i << ", " << j;
+            for (int i = 1; i <= rows_b; ++i)
+                EXPECT_EQ(b(i, j), i <= last(j) ? 0.0 : 8.0) << i << ", " << j << " of " << rows_b;
+        }
+    }
 }
 
 TEST(View, SlabAliasesOnePlaneOfItsArray) {
