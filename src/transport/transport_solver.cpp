@@ -64,6 +64,7 @@ void TransportSolver::allocate(const Model& m) {
     const int NC = m.CONSTITUENT_COUNT > 0 ? m.CONSTITUENT_COUNT : 1;
     for (Array<double, 2>* a : {&SWEEP_FLUX_UP, &SWEEP_FLUX_DOWN, &SWEEP_FLUX_LOWER}) a->allocate(L, NC);
     SWEEP_PLANE_OFFSET.allocate(NC);
+    SWEEP_PAIR.allocate(L);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -427,6 +428,81 @@ struct BoundColumn {
         return E.interior(K, FH, FHu, FV, S, old_field, carried);
     }
 };
+
+// Two constituents at once, lane 0 the field at p0 and lane 1 the field at p1; every lane does the
+// operations of the functions above in the same order, so each gives the same bits.
+using v2d = Lanes2;
+typedef long long v2l __attribute__((vector_size(16)));
+
+inline v2d lanes(const double* p0, const double* p1, std::ptrdiff_t i) { return v2d{p0[i], p1[i]}; }
+inline v2d lanes_fabs(v2d x) {
+    return reinterpret_cast<v2d>(reinterpret_cast<v2l>(x) & v2l{0x7fffffffffffffffLL, 0x7fffffffffffffffLL});
+}
+inline void store_lanes(double* p0, double* p1, std::ptrdiff_t i, v2d x) {
+    p0[i] = x[0];
+    p1[i] = x[1];
+}
+
+// Lane by lane: a where the mask is set, b elsewhere.
+inline v2d select(v2l mask, v2d a, v2d b) {
+    return reinterpret_cast<v2d>((mask & reinterpret_cast<v2l>(a)) | (~mask & reinterpret_cast<v2l>(b)));
+}
+
+// The limiter on both lanes. Every outcome of the one-lane limiter is computed for both lanes
+// with its own operations, and each lane takes the one its own tests pick, so a lane gives what
+// the one-lane limiter gives for it (NaN included: a NaN fails every test in both).
+inline v2d ultimate_face2(v2d phiL, v2d phiM, v2d phiR, bool forward, v2d phif, const NodeLanes& nf, double C) {
+    const v2d del = nf.spacing_ratio.v * phiR + nf.inverse_less_ratio.v * phiM - nf.inverse_ratio.v * phiL;
+    const v2d CURV = lanes_fabs(nf.curv_l.v * phiL + nf.curv_m.v * phiM + nf.curv_r.v * phiR);
+    const v2d adel = lanes_fabs(del);
+    const v2l smooth = 0.6 * adel >= CURV;
+    if (smooth[0] & smooth[1]) return phif;
+    const v2l extremum = CURV >= adel;
+    const v2l either = smooth | extremum;
+    const v2d zero{0.0, 0.0};
+    if (either[0] & either[1]) return select(smooth, phif, phiM);
+    const double aC = C < 0.0 ? -C : C;
+    if (aC <= 0.0) return select(smooth, phif, select(extremum, phiM, zero));
+    const v2d phiU = forward ? phiL : phiR, phiD = forward ? phiR : phiL;
+    const double sigma = forward ? 1.0 : -1.0;
+    const v2d phiref = phiU + (phiM - phiU) / aC;
+    // A rise across the upstream cell in the flow direction, and a fall.
+    const v2d B1 = select(phiM > phiref, phiD, select(phiD < phiref, phiD, phiref));
+    const v2d rise = select((phiM <= phif) & (phif <= B1), phif, (phiM + B1) / 2.0);
+    const v2d B2 = select(phiM < phiref, phiD, select(phiD > phiref, phiD, phiref));
+    const v2d fall = select((B2 <= phif) & (phif <= phiM), phif, select(phif <= zero, zero, (phiM + B2) / 2.0));
+    return select(smooth, phif, select(extremum, phiM, select(sigma * del > zero, rise, fall)));
+}
+
+inline v2d horizontal_limited2(const HorizontalFace& f, const double* p0, const double* p1) {
+    const v2d phiL = lanes(p0, p1, f.iL), phiM = lanes(p0, p1, f.iM), phiR = lanes(p0, p1, f.iR);
+    const v2d phif = f.fl.v * phiL + f.fm.v * phiM + f.fr.v * phiR;
+    const v2d face = ultimate_face2(phiL, phiM, phiR, f.u >= 0.0, phif, f.node, f.C);
+    return f.dl.v * phiL + f.dm.v * phiM + f.dr.v * phiR - f.u.v * face;
+}
+
+// The explicit update of ExplicitColumn on two lanes.
+inline v2d surface2(const ExplicitColumn& E, int KT, v2d fh, v2d fhu, v2d fv, v2d S, v2d old, v2d& carried) {
+    carried = fv * E.B[KT];
+    return ((fh * E.a_face - fhu * E.a_face_up + S) * E.rdlx + E.explicit_share * fv * E.B[KT] +
+            old * E.a_old * E.rdlt) *
+           E.DLT / E.a_new;
+}
+inline v2d interior2(const ExplicitColumn& E, int K, v2d fh, v2d fhu, v2d fv, v2d S, v2d old, v2d& carried) {
+    const v2d through_lower = fv * E.B[K];
+    const v2d v = ((fh * E.BHR[K] - fhu * E.BHRu[K] + S) * E.rdlx + old * E.BH[K] * E.rdlt +
+                   E.explicit_share * (through_lower - carried)) *
+                  E.DLT / E.BH[K];
+    carried = through_lower;
+    return v;
+}
+
+inline v2d vertical_limited2(const VerticalFace& f, const double* p0, const double* p1) {
+    const v2d phiL = lanes(p0, p1, f.iL), phiM = lanes(p0, p1, f.iM), phiR = lanes(p0, p1, f.iR);
+    const v2d phif = f.fl.v * phiL + f.fm.v * phiM + f.fr.v * phiR;
+    const v2d face = ultimate_face2(phiL, phiM, phiR, f.w >= 0.0, phif, f.node, f.C);
+    return f.minus_w.v * face;
+}
 
 }  // namespace
 
@@ -813,6 +889,62 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
             const double* phi = old0 + at;
             const double* fhu = up0 + j * LS;
             double* fv = lower0 + j * LS;
+
+            if (fused && faces_down && j + 1 < n) {
+                // The common case for two constituents at once, one in each lane.
+                const std::ptrdiff_t at1 = offset[j + 1] + (I - 1) * L - 1;
+                const double* phi1 = old0 + at1;
+                const double* fhu1 = up0 + (j + 1) * LS;
+                double* fh0 = down0 + j * LS;
+                double* fh1 = down0 + (j + 1) * LS;
+                double* fv1 = lower0 + (j + 1) * LS;
+                const double* S0 = source0 + at;
+                const double* S1 = source0 + at1;
+                const double* R0 = rate0 + at;
+                const double* R1 = rate0 + at1;
+                double* x0 = new0 + at;
+                double* x1 = new0 + at1;
+                LanePair* sw = SWEEP_PAIR.data() - 1;
+                // Only the last constituent's lower faces are read after the column.
+                const bool keep_lower = j + 2 == n;
+                v2d fh = horizontal_limited2(HFc[KT], phi + KT, phi1 + KT);
+                store_lanes(fh0, fh1, KT, fh);
+                v2d fvk = vertical_limited2(VFc[KT], phi + KT, phi1 + KT);
+                if (keep_lower) store_lanes(fv, fv1, KT, fvk);
+                v2d carried;
+                v2d s = surface2(E, KT, fh, lanes(fhu, fhu1, KT), fvk, lanes(S0, S1, KT), lanes(phi, phi1, KT),
+                                 carried) +
+                        DLT * lanes(R0, R1, KT);
+                sw[KT].v = s;
+                for (int K = KT + 1; K <= kb - 1; ++K) {
+                    fh = horizontal_limited2(HFc[K], phi + K, phi1 + K);
+                    store_lanes(fh0, fh1, K, fh);
+                    fvk = vertical_limited2(VFc[K], phi + K, phi1 + K);
+                    if (keep_lower) store_lanes(fv, fv1, K, fvk);
+                    s = (interior2(E, K, fh, lanes(fhu, fhu1, K), fvk, lanes(S0, S1, K), lanes(phi, phi1, K),
+                                   carried) +
+                         DLT * lanes(R0, R1, K)) -
+                        ratio[K] * s;
+                    sw[K].v = s;
+                }
+                fh = horizontal_limited2(HFc[kb], phi + kb, phi1 + kb);
+                store_lanes(fh0, fh1, kb, fh);
+                fvk = v2d{FV[kb], FV[kb]};
+                s = (interior2(E, kb, fh, lanes(fhu, fhu1, kb), fvk, lanes(S0, S1, kb), lanes(phi, phi1, kb),
+                               carried) +
+                     DLT * lanes(R0, R1, kb)) -
+                    ratio[kb] * s;
+                if (kd > kb)
+                    for (int K = kb + 1; K <= kd; ++K) fh0[K] = fh1[K] = FH[K];
+                v2d xk = s / pivot[kb];
+                store_lanes(x0, x1, kb, xk);
+                for (int K = kb - 1; K >= KT; --K) {
+                    xk = (sw[K].v - upper[K] * xk) / pivot[K];
+                    store_lanes(x0, x1, K, xk);
+                }
+                ++j;
+                continue;
+            }
 
             if (fused && faces_down) {
                 // The common case in one pass down the column: both faces of each cell, its

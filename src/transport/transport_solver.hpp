@@ -25,24 +25,57 @@ namespace kx {
 
 struct Model;
 
+// Two doubles in one SSE2 register: two constituents carried side by side, each lane doing the
+// operations of the one-constituent code. Wrapped in a struct where it is an array element.
+typedef double Lanes2 __attribute__((vector_size(16)));
+struct LanePair {
+    Lanes2 v;
+};
+// One value held in both lanes, read as a double by the one-lane code.
+struct BothLanes {
+    Lanes2 v{};
+    BothLanes& operator=(double x) {
+        v = Lanes2{x, x};
+        return *this;
+    }
+    operator double() const { return v[0]; }
+};
+// Limiter factors of a node (quickest::NodeFactors) with every factor in both lanes.
+struct NodeLanes {
+    BothLanes spacing_ratio, inverse_ratio, inverse_less_ratio;
+    BothLanes curv_l, curv_m, curv_r;
+    NodeLanes& operator=(const quickest::NodeFactors& nf) {
+        spacing_ratio = nf.spacing_ratio;
+        inverse_ratio = nf.inverse_ratio;
+        inverse_less_ratio = nf.inverse_less_ratio;
+        curv_l = nf.curv_l;
+        curv_m = nf.curv_m;
+        curv_r = nf.curv_r;
+        return *this;
+    }
+};
+
 // Terms of one horizontal face for the step. The stencil cells (left, middle, right in order of
 // increasing segment) are given as element offsets from the face's own cell (K, I) in a layer x
 // segment field: a segment offset times the layer count.
 struct HorizontalFace {
     std::int32_t iL = 0, iM = 0, iR = 0;
     double cL = 0.0, cM = 0.0, cR = 0.0;  // flux weights of the unlimited schemes [m s-1]
-    double dl = 0.0, dm = 0.0, dr = 0.0;  // diffusive weights [m2 s-1 m-1]
-    double fl = 0.0, fm = 0.0, fr = 0.0;  // face-value weights [-]
-    double u = 0.0, C = 0.0;              // velocity [m s-1] and Courant number [-]
-    quickest::NodeFactors node{};         // limiter factors of the upstream node
+    // The terms the limited flux reads are held in both lanes, for two fields at once.
+    BothLanes dl, dm, dr;  // diffusive weights [m2 s-1 m-1]
+    BothLanes fl, fm, fr;  // face-value weights [-]
+    BothLanes u;           // velocity [m s-1]
+    double C = 0.0;        // Courant number [-]
+    NodeLanes node{};      // limiter factors of the upstream node
 };
 
 // Terms of one vertical face (the lower face of cell (K, I)); offsets are in layers.
 struct VerticalFace {
     std::int32_t iL = 0, iM = 0, iR = 0;
-    double fl = 0.0, fm = 0.0, fr = 0.0;
-    double w = 0.0, minus_w = 0.0, C = 0.0;  // velocity [m s-1], its negative, Courant number
-    quickest::NodeFactors node{};
+    BothLanes fl, fm, fr;
+    double w = 0.0, C = 0.0;  // velocity [m s-1] and Courant number [-]
+    BothLanes minus_w;        // the velocity's negative
+    NodeLanes node{};
 };
 
 // Face terms and eliminated vertical systems of one step (layer, segment), built by the
@@ -198,6 +231,7 @@ public:
     Array<double, 2> SWEEP_FLUX_DOWN;
     Array<double, 2> SWEEP_FLUX_LOWER;
     Array<std::ptrdiff_t, 1> SWEEP_PLANE_OFFSET;
+    Array<LanePair, 1> SWEEP_PAIR;  // forward-sweep right-hand sides of two constituents (layer)
 
 private:
     void reuse_horizontal_flux(Model& m, const TransportCoefficients& TC);
