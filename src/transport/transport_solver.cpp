@@ -26,6 +26,7 @@ void TransportCoefficients::allocate(int L, int S) {
     HF.allocate(L, S);
     VF.allocate(L, S);
     for (Array<double, 2>* a : {&TRI_UPPER, &TRI_PIVOT, &TRI_RATIO}) a->allocate(L, S);
+    SURFACE_NODE.allocate(2, S);
     BUILT_NIT = -1;
 }
 
@@ -60,6 +61,7 @@ void TransportSolver::allocate(const Model& m) {
     for (Array<double, 2>* a : {&VERT_TRANSPORT_FLUX, &TRI_LOWER, &TRI_DIAGONAL, &ZERO_RATE_FIELD})
         a->allocate(L, S);
     TRI_SWEEP.allocate(L);
+    UNIFORM_NODE = quickest::node_factors(quickest::UNIFORM_NODE);
     coefficients.allocate(L, S);
     const int NC = m.CONSTITUENT_COUNT > 0 ? m.CONSTITUENT_COUNT : 1;
     for (Array<double, 2>* a : {&SWEEP_FLUX_UP, &SWEEP_FLUX_DOWN, &SWEEP_FLUX_LOWER}) a->allocate(L, NC);
@@ -278,8 +280,8 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
         const HorizontalWeights* backward_weights = &HQ_RECORD(1, I, 2) - 1;
         HorizontalFace* faces = col(TC.HF, I);
         double* FHc = col(FH, I);
-        const NodeFactors& node_i = HU_NODE(I);
-        const NodeFactors& node_next = HU_NODE(I + 1);
+        const NodeLanes& node_i = HU_NODE(I);
+        const NodeLanes& node_next = HU_NODE(I + 1);
         for (int K = KT; K <= kb; ++K) {
             const double u = Uc[K];
             const double dx = DXc[K];
@@ -327,8 +329,8 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
                 FHc[K] = f.cL * phiL + f.cM * phiM + f.cR * phiR;
             } else {
                 const double phif = fl * phiL + fm * phiM + fr * phiR;
-                const NodeFactors& nf = forward ? node_i : node_next;
-                f.node = nf;
+                const NodeLanes& nf = forward ? node_i : node_next;
+                f.node = &nf;
                 const double phiU = forward ? phiL : phiR, phiD = forward ? phiR : phiL;
                 const double face = quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif,
                                                             forward ? 1.0 : -1.0, nf, C);
@@ -351,7 +353,7 @@ inline double horizontal_limited(const HorizontalFace& f, const double* phi) {
     const double phif = f.fl * phiL + f.fm * phiM + f.fr * phiR;
     const double face = quickest::ultimate_face(phiL, phiM, phiR, forward ? phiL : phiR,
                                                 forward ? phiR : phiL, phif, forward ? 1.0 : -1.0,
-                                                f.node, f.C);
+                                                *f.node, f.C);
     return f.dl * phiL + f.dm * phiM + f.dr * phiR - u * face;
 }
 
@@ -366,7 +368,7 @@ inline double vertical_limited(const VerticalFace& f, const double* phi) {
     const double phif = f.fl * phiL + f.fm * phiM + f.fr * phiR;
     const double face = quickest::ultimate_face(phiL, phiM, phiR, down ? phiL : phiR,
                                                 down ? phiR : phiL, phif, down ? 1.0 : -1.0,
-                                                f.node, f.C);
+                                                *f.node, f.C);
     return f.minus_w * face;
 }
 
@@ -477,7 +479,7 @@ inline v2d ultimate_face2(v2d phiL, v2d phiM, v2d phiR, bool forward, v2d phif, 
 inline v2d horizontal_limited2(const HorizontalFace& f, const double* p0, const double* p1) {
     const v2d phiL = lanes(p0, p1, f.iL), phiM = lanes(p0, p1, f.iM), phiR = lanes(p0, p1, f.iR);
     const v2d phif = f.fl.v * phiL + f.fm.v * phiM + f.fr.v * phiR;
-    const v2d face = ultimate_face2(phiL, phiM, phiR, f.u >= 0.0, phif, f.node, f.C);
+    const v2d face = ultimate_face2(phiL, phiM, phiR, f.u >= 0.0, phif, *f.node, f.C);
     return f.dl.v * phiL + f.dm.v * phiM + f.dr.v * phiR - f.u.v * face;
 }
 
@@ -500,7 +502,7 @@ inline v2d interior2(const ExplicitColumn& E, int K, v2d fh, v2d fhu, v2d fv, v2
 inline v2d vertical_limited2(const VerticalFace& f, const double* p0, const double* p1) {
     const v2d phiL = lanes(p0, p1, f.iL), phiM = lanes(p0, p1, f.iM), phiR = lanes(p0, p1, f.iR);
     const v2d phif = f.fl.v * phiL + f.fm.v * phiM + f.fr.v * phiR;
-    const v2d face = ultimate_face2(phiL, phiM, phiR, f.w >= 0.0, phif, f.node, f.C);
+    const v2d face = ultimate_face2(phiL, phiM, phiR, f.w >= 0.0, phif, *f.node, f.C);
     return f.minus_w.v * face;
 }
 
@@ -555,8 +557,8 @@ void TransportSolver::vertical_advective_flux(Model& m) {
     const double* spacing = col(VQ_FACE_SPACING, wb);
     const double* thickness = col(m.LAYER_THICKNESS, wb);
     const double* interface_spacing = col(m.LAYER_INTERFACE_SPACING, wb);
-    const NodeFactors* node_down = col(VU_NODE_DOWN, wb);
-    const NodeFactors* node_up = col(VU_NODE_UP, wb);
+    const NodeLanes* node_down = col(VU_NODE_DOWN, wb);
+    const NodeLanes* node_up = col(VU_NODE_UP, wb);
     for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
         const int kb = KB(I);
@@ -567,39 +569,47 @@ void TransportSolver::vertical_advective_flux(Model& m) {
         const double* phic = col(phi, I);
         VerticalFace* faces = col(TC.VF, I);
         double* FVc = col(FV, I);
+        NodeLanes& surface_down = TC.SURFACE_NODE(1, I);
+        NodeLanes& surface_up = TC.SURFACE_NODE(2, I);
         for (int K = KT; K <= kb - 1; ++K) {
             const double w = Wc[K];
             int oL, oM, oR;  // stencil cells as offsets from layer K
             const bool down = w >= 0.0;
-            NodeFactors nf{};
+            const NodeLanes* nf = nullptr;
             if (down) {
                 oM = 0;
                 oR = 1;
                 if (K <= KT + 1) {
                     oL = KT - K;
                     if (limited) {
-                        nf = quickest::node_factors(
-                            K == KT ? quickest::UNIFORM_NODE
-                                    : quickest::limiter_factors(sls, interface_spacing[K], thickness[K]));
+                        if (K == KT) {
+                            nf = &UNIFORM_NODE;
+                        } else {
+                            surface_down =
+                                quickest::node_factors(quickest::limiter_factors(sls, interface_spacing[K], thickness[K]));
+                            nf = &surface_down;
+                        }
                     }
                     const double d = K == KT ? hs : thickness[K];
                     store_vertical(*this, K, 1, wb, quickest::face_weights(1, d, thickness[K + 1], hs));
                 } else {
                     oL = -1;
-                    if (limited) nf = node_down[K];
+                    if (limited) nf = &node_down[K];
                 }
             } else {
                 oL = 0;
                 oM = 1;
                 oR = K == kb - 1 ? oM : 2;
                 if (K == KT) {
-                    if (limited)
-                        nf = quickest::node_factors(
+                    if (limited) {
+                        surface_up = quickest::node_factors(
                             quickest::limiter_factors(sls, interface_spacing[KT], thickness[KT + 1]));
+                        nf = &surface_up;
+                    }
                     store_vertical(*this, KT, 2, wb,
                                    quickest::face_weights(2, thickness[KT + 1], hs, thickness[KT + 2]));
                 } else if (limited) {
-                    nf = node_up[K];
+                    nf = &node_up[K];
                 }
             }
             const VerticalWeights& q = down ? down_weights[K] : up_weights[K];
@@ -626,7 +636,7 @@ void TransportSolver::vertical_advective_flux(Model& m) {
                 f.node = nf;
                 const double phiU = down ? phiL : phiR, phiD = down ? phiR : phiL;
                 const double face =
-                    quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif, down ? 1.0 : -1.0, nf, C);
+                    quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif, down ? 1.0 : -1.0, *nf, C);
                 FVc[K] = -w * face;
             }
         }

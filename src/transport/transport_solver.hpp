@@ -66,7 +66,7 @@ struct HorizontalFace {
     BothLanes fl, fm, fr;  // face-value weights [-]
     BothLanes u;           // velocity [m s-1]
     double C = 0.0;        // Courant number [-]
-    NodeLanes node{};      // limiter factors of the upstream node
+    const NodeLanes* node = nullptr;  // limiter factors of the upstream node
 };
 
 // Terms of one vertical face (the lower face of cell (K, I)); offsets are in layers.
@@ -75,7 +75,7 @@ struct VerticalFace {
     BothLanes fl, fm, fr;
     double w = 0.0, C = 0.0;  // velocity [m s-1] and Courant number [-]
     BothLanes minus_w;        // the velocity's negative
-    NodeLanes node{};
+    const NodeLanes* node = nullptr;
 };
 
 // Face terms and eliminated vertical systems of one step (layer, segment), built by the
@@ -98,6 +98,11 @@ struct TransportCoefficients {
     Array<double, 2> TRI_UPPER;
     Array<double, 2> TRI_PIVOT;
     Array<double, 2> TRI_RATIO;
+    // Limiter factors of the upstream node of the two vertical faces whose node depends on the
+    // surface thickness: (1, I) the lower face of the layer below the surface for downward flow,
+    // (2, I) the face below the surface for upward flow. The face records point here, or at the
+    // solver's fixed node factors.
+    Array<NodeLanes, 2> SURFACE_NODE;
 };
 
 class TransportSolver {
@@ -208,7 +213,7 @@ public:
         double face_spacing_sq;
     };
     Array<HorizontalWeights, 3> HQ_RECORD;
-    Array<quickest::NodeFactors, 1> HU_NODE;
+    Array<NodeLanes, 1> HU_NODE;
     // The same for the vertical weights (layer, direction, water body), kept with the arrays
     // above, and the limiter factors of the upstream layer centre of face K for downward and
     // for upward flow below the surface (layer, water body).
@@ -218,8 +223,9 @@ public:
         double slope_num_l, slope_num_m, slope_num_r;
     };
     Array<VerticalWeights, 3> VQ_RECORD;
-    Array<quickest::NodeFactors, 2> VU_NODE_DOWN;
-    Array<quickest::NodeFactors, 2> VU_NODE_UP;
+    Array<NodeLanes, 2> VU_NODE_DOWN;
+    Array<NodeLanes, 2> VU_NODE_UP;
+    NodeLanes UNIFORM_NODE;  // the uniform node's factors (the surface layer's for downward flow)
 
     // The coefficients object of the run's passes, allocated with the solver.
     TransportCoefficients coefficients;
