@@ -446,9 +446,7 @@ inline void store_lanes(double* p0, double* p1, std::ptrdiff_t i, v2d x) {
 }
 
 // Lane by lane: a where the mask is set, b elsewhere.
-inline v2d select(v2l mask, v2d a, v2d b) {
-    return reinterpret_cast<v2d>((mask & reinterpret_cast<v2l>(a)) | (~mask & reinterpret_cast<v2l>(b)));
-}
+inline v2d select(v2l mask, v2d a, v2d b) { return mask ? a : b; }
 
 // The limiter on both lanes. Every outcome of the one-lane limiter is computed for both lanes
 // with its own operations, and each lane takes the one its own tests pick, so a lane gives what
@@ -462,7 +460,7 @@ inline v2d ultimate_face2(v2d phiL, v2d phiM, v2d phiR, bool forward, v2d phif, 
     const v2l extremum = CURV >= adel;
     const v2l either = smooth | extremum;
     const v2d zero{0.0, 0.0};
-    if (either[0] & either[1]) return select(smooth, phif, phiM);
+    if ((either[0] & either[1]) != 0) return select(smooth, phif, phiM);
     const double aC = C < 0.0 ? -C : C;
     if (aC <= 0.0) return select(smooth, phif, select(extremum, phiM, zero));
     const v2d phiU = forward ? phiL : phiR, phiD = forward ? phiR : phiL;
