@@ -1,6 +1,7 @@
 #include "transport/transport_solver.hpp"
 
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "state/model.hpp"
@@ -892,64 +893,86 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
         const double* ratio = col(TC.TRI_RATIO, I);
         const bool fused = limited && vlimited && with_rate && solve && kb > KT;
 
+        // Constituents j and j+1 of column I in the two lanes, in one pass down the column: the
+        // downstream face (computed when the column has one, else the flux the face array
+        // holds) and the lower face of each cell, its explicit value and the forward sweep; then
+        // the back substitution.
+        auto pair_column = [&](auto has_faces_down, int j) {
+            constexpr bool down = decltype(has_faces_down)::value;
+            const std::ptrdiff_t at = offset[j] + (I - 1) * L - 1;
+            const double* phi = old0 + at;
+            const double* fhu = up0 + j * LS;
+            double* fv = lower0 + j * LS;
+            const std::ptrdiff_t at1 = offset[j + 1] + (I - 1) * L - 1;
+            const double* phi1 = old0 + at1;
+            const double* fhu1 = up0 + (j + 1) * LS;
+            double* fh0 = down0 + j * LS;
+            double* fh1 = down0 + (j + 1) * LS;
+            double* fv1 = lower0 + (j + 1) * LS;
+            const double* S0 = source0 + at;
+            const double* S1 = source0 + at1;
+            const double* R0 = rate0 + at;
+            const double* R1 = rate0 + at1;
+            double* x0 = new0 + at;
+            double* x1 = new0 + at1;
+            LanePair* sw = SWEEP_PAIR.data() - 1;
+            auto face_down = [&](int K) {
+                if constexpr (down) {
+                    const v2d f = horizontal_limited2(HFc[K], phi + K, phi1 + K);
+                    store_lanes(fh0, fh1, K, f);
+                    return f;
+                } else {
+                    return v2d{FH[K], FH[K]};
+                }
+            };
+            // Only the last constituent's lower faces are read after the column.
+            const bool keep_lower = j + 2 == n;
+            v2d fh = face_down(KT);
+            v2d fvk = vertical_limited2(VFc[KT], phi + KT, phi1 + KT);
+            if (keep_lower) store_lanes(fv, fv1, KT, fvk);
+            v2d carried;
+            v2d s = surface2(E, KT, fh, lanes(fhu, fhu1, KT), fvk, lanes(S0, S1, KT), lanes(phi, phi1, KT),
+                             carried) +
+                    DLT * lanes(R0, R1, KT);
+            sw[KT].v = s;
+            for (int K = KT + 1; K <= kb - 1; ++K) {
+                fh = face_down(K);
+                fvk = vertical_limited2(VFc[K], phi + K, phi1 + K);
+                if (keep_lower) store_lanes(fv, fv1, K, fvk);
+                s = (interior2(E, K, fh, lanes(fhu, fhu1, K), fvk, lanes(S0, S1, K), lanes(phi, phi1, K),
+                               carried) +
+                     DLT * lanes(R0, R1, K)) -
+                    ratio[K] * s;
+                sw[K].v = s;
+            }
+            fh = face_down(kb);
+            fvk = v2d{FV[kb], FV[kb]};
+            s = (interior2(E, kb, fh, lanes(fhu, fhu1, kb), fvk, lanes(S0, S1, kb), lanes(phi, phi1, kb),
+                           carried) +
+                 DLT * lanes(R0, R1, kb)) -
+                ratio[kb] * s;
+            if (down && kd > kb)
+                for (int K = kb + 1; K <= kd; ++K) fh0[K] = fh1[K] = FH[K];
+            v2d xk = s / pivot[kb];
+            store_lanes(x0, x1, kb, xk);
+            for (int K = kb - 1; K >= KT; --K) {
+                xk = (sw[K].v - upper[K] * xk) / pivot[K];
+                store_lanes(x0, x1, K, xk);
+            }
+        };
+
         for (int j = 0; j < n; ++j) {
             const std::ptrdiff_t at = offset[j] + (I - 1) * L - 1;  // column I of the plane
             const double* phi = old0 + at;
             const double* fhu = up0 + j * LS;
             double* fv = lower0 + j * LS;
 
-            if (fused && faces_down && j + 1 < n) {
+            if (fused && j + 1 < n) {
                 // The common case for two constituents at once, one in each lane.
-                const std::ptrdiff_t at1 = offset[j + 1] + (I - 1) * L - 1;
-                const double* phi1 = old0 + at1;
-                const double* fhu1 = up0 + (j + 1) * LS;
-                double* fh0 = down0 + j * LS;
-                double* fh1 = down0 + (j + 1) * LS;
-                double* fv1 = lower0 + (j + 1) * LS;
-                const double* S0 = source0 + at;
-                const double* S1 = source0 + at1;
-                const double* R0 = rate0 + at;
-                const double* R1 = rate0 + at1;
-                double* x0 = new0 + at;
-                double* x1 = new0 + at1;
-                LanePair* sw = SWEEP_PAIR.data() - 1;
-                // Only the last constituent's lower faces are read after the column.
-                const bool keep_lower = j + 2 == n;
-                v2d fh = horizontal_limited2(HFc[KT], phi + KT, phi1 + KT);
-                store_lanes(fh0, fh1, KT, fh);
-                v2d fvk = vertical_limited2(VFc[KT], phi + KT, phi1 + KT);
-                if (keep_lower) store_lanes(fv, fv1, KT, fvk);
-                v2d carried;
-                v2d s = surface2(E, KT, fh, lanes(fhu, fhu1, KT), fvk, lanes(S0, S1, KT), lanes(phi, phi1, KT),
-                                 carried) +
-                        DLT * lanes(R0, R1, KT);
-                sw[KT].v = s;
-                for (int K = KT + 1; K <= kb - 1; ++K) {
-                    fh = horizontal_limited2(HFc[K], phi + K, phi1 + K);
-                    store_lanes(fh0, fh1, K, fh);
-                    fvk = vertical_limited2(VFc[K], phi + K, phi1 + K);
-                    if (keep_lower) store_lanes(fv, fv1, K, fvk);
-                    s = (interior2(E, K, fh, lanes(fhu, fhu1, K), fvk, lanes(S0, S1, K), lanes(phi, phi1, K),
-                                   carried) +
-                         DLT * lanes(R0, R1, K)) -
-                        ratio[K] * s;
-                    sw[K].v = s;
-                }
-                fh = horizontal_limited2(HFc[kb], phi + kb, phi1 + kb);
-                store_lanes(fh0, fh1, kb, fh);
-                fvk = v2d{FV[kb], FV[kb]};
-                s = (interior2(E, kb, fh, lanes(fhu, fhu1, kb), fvk, lanes(S0, S1, kb), lanes(phi, phi1, kb),
-                               carried) +
-                     DLT * lanes(R0, R1, kb)) -
-                    ratio[kb] * s;
-                if (kd > kb)
-                    for (int K = kb + 1; K <= kd; ++K) fh0[K] = fh1[K] = FH[K];
-                v2d xk = s / pivot[kb];
-                store_lanes(x0, x1, kb, xk);
-                for (int K = kb - 1; K >= KT; --K) {
-                    xk = (sw[K].v - upper[K] * xk) / pivot[K];
-                    store_lanes(x0, x1, K, xk);
-                }
+                if (faces_down)
+                    pair_column(std::true_type{}, j);
+                else
+                    pair_column(std::false_type{}, j);
                 ++j;
                 continue;
             }
