@@ -459,9 +459,8 @@ inline v2d ultimate_face2(v2d phiL, v2d phiM, v2d phiR, bool forward, v2d phif, 
     const v2l smooth = 0.6 * adel >= CURV;
     if (smooth[0] & smooth[1]) return phif;
     const v2l extremum = CURV >= adel;
-    const v2l either = smooth | extremum;
     const v2d zero{0.0, 0.0};
-    if ((either[0] & either[1]) != 0) return select(smooth, phif, phiM);
+    if (((smooth[0] | extremum[0]) & (smooth[1] | extremum[1])) != 0) return select(smooth, phif, phiM);
     const double aC = C < 0.0 ? -C : C;
     if (aC <= 0.0) return select(smooth, phif, select(extremum, phiM, zero));
     const v2d phiU = forward ? phiL : phiR, phiD = forward ? phiR : phiL;
