@@ -481,21 +481,33 @@ inline v2d horizontal_limited2(const HorizontalFace& f, const double* p0, const 
     return f.dl.v * phiL + f.dm.v * phiM + f.dr.v * phiR - f.u.v * face;
 }
 
-// The explicit update of ExplicitColumn on two lanes.
-inline v2d surface2(const ExplicitColumn& E, int KT, v2d fh, v2d fhu, v2d fv, v2d S, v2d old, v2d& carried) {
-    carried = fv * E.B[KT];
-    return ((fh * E.a_face - fhu * E.a_face_up + S) * E.rdlx + E.explicit_share * fv * E.B[KT] +
-            old * E.a_old * E.rdlt) *
-           E.DLT / E.a_new;
-}
-inline v2d interior2(const ExplicitColumn& E, int K, v2d fh, v2d fhu, v2d fv, v2d S, v2d old, v2d& carried) {
-    const v2d through_lower = fv * E.B[K];
-    const v2d v = ((fh * E.BHR[K] - fhu * E.BHRu[K] + S) * E.rdlx + old * E.BH[K] * E.rdlt +
-                   E.explicit_share * (through_lower - carried)) *
-                  E.DLT / E.BH[K];
-    carried = through_lower;
-    return v;
-}
+// The explicit update of ExplicitColumn on two lanes, its column constants held in both lanes
+// once per column.
+struct ExplicitLanes {
+    v2d DLT, rdlt, rdlx, explicit_share;
+    v2d a_face, a_face_up, a_old, a_new;
+    const double *BH, *BHR, *BHRu, *B;
+
+    explicit ExplicitLanes(const ExplicitColumn& E)
+        : DLT{E.DLT, E.DLT}, rdlt{E.rdlt, E.rdlt}, rdlx{E.rdlx, E.rdlx},
+          explicit_share{E.explicit_share, E.explicit_share}, a_face{E.a_face, E.a_face},
+          a_face_up{E.a_face_up, E.a_face_up}, a_old{E.a_old, E.a_old}, a_new{E.a_new, E.a_new}, BH(E.BH),
+          BHR(E.BHR), BHRu(E.BHRu), B(E.B) {}
+
+    v2d surface(int KT, v2d fh, v2d fhu, v2d fv, v2d S, v2d old, v2d& carried) const {
+        carried = fv * B[KT];
+        return ((fh * a_face - fhu * a_face_up + S) * rdlx + explicit_share * fv * B[KT] + old * a_old * rdlt) *
+               DLT / a_new;
+    }
+    v2d interior(int K, v2d fh, v2d fhu, v2d fv, v2d S, v2d old, v2d& carried) const {
+        const v2d through_lower = fv * B[K];
+        const v2d v =
+            ((fh * BHR[K] - fhu * BHRu[K] + S) * rdlx + old * BH[K] * rdlt + explicit_share * (through_lower - carried)) *
+            DLT / BH[K];
+        carried = through_lower;
+        return v;
+    }
+};
 
 inline v2d vertical_limited2(const VerticalFace& f, const double* p0, const double* p1) {
     const v2d phiL = lanes(p0, p1, f.iL), phiM = lanes(p0, p1, f.iM), phiR = lanes(p0, p1, f.iR);
@@ -896,6 +908,7 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
         // downstream face (computed when the column has one, else the flux the face array
         // holds) and the lower face of each cell, its explicit value and the forward sweep; then
         // the back substitution.
+        const ExplicitLanes E2(E);
         auto pair_column = [&](auto has_faces_down, int j) {
             constexpr bool down = decltype(has_faces_down)::value;
             const std::ptrdiff_t at = offset[j] + (I - 1) * L - 1;
@@ -930,25 +943,22 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
             v2d fvk = vertical_limited2(VFc[KT], phi + KT, phi1 + KT);
             if (keep_lower) store_lanes(fv, fv1, KT, fvk);
             v2d carried;
-            v2d s = surface2(E, KT, fh, lanes(fhu, fhu1, KT), fvk, lanes(S0, S1, KT), lanes(phi, phi1, KT),
-                             carried) +
-                    DLT * lanes(R0, R1, KT);
+            v2d s = E2.surface(KT, fh, lanes(fhu, fhu1, KT), fvk, lanes(S0, S1, KT), lanes(phi, phi1, KT), carried) +
+                    E2.DLT * lanes(R0, R1, KT);
             sw[KT].v = s;
             for (int K = KT + 1; K <= kb - 1; ++K) {
                 fh = face_down(K);
                 fvk = vertical_limited2(VFc[K], phi + K, phi1 + K);
                 if (keep_lower) store_lanes(fv, fv1, K, fvk);
-                s = (interior2(E, K, fh, lanes(fhu, fhu1, K), fvk, lanes(S0, S1, K), lanes(phi, phi1, K),
-                               carried) +
-                     DLT * lanes(R0, R1, K)) -
+                s = (E2.interior(K, fh, lanes(fhu, fhu1, K), fvk, lanes(S0, S1, K), lanes(phi, phi1, K), carried) +
+                     E2.DLT * lanes(R0, R1, K)) -
                     ratio[K] * s;
                 sw[K].v = s;
             }
             fh = face_down(kb);
             fvk = v2d{FV[kb], FV[kb]};
-            s = (interior2(E, kb, fh, lanes(fhu, fhu1, kb), fvk, lanes(S0, S1, kb), lanes(phi, phi1, kb),
-                           carried) +
-                 DLT * lanes(R0, R1, kb)) -
+            s = (E2.interior(kb, fh, lanes(fhu, fhu1, kb), fvk, lanes(S0, S1, kb), lanes(phi, phi1, kb), carried) +
+                 E2.DLT * lanes(R0, R1, kb)) -
                 ratio[kb] * s;
             if (down && kd > kb)
                 for (int K = kb + 1; K <= kd; ++K) fh0[K] = fh1[K] = FH[K];
