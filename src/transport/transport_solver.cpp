@@ -65,7 +65,7 @@ void TransportSolver::allocate(const Model& m) {
     UNIFORM_NODE = quickest::node_factors(quickest::UNIFORM_NODE);
     coefficients.allocate(L, S);
     const int NC = m.CONSTITUENT_COUNT > 0 ? m.CONSTITUENT_COUNT : 1;
-    for (Array<double, 2>* a : {&SWEEP_FLUX_UP, &SWEEP_FLUX_DOWN, &SWEEP_FLUX_LOWER}) a->allocate(L, NC);
+    for (Array<LanePair, 2>* a : {&SWEEP_FLUX_UP, &SWEEP_FLUX_DOWN, &SWEEP_FLUX_LOWER}) a->allocate(L, (NC + 1) / 2);
     SWEEP_PLANE_OFFSET.allocate(NC);
     SWEEP_PAIR.allocate(L);
 }
@@ -378,6 +378,15 @@ inline double upwind_vertical(double w, const double* phi, int K) {
     return w >= 0.0 ? -w * phi[K] : -w * phi[K + 1];
 }
 
+// One constituent's column of the sweep's flux scratch, which holds constituents 2p and 2p+1 in
+// the two lanes of one LanePair per layer: element K is the constituent's lane of layer K.
+struct LaneColumn {
+    double* p;
+    LaneColumn(LanePair* pairs, std::ptrdiff_t layers, int j)
+        : p(reinterpret_cast<double*>(pairs + (j / 2) * layers) + (j % 2) - 2) {}
+    double& operator[](std::ptrdiff_t K) const { return p[2 * K]; }
+};
+
 // Explicit update of one column: the face terms through the cell's faces, its source and its
 // old content, over the new volume. The term through a cell's upper face is that through the
 // lower face of the cell above, carried down the column.
@@ -395,15 +404,18 @@ struct ExplicitColumn {
     // fh, fhu: fluxes through the downstream and upstream faces; fv: terms through the lower
     // faces; S: sources; old: old values; carried: the lower-face term of the cell above (set by
     // surface() and updated by interior()).
-    double surface(int KT, const double* fh, const double* fhu, const double* fv, const double* S,
-                   const double* old, double& carried) const {
+    // The flux columns are pointers, or the sweep's scratch columns (LaneColumn).
+    template <typename P, typename Q, typename V>
+    double surface(int KT, const P& fh, const Q& fhu, const V& fv, const double* S, const double* old,
+                   double& carried) const {
         carried = fv[KT] * B[KT];
         return ((fh[KT] * a_face - fhu[KT] * a_face_up + S[KT]) * rdlx + explicit_share * fv[KT] * B[KT] +
                 old[KT] * a_old * rdlt) *
                DLT / a_new;
     }
-    double interior(int K, const double* fh, const double* fhu, const double* fv, const double* S,
-                    const double* old, double& carried) const {
+    template <typename P, typename Q, typename V>
+    double interior(int K, const P& fh, const Q& fhu, const V& fv, const double* S, const double* old,
+                    double& carried) const {
         const double through_lower = fv[K] * B[K];
         const double v = ((fh[K] * BHR[K] - fhu[K] * BHRu[K] + S[K]) * rdlx + old[K] * BH[K] * rdlt +
                           explicit_share * (through_lower - carried)) *
@@ -873,19 +885,23 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
     double* new0 = m.CONSTITUENT_CONC_NEW.data();
     const double* source0 = m.CONSTITUENT_EXT_SOURCE.data();
     const double* rate0 = m.CONSTITUENT_KIN_RATE.data();
-    // Scratch column of constituent j, indexed by the layer.
+    // Scratch of the fluxes through the upstream, downstream and lower faces of the column, one
+    // LanePair per layer and pair of constituents: constituent j's column is LaneColumn(.., j),
+    // and the pair of j (even) is pairs + (j / 2) x LS - 1, indexed by the layer.
     const std::ptrdiff_t LS = SWEEP_FLUX_UP.extent(1);
-    double* up0 = SWEEP_FLUX_UP.data() - 1;      // fluxes through the upstream faces
-    double* down0 = SWEEP_FLUX_DOWN.data() - 1;  // fluxes through the downstream faces
-    double* lower0 = SWEEP_FLUX_LOWER.data() - 1;
+    LanePair* up0 = SWEEP_FLUX_UP.data();
+    LanePair* down0 = SWEEP_FLUX_DOWN.data();
+    LanePair* lower0 = SWEEP_FLUX_LOWER.data();
     double* sweep = col(TRI_SWEEP, 1);
 
     // The faces this sweep does not compute (the branch's end faces and the layers below a
     // segment's bottom) keep the flux the face arrays hold, as for every constituent.
     {
         const double* FHu = col(m.HORIZ_TRANSPORT_FLUX, FIRST - 1);
-        for (int j = 0; j < n; ++j)
-            for (int K = KT; K <= KB(FIRST); ++K) up0[j * LS + K] = FHu[K];
+        for (int j = 0; j < n; ++j) {
+            const LaneColumn fhu(up0, LS, j);
+            for (int K = KT; K <= KB(FIRST); ++K) fhu[K] = FHu[K];
+        }
     }
 
     for (int I = FIRST; I <= LAST; ++I) {
@@ -913,14 +929,11 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
             constexpr bool down = decltype(has_faces_down)::value;
             const std::ptrdiff_t at = offset[j] + (I - 1) * L - 1;
             const double* phi = old0 + at;
-            const double* fhu = up0 + j * LS;
-            double* fv = lower0 + j * LS;
             const std::ptrdiff_t at1 = offset[j + 1] + (I - 1) * L - 1;
             const double* phi1 = old0 + at1;
-            const double* fhu1 = up0 + (j + 1) * LS;
-            double* fh0 = down0 + j * LS;
-            double* fh1 = down0 + (j + 1) * LS;
-            double* fv1 = lower0 + (j + 1) * LS;
+            const LanePair* fhu = up0 + (j / 2) * LS - 1;
+            LanePair* fhP = down0 + (j / 2) * LS - 1;
+            LanePair* fvP = lower0 + (j / 2) * LS - 1;
             const double* S0 = source0 + at;
             const double* S1 = source0 + at1;
             const double* R0 = rate0 + at;
@@ -931,37 +944,35 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
             auto face_down = [&](int K) {
                 if constexpr (down) {
                     const v2d f = horizontal_limited2(HFc[K], phi + K, phi1 + K);
-                    store_lanes(fh0, fh1, K, f);
+                    fhP[K].v = f;
                     return f;
                 } else {
                     return v2d{FH[K], FH[K]};
                 }
             };
-            // Only the last constituent's lower faces are read after the column.
-            const bool keep_lower = j + 2 == n;
             v2d fh = face_down(KT);
             v2d fvk = vertical_limited2(VFc[KT], phi + KT, phi1 + KT);
-            if (keep_lower) store_lanes(fv, fv1, KT, fvk);
+            fvP[KT].v = fvk;
             v2d carried;
-            v2d s = E2.surface(KT, fh, lanes(fhu, fhu1, KT), fvk, lanes(S0, S1, KT), lanes(phi, phi1, KT), carried) +
+            v2d s = E2.surface(KT, fh, fhu[KT].v, fvk, lanes(S0, S1, KT), lanes(phi, phi1, KT), carried) +
                     E2.DLT * lanes(R0, R1, KT);
             sw[KT].v = s;
             for (int K = KT + 1; K <= kb - 1; ++K) {
                 fh = face_down(K);
                 fvk = vertical_limited2(VFc[K], phi + K, phi1 + K);
-                if (keep_lower) store_lanes(fv, fv1, K, fvk);
-                s = (E2.interior(K, fh, lanes(fhu, fhu1, K), fvk, lanes(S0, S1, K), lanes(phi, phi1, K), carried) +
+                fvP[K].v = fvk;
+                s = (E2.interior(K, fh, fhu[K].v, fvk, lanes(S0, S1, K), lanes(phi, phi1, K), carried) +
                      E2.DLT * lanes(R0, R1, K)) -
                     ratio[K] * s;
                 sw[K].v = s;
             }
             fh = face_down(kb);
             fvk = v2d{FV[kb], FV[kb]};
-            s = (E2.interior(kb, fh, lanes(fhu, fhu1, kb), fvk, lanes(S0, S1, kb), lanes(phi, phi1, kb), carried) +
+            s = (E2.interior(kb, fh, fhu[kb].v, fvk, lanes(S0, S1, kb), lanes(phi, phi1, kb), carried) +
                  E2.DLT * lanes(R0, R1, kb)) -
                 ratio[kb] * s;
             if (down && kd > kb)
-                for (int K = kb + 1; K <= kd; ++K) fh0[K] = fh1[K] = FH[K];
+                for (int K = kb + 1; K <= kd; ++K) fhP[K].v = v2d{FH[K], FH[K]};
             v2d xk = s / pivot[kb];
             store_lanes(x0, x1, kb, xk);
             for (int K = kb - 1; K >= KT; --K) {
@@ -973,8 +984,9 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
         for (int j = 0; j < n; ++j) {
             const std::ptrdiff_t at = offset[j] + (I - 1) * L - 1;  // column I of the plane
             const double* phi = old0 + at;
-            const double* fhu = up0 + j * LS;
-            double* fv = lower0 + j * LS;
+            const LaneColumn fhu(up0, LS, j);
+            const LaneColumn fv(lower0, LS, j);
+            const LaneColumn fhc(down0, LS, j);
 
             if (fused && j + 1 < n) {
                 // The common case for two constituents at once, one in each lane.
@@ -989,7 +1001,6 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
             if (fused && faces_down) {
                 // The common case in one pass down the column: both faces of each cell, its
                 // explicit value and the forward sweep.
-                double* fhc = down0 + j * LS;
                 double* x = new0 + at;
                 const double* Sc = source0 + at;
                 const double* R = rate0 + at;
@@ -1014,16 +1025,16 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
 
             // Downstream faces; those not computed (the branch's last face, the layers below the
             // bottom) keep the flux the face array holds.
-            const double* fh = FH;
+            const LaneColumn& fh = fhc;
             if (faces_down) {
-                double* fhc = down0 + j * LS;
                 if (limited)
                     for (int K = KT; K <= kb; ++K) fhc[K] = horizontal_limited(HFc[K], phi + K);
                 else
                     for (int K = KT; K <= kb; ++K) fhc[K] = horizontal_unlimited(HFc[K], phi + K);
                 if (kd > kb)
                     for (int K = kb + 1; K <= kd; ++K) fhc[K] = FH[K];
-                fh = fhc;
+            } else {
+                for (int K = KT; K <= kb; ++K) fhc[K] = FH[K];
             }
 
             // Lower faces; the bottom face keeps its flux.
@@ -1060,8 +1071,8 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
         }
 
         // The face arrays hold the fluxes of the last constituent, as after its own pass.
-        const double* fh_last = down0 + (n - 1) * LS;
-        const double* fv_last = lower0 + (n - 1) * LS;
+        const LaneColumn fh_last(down0, LS, n - 1);
+        const LaneColumn fv_last(lower0, LS, n - 1);
         if (faces_down)
             for (int K = KT; K <= kb; ++K) FH[K] = fh_last[K];
         for (int K = KT; K <= kb - 1; ++K) FV[K] = fv_last[K];

@@ -230,12 +230,13 @@ public:
     // The coefficients object of the run's passes, allocated with the solver.
     TransportCoefficients coefficients;
 
-    // Scratch of transport_constituents (layer, active constituent): the fluxes through the
-    // upstream and downstream faces and through the lower faces of the current column, and the
-    // offset of each active constituent's plane in the constituent arrays.
-    Array<double, 2> SWEEP_FLUX_UP;
-    Array<double, 2> SWEEP_FLUX_DOWN;
-    Array<double, 2> SWEEP_FLUX_LOWER;
+    // Scratch of transport_constituents (layer, pair of active constituents, constituents 2p-1
+    // and 2p in the two lanes): the fluxes through the upstream and downstream faces and through
+    // the lower faces of the current column; and the offset of each active constituent's plane
+    // in the constituent arrays.
+    Array<LanePair, 2> SWEEP_FLUX_UP;
+    Array<LanePair, 2> SWEEP_FLUX_DOWN;
+    Array<LanePair, 2> SWEEP_FLUX_LOWER;
     Array<std::ptrdiff_t, 1> SWEEP_PLANE_OFFSET;
     Array<LanePair, 1> SWEEP_PAIR;  // forward-sweep right-hand sides of two constituents (layer)
 
