@@ -95,7 +95,8 @@ void store_horizontal(TransportSolver& t, int K, int I, int j, const FaceWeights
                             w.face_spacing * w.face_spacing};
 }
 
-void store_vertical(TransportSolver& t, int K, int j, int wb, const FaceWeights& w) {
+// The weights of vertical face K and direction j but its spacing.
+void store_vertical_weights(TransportSolver& t, int K, int j, int wb, const FaceWeights& w) {
     t.VQ_UPSTREAM_LEN_SQ(K, j, wb) = w.upstream_len_sq;
     t.VQ_LINEAR_DOWN(K, j, wb) = w.linear_down;
     t.VQ_LINEAR_UP(K, j, wb) = w.linear_up;
@@ -105,9 +106,13 @@ void store_vertical(TransportSolver& t, int K, int j, int wb, const FaceWeights&
     t.VQ_SLOPE_NUM_L(K, j, wb) = w.slope_num_l;
     t.VQ_SLOPE_NUM_M(K, j, wb) = w.slope_num_m;
     t.VQ_SLOPE_NUM_R(K, j, wb) = w.slope_num_r;
-    t.VQ_FACE_SPACING(K, wb) = w.face_spacing;
     t.VQ_RECORD(K, j, wb) = {w.linear_down,  w.upstream_len_sq, w.linear_up,   w.curv_denom_l, w.curv_denom_m,
                              w.curv_denom_r, w.slope_num_l,     w.slope_num_m, w.slope_num_r};
+}
+
+void store_vertical(TransportSolver& t, int K, int j, int wb, const FaceWeights& w) {
+    store_vertical_weights(t, K, j, wb, w);
+    t.VQ_FACE_SPACING(K, wb) = w.face_spacing;
 }
 
 }  // namespace
@@ -576,11 +581,18 @@ void TransportSolver::vertical_advective_flux(Model& m) {
 
     const VerticalWeights* down_weights = &VQ_RECORD(1, 1, wb) - 1;
     const VerticalWeights* up_weights = &VQ_RECORD(1, 2, wb) - 1;
-    const double* spacing = col(VQ_FACE_SPACING, wb);
+    double* spacing = col(VQ_FACE_SPACING, wb);
     const double* thickness = col(m.LAYER_THICKNESS, wb);
     const double* interface_spacing = col(m.LAYER_INTERFACE_SPACING, wb);
     const NodeLanes* node_down = col(VU_NODE_DOWN, wb);
     const NodeLanes* node_up = col(VU_NODE_UP, wb);
+    // The weights of the faces next to the surface, for the actual surface thickness of each
+    // column: the face below the surface layer and the one below it for downward flow, the face
+    // below the surface layer for upward flow. Each column's spacing is stored as the face is
+    // reached (the columns after it read it); the other weights are read by this face only, and
+    // the arrays get those of the last column that computed them, after the pass.
+    FaceWeights surface_weights[3];
+    bool surface_weights_set[3] = {false, false, false};
     for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
         const int kb = KB(I);
@@ -598,6 +610,7 @@ void TransportSolver::vertical_advective_flux(Model& m) {
             int oL, oM, oR;  // stencil cells as offsets from layer K
             const bool down = w >= 0.0;
             const NodeLanes* nf = nullptr;
+            int slot = -1;  // which of surface_weights the face takes, if any
             if (down) {
                 oM = 0;
                 oR = 1;
@@ -613,7 +626,8 @@ void TransportSolver::vertical_advective_flux(Model& m) {
                         }
                     }
                     const double d = K == KT ? hs : thickness[K];
-                    store_vertical(*this, K, 1, wb, quickest::face_weights(1, d, thickness[K + 1], hs));
+                    slot = K - KT;
+                    surface_weights[slot] = quickest::face_weights(1, d, thickness[K + 1], hs);
                 } else {
                     oL = -1;
                     if (limited) nf = &node_down[K];
@@ -628,18 +642,24 @@ void TransportSolver::vertical_advective_flux(Model& m) {
                             quickest::limiter_factors(sls, interface_spacing[KT], thickness[KT + 1]));
                         nf = &surface_up;
                     }
-                    store_vertical(*this, KT, 2, wb,
-                                   quickest::face_weights(2, thickness[KT + 1], hs, thickness[KT + 2]));
+                    slot = 2;
+                    surface_weights[slot] = quickest::face_weights(2, thickness[KT + 1], hs, thickness[KT + 2]);
                 } else if (limited) {
                     nf = &node_up[K];
                 }
             }
-            const VerticalWeights& q = down ? down_weights[K] : up_weights[K];
+            if (slot >= 0) {
+                spacing[K] = surface_weights[slot].face_spacing;
+                surface_weights_set[slot] = true;
+            }
             const double phiL = phic[K + oL], phiM = phic[K + oM], phiR = phic[K + oR];
             const double h = spacing[K];
             const double C = DLT * w / h;
+            const double diffusion_number = DLT * DZc[K] / (h * h);
             const quickest::FaceCoefficients c =
-                quickest::face_coefficients(q, down ? 1 : 2, C, DLT * DZc[K] / (h * h));
+                slot >= 0 ? quickest::face_coefficients(surface_weights[slot], down ? 1 : 2, C, diffusion_number)
+                          : quickest::face_coefficients(down ? down_weights[K] : up_weights[K], down ? 1 : 2, C,
+                                                        diffusion_number);
             const double fl = c.l, fm = c.m, fr = c.r;
             VerticalFace& f = faces[K];
             f.fl = fl;
@@ -663,6 +683,9 @@ void TransportSolver::vertical_advective_flux(Model& m) {
             }
         }
     }
+    if (surface_weights_set[0]) store_vertical_weights(*this, KT, 1, wb, surface_weights[0]);
+    if (surface_weights_set[1]) store_vertical_weights(*this, KT + 1, 1, wb, surface_weights[1]);
+    if (surface_weights_set[2]) store_vertical_weights(*this, KT, 2, wb, surface_weights[2]);
 }
 
 // Constituent pass: the vertical face terms of the temperature pass applied to the bound field.
