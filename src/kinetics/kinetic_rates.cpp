@@ -18,6 +18,8 @@ constexpr double DO_PRESENT_LIMIT = 1.0e-10;    // oxygen below which no aerobic
 constexpr double ZOO_GRAZING_DO_LIMIT = 2.0;    // oxygen below which zooplankton stop grazing [g m-3]
 constexpr double ZOO_MIN_MORTALITY_SHARE = 0.02;  // smallest share of the zooplankton mortality rate [-]
 constexpr double CBOD_REFERENCE_TEMP = 20.0;    // temperature of the CBOD decay rate [deg C]
+// Exponents below which exp is finite: a dark cell's light stays 0 under them [-]
+constexpr double DARK_ATTENUATION_LIMIT = 709.0;
 
 // Floors at the given bound; a NaN gives the bound.
 inline double at_least(double x, double bound) { return x > bound ? x : bound; }
@@ -311,7 +313,8 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             const double KN = m.ALGAL_N_HALF_SAT(J);
             const double KSI = m.ALGAL_SI_HALF_SAT(J);
             double L_top = L0;  // light over saturation at the top of the cell [-]
-            double E_top = std::exp(-L_top);  // exp(-L_top), carried down from the cell above
+            // exp(-L_top), carried down from the cell above; in the dark (L_top = 0) it is 1.
+            double E_top = L_top == 0.0 ? 1.0 : std::exp(-L_top);
             const double* const Ac = algae.at(J) + c;
             const double* const TMc = temp_mult.at(J) + c;
             const double* const rise = rise_factor.at(J) + c;
@@ -346,9 +349,18 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                     lambda = water_ext + inorganic_ext * tss[n] + organic_ext * organic + algal;
                 }
                 const double thickness = K == KT ? H_surface : H[K];  // [m]
-                const double L_bottom =
-                    K == KT ? L0 * std::exp(-lambda * depth_surface) : L_top * std::exp(-lambda * thickness);
-                const double E_bottom = std::exp(-L_bottom);
+                // The light at the bottom of the cell, from the light at its top (L0 in the
+                // surface cell) over the depth to the surface cell's bottom or the thickness.
+                const double attenuation = -lambda * (K == KT ? depth_surface : thickness);
+                double L_bottom, E_bottom;
+                if (L_top == 0.0 && attenuation < DARK_ATTENUATION_LIMIT) {
+                    // In the dark, 0 times a finite exponential is the same zero, and exp(-0) is 1.
+                    L_bottom = L_top;
+                    E_bottom = 1.0;
+                } else {
+                    L_bottom = L_top * std::exp(attenuation);
+                    E_bottom = std::exp(-L_bottom);
+                }
                 light_lim[K] = layer_light_limit(L_top, E_top, E_bottom, lambda, thickness);
                 L_top = L_bottom;
                 E_top = E_bottom;
