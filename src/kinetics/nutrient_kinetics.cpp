@@ -249,21 +249,29 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
         group_sum(f_epi_resp, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
             return epi_resp_term.at(g)[n] * (epiphyton.at(g)[n] * m.EPI_P_FRACTION(g));
         });
-        double dissolved_above = 0.0;  // dissolved phosphate of the cell above [g m-3]
-        for (int K = KT; K <= KB; ++K) {
-            const std::ptrdiff_t n = c + K;
+        // The terms of each cell but its settling, held in the rate, and the dissolved share of
+        // the phosphate: the rest is sorbed onto iron (in oxic water) and solids, and settles
+        // with the particles. Both loops run element-wise (the dissolved shares in a column of
+        // their own), and the rate is the terms plus the net settling.
+        double* const dissolved = column_ptr(NUTRIENT_COLUMN, 1) - c;
+#pragma GCC ivdep
+        for (std::ptrdiff_t n = top; n <= bottom; ++n) {
             const double epi_net = f_epi_resp[n] - f_epi_growth[n];
             const double algal_net = f_algal_resp[n] - f_algal_growth[n];
-            const double terms = phosphate_tail(n, cbod_release[n], algal_net, epi_net);
-            // The dissolved share of the phosphate: the rest is sorbed onto iron (in oxic water)
-            // and solids, and settles with the particles; nothing settles into the surface cell.
-            const double dissolved = po4[n] / (Kd * (fe[n] * oxic[n] + tss[n]) + 1.0);
-            double settling = -settling_out[n] * dissolved;
-            if (K > KT) settling += settling_in[n] * dissolved_above;
-            dissolved_above = dissolved;
-            const double net_settling = Kd * settling;
+            rate[n] = phosphate_tail(n, cbod_release[n], algal_net, epi_net);
+            dissolved[n] = po4[n] / (Kd * (fe[n] * oxic[n] + tss[n]) + 1.0);
+        }
+        // Nothing settles into the surface cell.
+        if (top <= bottom) {
+            const double net_settling = Kd * (-settling_out[top] * dissolved[top]);
+            f_net_settling[top] = net_settling;
+            rate[top] = rate[top] + net_settling;
+        }
+#pragma GCC ivdep
+        for (std::ptrdiff_t n = top + 1; n <= bottom; ++n) {
+            const double net_settling = Kd * (-settling_out[n] * dissolved[n] + settling_in[n] * dissolved[n - 1]);
             f_net_settling[n] = net_settling;
-            rate[n] = terms + net_settling;
+            rate[n] = rate[n] + net_settling;
         }
     }
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
@@ -351,14 +359,17 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
                 }
             }
         }
-        for (int K = KT; K <= KB; ++K) {
-            const std::ptrdiff_t n = c + K;
-            if (by_group) {
+        if (by_group) {
+#pragma GCC ivdep
+            for (std::ptrdiff_t n = top; n <= bottom; ++n) {
                 const double epi_net = f_epi_resp[n] - f_epi_growth[n];
                 const double algal_net = f_algal_resp[n] - f_algal_growth[n];
                 ammonium_tail(n, cbod_release[n], algal_net, epi_net);
-                continue;
             }
+            continue;
+        }
+        for (int K = KT; K <= KB; ++K) {
+            const std::ptrdiff_t n = c + K;
             const double nh4 = nh4_conc[n];
             const double no3 = no3_conc[n];
             double cbod = 0.0;
@@ -443,6 +454,7 @@ void WaterQualityKinetics::nitrate_kinetics(Model& m) {
         } else {
             uptake[c + KT] =
                 (W[c + KTI] - W[c + KT + 1]) * v * no3_conc[c + KT] * M[c + KT] / m.SURFACE_CELL_AREA_OLD(I);
+#pragma GCC ivdep
             for (int K = KT + 1; K < KB; ++K) {
                 const std::ptrdiff_t n = c + K;
                 uptake[n] = (W[n] - W[n + 1]) * v * no3_conc[n] * M[n] / A[n];
@@ -464,6 +476,7 @@ void WaterQualityKinetics::nitrate_kinetics(Model& m) {
                                                            m.EPI_NH4_PREF_HALF_SAT(g), 0.0);
                 return epi_growth_term.at(g)[n] * epiphyton.at(g)[n] * p * m.EPI_N_FRACTION(g);
             });
+#pragma GCC ivdep
             for (std::ptrdiff_t n = top; n <= bottom; ++n)
                 rate[n] = nitrification[n] - denitrification[n] - algal_uptake[n] - epi_uptake[n] - uptake[n];
             // The preference kept is that of the column's bottom cell and its last group.

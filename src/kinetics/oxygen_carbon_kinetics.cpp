@@ -167,6 +167,8 @@ void WaterQualityKinetics::dissolved_oxygen_column(Model& m, const OxygenPlanes&
     group_sum(epi_respiration, KT, KB, NE, ran_before, [&](int g, std::ptrdiff_t K) {
         return p.epi_resp_term.at(g)[c + K] * p.epiphyton.at(g)[c + K] * m.EPI_RESP_O2_RATIO(g);
     });
+    // Element-wise: every plane is a separate array.
+#pragma GCC ivdep
     for (int K = KT; K <= KB; ++K) {
         const double cbod = cbod_uptake[K];
         const double algal_growth = algal_production[K], algal_resp = algal_respiration[K];

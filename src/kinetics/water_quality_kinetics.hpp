@@ -111,6 +111,8 @@ public:
     // column of zeros (never written) that stands for a sum over no groups.
     static constexpr int DERIVED_SCRATCH_SUMS = 8;
     Array<double, 2> DERIVED_COLUMN;  // (layer, sum)
+    // Per layer: the dissolved phosphate of one column [g m-3]
+    Array<double, 2> NUTRIENT_COLUMN;  // (layer, 1)
 
     // The entries that set the cells of their flux planes outside the active layers to 0, and for
     // each entry and segment the surface and bottom layers of its last run: the cells above that
