@@ -172,6 +172,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 continue;
             }
             sod[c + KT] = (W[c + KTI] - W[c + KT + 1]) * D / A_s * sed_mult[c + KT];
+#pragma GCC ivdep
             for (int K = KT + 1; K <= KB - 1; ++K) {
                 const std::ptrdiff_t n = c + K;
                 sod[n] = (W[n] - W[n + 1]) * D / A[n] * sed_mult[n];
@@ -193,6 +194,8 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
         const double* const fe = plane(m.FE_CONC, L);
         const double* const oxic = plane(m.OXIC_SWITCH, L);
         const auto solids_conc = group_planes(m.SOLIDS_CONC, L);
+        double* const solids_out = column_ptr(COLUMN_SCRATCH, 2);
+        double* const particles_out = column_ptr(COLUMN_SCRATCH, 3);
         for (int I = IU; I <= ID; ++I) {
             m.CURRENT_SEGMENT = I;
             const int KB = m.SEGMENT_BOTTOM_LAYER(I);
@@ -201,31 +204,41 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             clear_inactive({t_in, t_out, tss, p_in, p_out}, c, KT, KB, L, CLEARED_TOP(CLEARS_SETTLING, I),
                            CLEARED_BOTTOM(CLEARS_SETTLING, I));
             const double surface_factor = W[c + KTI] / m.SURFACE_CELL_AREA_OLD(I);  // [m-1]
-            double out_above = 0.0, particles_above = 0.0;  // of the cell above [g m-2 s-1]
+            // The settling fluxes of each cell first [g m-2 s-1], element-wise into two columns;
+            // then out of each cell and in from the cell above, element-wise from the columns.
+            // The solids and their settling summed group by group, from 0.
+            for (int K = KT; K <= KB; ++K) {
+                tss[c + K] = 0.0;
+                solids_out[K] = 0.0;
+            }
+            for (int G = 1; G <= NS; ++G) {
+                const double* const s = solids_conc.at(G) + c;
+                const double w = m.SOLIDS_SETTLING(G);  // [m s-1]
+#pragma GCC ivdep
+                for (int K = KT; K <= KB; ++K) {
+                    tss[c + K] += s[K];
+                    solids_out[K] += w * s[K];
+                }
+            }
+#pragma GCC ivdep
             for (int K = KT; K <= KB; ++K) {
                 const std::ptrdiff_t n = c + K;
-                double solids = 0.0;  // [g m-3]
-                double out = 0.0;     // [g m-2 s-1]
-                for (int G = 1; G <= NS; ++G) {
-                    const double s = solids_conc.at(G)[n];
-                    solids += s;
-                    out += m.SOLIDS_SETTLING(G) * s;
-                }
-                tss[n] = solids;
-                const double particles = fe_settling * fe[n] * oxic[n] + out;  // [g m-2 s-1]
-                if (K == KT) {
-                    t_in[n] = 0.0;
-                    p_in[n] = 0.0;
-                    t_out[n] = out * surface_factor;
-                    p_out[n] = particles * surface_factor;
-                } else {
-                    t_in[n] = out_above / H[K];
-                    t_out[n] = out / H[K];
-                    p_in[n] = particles_above / H[K];
-                    p_out[n] = particles / H[K];
-                }
-                out_above = out;
-                particles_above = particles;
+                particles_out[K] = fe_settling * fe[n] * oxic[n] + solids_out[K];
+            }
+            if (KT <= KB) {
+                const std::ptrdiff_t n = c + KT;
+                t_in[n] = 0.0;
+                p_in[n] = 0.0;
+                t_out[n] = solids_out[KT] * surface_factor;
+                p_out[n] = particles_out[KT] * surface_factor;
+            }
+#pragma GCC ivdep
+            for (int K = KT + 1; K <= KB; ++K) {
+                const std::ptrdiff_t n = c + K;
+                t_in[n] = solids_out[K - 1] / H[K];
+                t_out[n] = solids_out[K] / H[K];
+                p_in[n] = particles_out[K - 1] / H[K];
+                p_out[n] = particles_out[K] / H[K];
             }
         }
     }

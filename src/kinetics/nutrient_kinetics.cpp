@@ -253,7 +253,7 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
         // the phosphate: the rest is sorbed onto iron (in oxic water) and solids, and settles
         // with the particles. Both loops run element-wise (the dissolved shares in a column of
         // their own), and the rate is the terms plus the net settling.
-        double* const dissolved = column_ptr(NUTRIENT_COLUMN, 1) - c;
+        double* const dissolved = column_ptr(COLUMN_SCRATCH, 1) - c;
 #pragma GCC ivdep
         for (std::ptrdiff_t n = top; n <= bottom; ++n) {
             const double epi_net = f_epi_resp[n] - f_epi_growth[n];

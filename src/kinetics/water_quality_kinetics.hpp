@@ -111,8 +111,9 @@ public:
     // column of zeros (never written) that stands for a sum over no groups.
     static constexpr int DERIVED_SCRATCH_SUMS = 8;
     Array<double, 2> DERIVED_COLUMN;  // (layer, sum)
-    // Per layer: the dissolved phosphate of one column [g m-3]
-    Array<double, 2> NUTRIENT_COLUMN;  // (layer, 1)
+    // Per layer, for one column at a time: the dissolved phosphate [g m-3], the settling flux
+    // of the suspended solids and that of all sorbing particles [g m-2 s-1]
+    Array<double, 2> COLUMN_SCRATCH;  // (layer, 3)
 
     // The entries that set the cells of their flux planes outside the active layers to 0, and for
     // each entry and segment the surface and bottom layers of its last run: the cells above that
