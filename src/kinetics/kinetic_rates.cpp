@@ -309,6 +309,9 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
     const auto mort_term = group_planes(m.ALGAL_MORTALITY_TERM, L);
     const auto excr_term = group_planes(m.ALGAL_EXCRETION_TERM, L);
     const auto net_settling_term = group_planes(algal_net_settling, L);
+    double* const lambda_c = column_ptr(COLUMN_SCRATCH, 4);       // [m-1]
+    double* const attenuation_c = column_ptr(COLUMN_SCRATCH, 5);  // [-]
+    double* const algal_ext = column_ptr(COLUMN_SCRATCH, 6);      // [m-1]
     int I = IU;
     for (; I <= ID; ++I) {
         m.CURRENT_SEGMENT = I;
@@ -320,14 +323,61 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
         const double area_surface = m.SURFACE_CELL_AREA_OLD(I);      // [m2]
         const double segment_length = m.SEGMENT_LENGTH(I);  // [m]
         const double volume_surface = m.SURFACE_CELL_VOLUME(I);      // [m3]
+        if (NA < 1) continue;
+        // The extinction of each cell, the same for every group [m-1], and the exponent of its
+        // attenuation over the depth to the surface cell's bottom or the cell's thickness,
+        // element-wise.
+        // The depth of the attenuation: to the surface cell's bottom, then the cell's thickness.
+        const auto attenuation_depth = [&](int K) { return K == KT ? depth_surface : H[K]; };
+        if (extinction_from_file) {
+#pragma GCC ivdep
+            for (int K = KT; K <= KB; ++K) {
+                const std::ptrdiff_t n = c + K;
+                const double lambda = water_ext + organic_ext * (lpom[n] + rpom[n] + zoo[n]);
+                lambda_c[K] = lambda;
+                attenuation_c[K] = -lambda * attenuation_depth(K);
+            }
+        } else {
+            // The algae's extinction summed group by group from 0 (the first group in the loop
+            // below when it is the only one).
+            const double e1 = m.ALGAL_EXTINCTION(1);
+            const double* const a1 = algae.at(1) + c;
+            if (NA > 1) {
+#pragma GCC ivdep
+                for (int K = KT; K <= KB; ++K) algal_ext[K] = 0.0 + e1 * a1[K];
+                for (int G = 2; G <= NA; ++G) {
+                    const double e = m.ALGAL_EXTINCTION(G);
+                    const double* const a = algae.at(G) + c;
+#pragma GCC ivdep
+                    for (int K = KT; K <= KB; ++K) algal_ext[K] += e * a[K];
+                }
+            }
+            const bool one_group = NA == 1;
+#pragma GCC ivdep
+            for (int K = KT; K <= KB; ++K) {
+                const std::ptrdiff_t n = c + K;
+                const double organic = lpom[n] + rpom[n] + zoo[n];
+                const double algal = one_group ? 0.0 + e1 * a1[K] : algal_ext[K];
+                const double lambda = water_ext + inorganic_ext * tss[n] + organic_ext * organic + algal;
+                lambda_c[K] = lambda;
+                attenuation_c[K] = -lambda * attenuation_depth(K);
+            }
+        }
+        // Whether every attenuation keeps its exponential finite (a NaN does not), once per column.
+        int finite_state = -1;  // -1: not yet known
+        const auto column_attenuation_finite = [&] {
+            if (finite_state < 0) {
+                finite_state = 1;
+                for (int K = KT; K <= KB; ++K)
+                    if (!(attenuation_c[K] < DARK_ATTENUATION_LIMIT)) finite_state = 0;
+            }
+            return finite_state == 1;
+        };
         for (int J = 1; J <= NA; ++J) {
             const double L0 = surface_light * m.SHADE(I) / m.ALGAL_LIGHT_SAT(J);  // light over saturation at the surface [-]
             const double KP = m.ALGAL_P_HALF_SAT(J);
             const double KN = m.ALGAL_N_HALF_SAT(J);
             const double KSI = m.ALGAL_SI_HALF_SAT(J);
-            double L_top = L0;  // light over saturation at the top of the cell [-]
-            // exp(-L_top), carried down from the cell above; in the dark (L_top = 0) it is 1.
-            double E_top = L_top == 0.0 ? 1.0 : std::exp(-L_top);
             const double* const Ac = algae.at(J) + c;
             const double* const TMc = temp_mult.at(J) + c;
             const double* const rise = rise_factor.at(J) + c;
@@ -349,44 +399,43 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             const double n_frac = m.ALGAL_N_FRACTION(J);
             const double w = m.ALGAL_SETTLING(J);  // [m s-1], rising when negative
             // The light down the column, cell by cell (each cell starts from the light at the
-            // bottom of the cell above).
-            for (int K = KT; K <= KB; ++K) {
-                const std::ptrdiff_t n = c + K;
-                const double organic = lpom[n] + rpom[n] + zoo[n];
-                double lambda;  // [m-1]
-                if (extinction_from_file) {
-                    lambda = water_ext + organic_ext * organic;
-                } else {
-                    double algal = 0.0;
-                    for (int G = 1; G <= NA; ++G) algal += m.ALGAL_EXTINCTION(G) * algae.at(G)[n];
-                    lambda = water_ext + inorganic_ext * tss[n] + organic_ext * organic + algal;
+            // bottom of the cell above). In the dark (no light at the surface, and no attenuation
+            // that would overflow its exponential) the light stays 0 at every depth and its
+            // exponential 1: the limits then come element-wise.
+            if (L0 == 0.0 && column_attenuation_finite()) {
+                light_lim[KT] = layer_light_limit(L0, 1.0, 1.0, lambda_c[KT], H_surface);
+#pragma GCC ivdep
+                for (int K = KT + 1; K <= KB; ++K) light_lim[K] = layer_light_limit(L0, 1.0, 1.0, lambda_c[K], H[K]);
+            } else {
+                double L_top = L0;  // light over saturation at the top of the cell [-]
+                // exp(-L_top), carried down from the cell above; in the dark (L_top = 0) it is 1.
+                double E_top = L_top == 0.0 ? 1.0 : std::exp(-L_top);
+                for (int K = KT; K <= KB; ++K) {
+                    const double thickness = K == KT ? H_surface : H[K];  // [m]
+                    const double attenuation = attenuation_c[K];
+                    double L_bottom, E_bottom;
+                    if (L_top == 0.0 && attenuation < DARK_ATTENUATION_LIMIT) {
+                        // 0 times a finite exponential is the same zero, and exp(-0) is 1.
+                        L_bottom = L_top;
+                        E_bottom = 1.0;
+                    } else {
+                        L_bottom = L_top * std::exp(attenuation);
+                        E_bottom = std::exp(-L_bottom);
+                    }
+                    light_lim[K] = layer_light_limit(L_top, E_top, E_bottom, lambda_c[K], thickness);
+                    L_top = L_bottom;
+                    E_top = E_bottom;
                 }
-                const double thickness = K == KT ? H_surface : H[K];  // [m]
-                // The light at the bottom of the cell, from the light at its top (L0 in the
-                // surface cell) over the depth to the surface cell's bottom or the thickness.
-                const double attenuation = -lambda * (K == KT ? depth_surface : thickness);
-                double L_bottom, E_bottom;
-                if (L_top == 0.0 && attenuation < DARK_ATTENUATION_LIMIT) {
-                    // In the dark, 0 times a finite exponential is the same zero, and exp(-0) is 1.
-                    L_bottom = L_top;
-                    E_bottom = 1.0;
-                } else {
-                    L_bottom = L_top * std::exp(attenuation);
-                    E_bottom = std::exp(-L_bottom);
-                }
-                light_lim[K] = layer_light_limit(L_top, E_top, E_bottom, lambda, thickness);
-                L_top = L_bottom;
-                E_top = E_bottom;
             }
             // Nutrient limits, then the process rates, cell by cell on its own; every plane is
             // a separate array, so no store of one cell feeds a load of another. A half-saturation
             // of zero means no limit. Where the phosphorus and nitrogen limits are both in force
             // the rates loop forms them itself; otherwise they are set first and read.
-            if (KSI != 0.0) {
+            // Without a silica limit the rates loop sets it to 1 itself.
+            const bool si_limited = KSI != 0.0;
+            if (si_limited) {
 #pragma GCC ivdep
                 for (int K = KT; K <= KB; ++K) si_lim[K] = dsi[c + K] / (KSI + dsi[c + K]);
-            } else {
-                for (int K = KT; K <= KB; ++K) si_lim[K] = 1.0;
             }
             const bool pn_limited = KP != 0.0 && KN != 0.0;
             if (!pn_limited) {
@@ -398,7 +447,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                     n_lim[K] = KN != 0.0 ? N / (KN + N) : 1.0;
                 }
             }
-            const auto rates = [&](auto limits_here) {
+            const auto rates = [&](auto limits_here, auto si_limit_set) {
 #pragma GCC ivdep
                 for (int K = KT; K <= KB; ++K) {
                     const std::ptrdiff_t n = c + K;
@@ -415,7 +464,12 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                         fP = p_lim[K];
                         fN = n_lim[K];
                     }
-                    const double fSi = si_lim[K];
+                    double fSi = 1.0;
+                    if constexpr (decltype(si_limit_set)::value) {
+                        fSi = si_lim[K];
+                    } else {
+                        si_lim[K] = 1.0;
+                    }
                     const double TM = TMc[K];
                     const double g = TM * growth_rate * std::min(std::min(std::min(fL, fSi), fN), fP);
                     const double Aj = Ac[K];
@@ -428,10 +482,14 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                     excr_t[K] = std::min(growth, (1.0 - fL) * excr_rate * TM);
                 }
             };
-            if (pn_limited) {
-                rates(std::true_type{});
+            if (pn_limited && si_limited) {
+                rates(std::true_type{}, std::true_type{});
+            } else if (pn_limited) {
+                rates(std::true_type{}, std::false_type{});
+            } else if (si_limited) {
+                rates(std::false_type{}, std::true_type{});
             } else {
-                rates(std::false_type{});
+                rates(std::false_type{}, std::false_type{});
             }
             // Net settling or rising of the group, as net_settling_or_rising gives it.
             if (w >= 0.0) {
