@@ -81,4 +81,27 @@ void group_sum(double* s, std::ptrdiff_t top, std::ptrdiff_t bottom, int groups,
     }
 }
 
+// The same sum with the term of each group taken once per group: each(g, add) calls add(term)
+// with the term of group g as a function of n, its group constants bound, so that each group's
+// loop runs element-wise.
+template <typename Each>
+void group_sum_of(double* s, std::ptrdiff_t top, std::ptrdiff_t bottom, int groups, bool zero_kept, Each each) {
+    if (groups < 1) {
+        if (zero_kept) return;
+        for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] = 0.0;
+        return;
+    }
+    for (int g = 1; g <= groups; ++g) {
+        each(g, [&](auto term) {
+            if (g == 1) {
+#pragma GCC ivdep
+                for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] = 0.0 + term(n);
+            } else {
+#pragma GCC ivdep
+                for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] += term(n);
+            }
+        });
+    }
+}
+
 }  // namespace kx

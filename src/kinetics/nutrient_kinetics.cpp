@@ -5,6 +5,7 @@
 #include "kinetics/nutrient_kinetics.hpp"
 
 #include <cmath>
+#include <type_traits>
 
 #include "kinetics/kinetic_fluxes.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
@@ -26,6 +27,11 @@ bool preferences_independent_of_order(const Model& m, int NA, int NE) {
         if (formula != 1 && formula != 2) return false;
     }
     return true;
+}
+
+// The term rate(n) x (concentration(n) x share) of one group, its share bound.
+inline auto rate_times_share(const double* rate, const double* concentration, double share) {
+    return [=](std::ptrdiff_t n) { return rate[n] * (concentration[n] * share); };
 }
 
 constexpr double REFERENCE_TEMPERATURE = 20.0;  // temperature of the tabled decay rates [deg C]
@@ -326,14 +332,22 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
             });
             // A group without a nitrogen limitation takes up no nitrogen: it adds 0 to a sum
             // that starts from +0, which leaves the sum's bits as they are.
-            group_sum(f_algal_growth, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
-                if (!(m.ALGAL_N_HALF_SAT(g) > 0.0)) return 0.0;
-                const double p = ammonium_preference(m.ALGAL_NH4_PREF_FORMULA(g), nh4_conc[n], no3_conc[n],
-                                                     m.ALGAL_NH4_PREF_HALF_SAT(g), 0.0);
-                return algal_growth_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_N_FRACTION(g)) * p;
+            group_sum_of(f_algal_growth, top, bottom, NA, ran_before, [&](int g, auto add) {
+                if (!(m.ALGAL_N_HALF_SAT(g) > 0.0)) return add([](std::ptrdiff_t) { return 0.0; });
+                const double* const G = algal_growth_term.at(g);
+                const double* const A = algae.at(g);
+                const double f = m.ALGAL_N_FRACTION(g);
+                const double h = m.ALGAL_NH4_PREF_HALF_SAT(g);
+                const auto uptake = [&](auto formula) {
+                    add([=](std::ptrdiff_t n) {
+                        return G[n] * (A[n] * f) * ammonium_preference(formula.value, nh4_conc[n], no3_conc[n], h, 0.0);
+                    });
+                };
+                if (m.ALGAL_NH4_PREF_FORMULA(g) == 1) return uptake(std::integral_constant<int, 1>{});
+                uptake(std::integral_constant<int, 2>{});
             });
-            group_sum(f_algal_resp, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
-                return algal_resp_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_N_FRACTION(g));
+            group_sum_of(f_algal_resp, top, bottom, NA, ran_before, [&](int g, auto add) {
+                add(rate_times_share(algal_resp_term.at(g), algae.at(g), m.ALGAL_N_FRACTION(g)));
             });
             group_sum(f_epi_growth, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
                 const double p = ammonium_preference(m.EPI_NH4_PREF_FORMULA(g), nh4_conc[n], no3_conc[n],
@@ -465,11 +479,21 @@ void WaterQualityKinetics::nitrate_kinetics(Model& m) {
             const std::ptrdiff_t top = c + KT, bottom = c + KB;
             // A group without a nitrogen limitation takes up no nitrogen: it adds 0 to a sum that
             // starts from +0, which leaves the sum's bits as they are.
-            group_sum(algal_uptake, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
-                if (!(m.ALGAL_N_HALF_SAT(g) > 0.0)) return 0.0;
-                const double p = 1.0 - ammonium_preference(m.ALGAL_NH4_PREF_FORMULA(g), nh4_conc[n], no3_conc[n],
-                                                           m.ALGAL_NH4_PREF_HALF_SAT(g), 0.0);
-                return algal_growth_term.at(g)[n] * algae.at(g)[n] * p * m.ALGAL_N_FRACTION(g);
+            group_sum_of(algal_uptake, top, bottom, NA, ran_before, [&](int g, auto add) {
+                if (!(m.ALGAL_N_HALF_SAT(g) > 0.0)) return add([](std::ptrdiff_t) { return 0.0; });
+                const double* const G = algal_growth_term.at(g);
+                const double* const A = algae.at(g);
+                const double f = m.ALGAL_N_FRACTION(g);
+                const double h = m.ALGAL_NH4_PREF_HALF_SAT(g);
+                const auto uptake = [&](auto formula) {
+                    add([=](std::ptrdiff_t n) {
+                        const double p =
+                            1.0 - ammonium_preference(formula.value, nh4_conc[n], no3_conc[n], h, 0.0);
+                        return G[n] * A[n] * p * f;
+                    });
+                };
+                if (m.ALGAL_NH4_PREF_FORMULA(g) == 1) return uptake(std::integral_constant<int, 1>{});
+                uptake(std::integral_constant<int, 2>{});
             });
             group_sum(epi_uptake, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
                 const double p = 1.0 - ammonium_preference(m.EPI_NH4_PREF_FORMULA(g), nh4_conc[n], no3_conc[n],

@@ -182,6 +182,7 @@ void WaterQualityKinetics::algae_kinetics(Model& m, int group) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const std::ptrdiff_t c = column_offset(I, L);
+#pragma GCC ivdep
         for (int K = KT; K <= KB; ++K) {
             const std::ptrdiff_t n = c + K;
             rate[n] = (growth[n] - excretion[n] - mortality[n] - respiration[n]) * algae[n] + net_settling_rate[n] -

@@ -267,6 +267,27 @@ TEST(AmmoniumAndNitrateKinetics, WorkedCellAndUptakeSplitByPreference) {
     expect_close(c.flux(21, K, I) + c.flux(31, K, I), 4e-6 * 5 * 0.06);
 }
 
+// Each algal preference formula splits the group's uptake between ammonium and nitrate, in every
+// cell of the column, whatever formula the other groups take.
+TEST(AmmoniumAndNitrateKinetics, AlgalUptakeSplitByEitherFormula) {
+    for (const int formula : {1, 2}) {
+        KineticColumn c(GENERICS);
+        Model& m = c.m();
+        set_worked_rates(c);
+        m.ALGAL_NH4_PREF_FORMULA(1) = formula;
+        m.ALGAL_NH4_PREF_HALF_SAT(1) = 0.2;
+        c.kinetics.ammonium_kinetics(m);
+        c.kinetics.nitrate_kinetics(m);
+        const double P = formula == 1 ? 0.75 : 0.7;  // 0.3 / 0.4, or 0.3 x 0.1 / (0.3 x 0.5) + 0.3 x 0.2 / (0.3 x 0.4)
+        for (int I = 2; I <= 3; ++I)
+            for (int K = KineticColumn::KT; K <= KineticColumn::KB; ++K) {
+                SCOPED_TRACE(testing::Message() << "formula " << formula << " cell " << K << "," << I);
+                expect_close(c.flux(18, K, I), 1e-5 * 2 * 0.08 * P);
+                expect_close(c.flux(30, K, I), 1e-5 * 2 * (1.0 - P) * 0.08);
+            }
+    }
+}
+
 TEST(NitrateKinetics, SedimentUptakeOfTheSurfaceBottomAndSingleLayerCells) {
     KineticColumn c(GENERICS);
     Model& m = c.m();
