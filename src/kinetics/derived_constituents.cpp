@@ -230,7 +230,10 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
                 }
                 if (phosphorus) {
                     const double* const cbod_p = cbod_sum(scratch[3], m.CBOD_P_RATIO);
-                    const double* const algal_p = algal_sum(scratch[4], m.ALGAL_P_FRACTION);
+                    // With one algal group and total phosphorus alone, its share comes in the loop.
+                    const bool tp_alone = w_tp && !w_dop && !w_pop && !w_top;
+                    const double* const algal_p =
+                        tp_alone && NA == 1 ? nullptr : algal_sum(scratch[4], m.ALGAL_P_FRACTION);
                     const double* const po4_c = po4 + c;
                     double* const dop_p = p_dop + c;
                     double* const pop_p = p_pop + c;
@@ -248,7 +251,16 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
                             if (decltype(all_wanted)::value || w_tp) tp_p[K] = top + po4_c[K];
                         }
                     };
-                    if (w_tp && !w_dop && !w_pop && !w_top) {
+                    if (tp_alone && NA == 1) {
+                        const double* const a1 = algae.first + c;
+                        const double f1 = m.ALGAL_P_FRACTION(1);
+#pragma GCC ivdep
+                        for (int K = KT; K <= KB; ++K) {
+                            const double dop = dom[K] * OMP + cbod_p[K];
+                            const double pop = pom[K] * OMP + (0.0 + a1[K] * f1) + zoo_p * zoo[K];
+                            tp_p[K] = dop + pop + po4_c[K];
+                        }
+                    } else if (tp_alone) {
 #pragma GCC ivdep
                         for (int K = KT; K <= KB; ++K) {
                             const double dop = dom[K] * OMP + cbod_p[K];
@@ -263,7 +275,10 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
                 }
                 if (nitrogen) {
                     const double* const cbod_n = cbod_sum(scratch[5], m.CBOD_N_RATIO);
-                    const double* const algal_n = algal_sum(scratch[6], m.ALGAL_N_FRACTION);
+                    // With one algal group and total nitrogen alone, its share comes in the loop.
+                    const bool tn_alone = w_tn && !w_don && !w_pon && !w_ton && !w_tkn;
+                    const double* const algal_n =
+                        tn_alone && NA == 1 ? nullptr : algal_sum(scratch[6], m.ALGAL_N_FRACTION);
                     const double* const nh4_c = nh4 + c;
                     const double* const no3_c = no3 + c;
                     double* const don_p = p_don + c;
@@ -284,7 +299,16 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
                             if (decltype(all_wanted)::value || w_tn) tn_p[K] = ton + nh4_c[K] + no3_c[K];
                         }
                     };
-                    if (w_tn && !w_don && !w_pon && !w_ton && !w_tkn) {
+                    if (tn_alone && NA == 1) {
+                        const double* const a1 = algae.first + c;
+                        const double f1 = m.ALGAL_N_FRACTION(1);
+#pragma GCC ivdep
+                        for (int K = KT; K <= KB; ++K) {
+                            const double don = dom[K] * OMN + cbod_n[K];
+                            const double pon = pom[K] * OMN + (0.0 + a1[K] * f1) + zoo_n * zoo[K];
+                            tn_p[K] = don + pon + nh4_c[K] + no3_c[K];
+                        }
+                    } else if (tn_alone) {
 #pragma GCC ivdep
                         for (int K = KT; K <= KB; ++K) {
                             const double don = dom[K] * OMN + cbod_n[K];

@@ -288,7 +288,8 @@ TEST(AmmoniumAndNitrateKinetics, AlgalUptakeSplitByEitherFormula) {
     }
 }
 
-// One algal group takes its sums in the cell loops of phosphate, ammonium, nitrate and oxygen:
+// One algal group takes its sums in the cell loops of phosphate, ammonium, nitrate, labile DOM
+// and oxygen:
 // every flux and rate is, bit for bit, that of the same column with a second, empty group, for
 // either preference formula and without a nitrogen limitation.
 TEST(NutrientKinetics, OneAlgalGroupGivesTheSumsOfTheGroupByGroupPath) {
@@ -309,6 +310,7 @@ TEST(NutrientKinetics, OneAlgalGroupGivesTheSumsOfTheGroupByGroupPath) {
             m.ALGAL_NH4_PREF_HALF_SAT(1) = 0.2;
             m.ALGAL_GROWTH_O2_RATIO(1) = 1.4;
             m.ALGAL_RESP_O2_RATIO(1) = 1.1;
+            m.ALGAL_POM_FRACTION(1) = 0.8;
             m.EPI_NH4_PREF_FORMULA(1) = 1;
             m.OM_P_FRACTION(1) = 0.005;
             m.OM_N_FRACTION(1) = 0.08;
@@ -320,6 +322,8 @@ TEST(NutrientKinetics, OneAlgalGroupGivesTheSumsOfTheGroupByGroupPath) {
                     m.ALGAE_CONC(K, I, 1) = 2.0 + 0.1 * K + 0.3 * I;
                     m.ALGAL_GROWTH_TERM(K, I, 1) = 1e-5 * K;
                     m.ALGAL_RESP_TERM(K, I, 1) = 1e-6 * I;
+                    m.ALGAL_MORTALITY_TERM(K, I, 1) = 2e-6 * K;
+                    m.ALGAL_EXCRETION_TERM(K, I, 1) = 3e-7 * I;
                     m.NH4_CONC(K, I) = 0.3 / K;
                     m.NO3_CONC(K, I) = 0.1 * I;
                     m.PO4_CONC(K, I) = 0.05 / I;
@@ -330,6 +334,7 @@ TEST(NutrientKinetics, OneAlgalGroupGivesTheSumsOfTheGroupByGroupPath) {
             c->kinetics.phosphate_kinetics(m);
             c->kinetics.ammonium_kinetics(m);
             c->kinetics.nitrate_kinetics(m);
+            c->kinetics.labile_dom_kinetics(m);
             for (int I = 2; I <= 3; ++I) c->kinetics.dissolved_oxygen_column(m, I, 9.0);
         }
         const Model& a = one.m();
@@ -342,8 +347,10 @@ TEST(NutrientKinetics, OneAlgalGroupGivesTheSumsOfTheGroupByGroupPath) {
                 EXPECT_EQ(a.NH4_KIN_RATE(K, I), b.NH4_KIN_RATE(K, I));
                 EXPECT_EQ(a.NO3_KIN_RATE(K, I), b.NO3_KIN_RATE(K, I));
                 EXPECT_EQ(a.DO_KIN_RATE(K, I), b.DO_KIN_RATE(K, I));
+                EXPECT_EQ(a.LDOM_KIN_RATE(K, I), b.LDOM_KIN_RATE(K, I));
             }
         EXPECT_NE(a.NH4_KIN_RATE(3, 2), 0.0);
+        EXPECT_NE(a.LDOM_KIN_RATE(3, 2), 0.0);
         // with a nitrogen limitation the group takes up nitrate, without one none
         if (t.half_sat > 0.0) {
             EXPECT_GT(one.flux(30, 3, 2), 0.0);
