@@ -431,12 +431,8 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             // a separate array, so no store of one cell feeds a load of another. A half-saturation
             // of zero means no limit. Where the phosphorus and nitrogen limits are both in force
             // the rates loop forms them itself; otherwise they are set first and read.
-            // Without a silica limit the rates loop sets it to 1 itself.
+            // The rates loop forms the silica limit itself (1 without a half-saturation).
             const bool si_limited = KSI != 0.0;
-            if (si_limited) {
-#pragma GCC ivdep
-                for (int K = KT; K <= KB; ++K) si_lim[K] = dsi[c + K] / (KSI + dsi[c + K]);
-            }
             const bool pn_limited = KP != 0.0 && KN != 0.0;
             if (!pn_limited) {
                 for (int K = KT; K <= KB; ++K) {
@@ -465,11 +461,8 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                         fN = n_lim[K];
                     }
                     double fSi = 1.0;
-                    if constexpr (decltype(si_limit_set)::value) {
-                        fSi = si_lim[K];
-                    } else {
-                        si_lim[K] = 1.0;
-                    }
+                    if constexpr (decltype(si_limit_set)::value) fSi = dsi[n] / (KSI + dsi[n]);
+                    si_lim[K] = fSi;
                     const double TM = TMc[K];
                     const double g = TM * growth_rate * std::min(std::min(std::min(fL, fSi), fN), fP);
                     const double Aj = Ac[K];
