@@ -206,10 +206,13 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             const double surface_factor = W[c + KTI] / m.SURFACE_CELL_AREA_OLD(I);  // [m-1]
             // The settling fluxes of each cell first [g m-2 s-1], element-wise into two columns;
             // then out of each cell and in from the cell above, element-wise from the columns.
-            // The solids and their settling summed group by group, from 0.
-            for (int K = KT; K <= KB; ++K) {
-                tss[c + K] = 0.0;
-                solids_out[K] = 0.0;
+            // The solids and their settling summed group by group, from 0 (without groups, in
+            // the particles' loop).
+            if (NS > 0) {
+                for (int K = KT; K <= KB; ++K) {
+                    tss[c + K] = 0.0;
+                    solids_out[K] = 0.0;
+                }
             }
             for (int G = 1; G <= NS; ++G) {
                 const double* const s = solids_conc.at(G) + c;
@@ -220,10 +223,20 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                     solids_out[K] += w * s[K];
                 }
             }
+            if (NS > 0) {
 #pragma GCC ivdep
-            for (int K = KT; K <= KB; ++K) {
-                const std::ptrdiff_t n = c + K;
-                particles_out[K] = fe_settling * fe[n] * oxic[n] + solids_out[K];
+                for (int K = KT; K <= KB; ++K) {
+                    const std::ptrdiff_t n = c + K;
+                    particles_out[K] = fe_settling * fe[n] * oxic[n] + solids_out[K];
+                }
+            } else {
+#pragma GCC ivdep
+                for (int K = KT; K <= KB; ++K) {
+                    const std::ptrdiff_t n = c + K;
+                    tss[n] = 0.0;
+                    solids_out[K] = 0.0;
+                    particles_out[K] = fe_settling * fe[n] * oxic[n] + 0.0;
+                }
             }
             if (KT <= KB) {
                 const std::ptrdiff_t n = c + KT;
