@@ -128,6 +128,11 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 sed_decay[n] = sediment_rate * sed_mult[n] * sed[n] * e;
                 nitr[n] = ox * nh4_rate * nh4_mult[n] * nh4[n];
                 denitr[n] = anox * no3_rate * no3_mult[n] * no3[n];
+            }
+#pragma GCC ivdep
+            for (int K = KT; K <= KB; ++K) {
+                const std::ptrdiff_t n = c + K;
+                const double e = present[n];
                 const double om = om_mult[n];
                 ldom_d[n] = e * ldom_rate * om * ldom[n];
                 rdom_d[n] = e * rdom_rate * om * rdom[n];
