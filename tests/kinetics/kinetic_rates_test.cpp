@@ -407,6 +407,24 @@ TEST_F(AlgalRates, clear_water_takes_the_limit_of_the_light_formula) {
     EXPECT_NEAR(layer_light_limit(1.44, 1.44 * std::exp(-1e-6), 1e-6, 1.0), limit, 1e-6);
 }
 
+// In the dark the light is 0 at every depth: the limit of every cell is the formula's with no
+// light at its top and bottom, bit for bit, and nothing grows; the light comes back with the sun.
+TEST_F(AlgalRates, dark_column_has_no_light_and_no_growth_until_the_sun_returns) {
+    m.SRON(1) = 0.0;
+    kin.kinetic_rates(m);
+    for (int I = 2; I <= 3; ++I)
+        for (int K = 2; K <= 4; ++K) {
+            const double dz = K == 2 ? m.SURFACE_THICKNESS_OLD(I) : m.LAYER_THICKNESS(K, 1);
+            EXPECT_EQ(m.ALGAL_LIGHT_LIMIT(K, I, 1), layer_light_limit(0.0, 0.0, 1.78, dz)) << K << " " << I;
+            EXPECT_EQ(m.ALGAL_GROWTH_TERM(K, I, 1), 0.0) << K << " " << I;
+            EXPECT_EQ(m.ALGAL_EXCRETION_TERM(K, I, 1), 0.0) << K << " " << I;
+        }
+    m.SRON(1) = 200.0;
+    kin.kinetic_rates(m);
+    EXPECT_NEAR(m.ALGAL_LIGHT_LIMIT(2, 2, 1), 0.8973856501262322, 1e-14);
+    EXPECT_NEAR(m.ALGAL_LIGHT_LIMIT(3, 2, 1), 0.3606769788305245, 1e-14);
+}
+
 TEST_F(AlgalRates, algae_settle_by_the_net_settling_rule) {
     m.ALGAL_SETTLING(1) = 1e-5;
     m.ALGAL_SETTLING(2) = -1e-5;
