@@ -2,6 +2,7 @@
 #include "hydro/density_pressure_wind.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "hydro/branch_step.hpp"
 #include "hydro/last_argument.hpp"
@@ -150,11 +151,19 @@ class BranchDensityPressureWind : BranchStep {
         }
     }
 
-    // Every face in turn: junctions, lateral shear.
+    // Every face in turn: junctions, lateral shear. Only the segments that a branch end joins
+    // search the branches; at any other face the search would find nothing and leave
+    // OTHER_BRANCH past the last branch.
     void face_terms() {
+        int next_join = join_segment_after(IU - 2);
         for (m.CURRENT_SEGMENT = IU - 1; m.CURRENT_SEGMENT <= ID; ++m.CURRENT_SEGMENT) {
             const int I = m.CURRENT_SEGMENT;
-            junctions(I);
+            if (I == next_join) {
+                junctions(I);
+                next_join = join_segment_after(I);
+            } else {
+                m.OTHER_BRANCH = m.BRANCH_COUNT + 1;
+            }
             lateral_inflow_shear(I);
         }
     }
@@ -170,6 +179,19 @@ class BranchDensityPressureWind : BranchStep {
             power = std::pow(fetch, WAVE_PERIOD_FETCH_EXP);
         }
         return power;
+    }
+
+    // The first segment after I that the upstream end (not fed by a branch) or the downstream
+    // end of some branch joins; past every segment when there is none.
+    int join_segment_after(int I) const {
+        int next = std::numeric_limits<int>::max();
+        for (int JJB = 1; JJB <= m.BRANCH_COUNT; ++JJB) {
+            const int up = m.BRANCH_UP_JOIN_SEGMENT(JJB);
+            if (!m.BRANCH_UP_FROM_BRANCH(JJB) && up > I && up < next) next = up;
+            const int down = m.BRANCH_DOWN_JOIN_SEGMENT(JJB);
+            if (down > I && down < next) next = down;
+        }
+        return next;
     }
 
     // Momentum and lateral flow of the branch ends that join segment I.
@@ -248,17 +270,24 @@ class BranchDensityPressureWind : BranchStep {
             double* RHOc = column_ptr(RHO, I);
             double* Pc = column_ptr(P, I);
             const int kb = KB(I);
-            double p = 0.0;
-            for (int K = KT; K <= kb; ++K) {
+            auto density = [&](int K) {
                 const double D = fresh || salt ? floor_zero(DSc[K]) : 0.0;
                 const double X = suspended ? floor_zero(TSSc[K]) : 0.0;
                 const double rho = water_density(Tc[K], D, X, fresh, salt, suspended);
                 RHOc[K] = rho;
-                p = K == KT ? g * rho * Hc[KT] * COSA : p + g * rho * Hc[K] * COSA;
-                Pc[K] = p;
+                return rho;
+            };
+            if (kb >= KT) {
+                double p = g * density(KT) * Hc[KT] * COSA;
+                Pc[KT] = p;
+                for (int K = KT + 1; K <= kb; ++K) {
+                    p = p + g * density(K) * Hc[K] * COSA;
+                    Pc[K] = p;
+                }
+            } else {
+                // A column without cells still has the pressure of its surface layer.
+                Pc[KT] = g * RHOc[KT] * Hc[KT] * COSA;
             }
-            // A column without cells still has the pressure of its surface layer.
-            if (kb < KT) Pc[KT] = g * RHOc[KT] * Hc[KT] * COSA;
         }
     }
 

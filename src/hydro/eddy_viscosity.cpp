@@ -239,8 +239,8 @@ void adjust_diffusivity(Model& m) {
     const auto& KB = m.SEGMENT_BOTTOM_LAYER;
     const auto& KBMIN = m.INTERFACE_BOTTOM_LAYER;
 
-    // 6. No viscosity in the cells of internal weirs.
-    for (int I = IU - 1; I <= ID; ++I) {
+    // 6. No viscosity in the cells of internal weirs (a grid without internal weirs has none).
+    for (int I = IU - 1; m.INTERNAL_WEIRS_PRESENT && I <= ID; ++I) {
         const std::uint8_t* WEIR = column_ptr(m.INTERNAL_WEIR_CELL, I);
         double* AZ = column_ptr(m.VERTICAL_VISCOSITY, I);
         const int kbmin = KBMIN(I);

@@ -87,11 +87,13 @@ class BranchMomentum : BranchStep, MomentumTerms {
             double* CTSc = column_ptr(CTS, I);
             double* ISc = column_ptr(IS, I);
 
+            // With implicit viscosity the shear on a cell top is the wind's alone; it is computed
+            // with the friction of the cell above, which adds it.
+            const bool wind_shear_only = !single && implicit_viscosity;
             CTSc[KT] = wsa * Bc[kti];
+            if (wind_shear_only && KT + 1 <= kbmin) CTSc[KT + 1] = wsa * DECAYc[KT] * Bc[KT + 1];
             if (!single) {
-                if (implicit_viscosity) {
-                    for (int K = KT + 1; K <= kbmin; ++K) CTSc[K] = wsa * DECAYc[K - 1] * Bc[K];
-                } else {
+                if (!implicit_viscosity) {
                     const double* AZc = column_ptr(AZ, I);
                     for (int K = KT + 1; K <= kbmin; ++K) {
                         const double dz = K == KT + 1 ? 0.5 * (SLS(I) + SLS(I + 1)) : DZI[K - 1];
@@ -126,6 +128,7 @@ class BranchMomentum : BranchStep, MomentumTerms {
                 double* seen = column_ptr(m.FRICTION_RADIUS_SEEN, I);
                 double* power = column_ptr(m.FRICTION_RADIUS_POWER, I);
                 for (int K = KT + 1; K <= kbmin - 1; ++K) {
+                    if (wind_shear_only) CTSc[K + 1] = wsa * DECAYc[K] * Bc[K + 1];
                     const double P = 2.0 * Hc[K] + (Bc[K] - Bc[K + 1]);
                     if (manning) F = gnn / radius_power_below(IAc[K] / P, seen[K], power[K]);
                     ISc[K] = std::fabs(Uc[K]) * F * P * Uc[K] + CTSc[K + 1];

@@ -157,8 +157,17 @@ class BranchVelocities : BranchStep, MomentumTerms {
     }
 
     // Interior faces, explicit: the momentum terms of the step and the junction momentum; a face
-    // closed by an internal weir has no velocity.
+    // closed by an internal weir has no velocity. A grid without internal weirs has no weir cell,
+    // so its faces skip the test.
     void interior_faces() {
+        if (m.INTERNAL_WEIRS_PRESENT)
+            interior_faces_with<true>();
+        else
+            interior_faces_with<false>();
+    }
+
+    template <bool weirs>
+    void interior_faces_with() {
         const double* Hc = column_ptr(m.LAYER_THICKNESS, JW);
         for (int I = IU; I <= ID - 1; ++I) {
             double* Uc = column_ptr(U, I);
@@ -174,7 +183,7 @@ class BranchVelocities : BranchStep, MomentumTerms {
             const std::uint8_t* WEIRc = column_ptr(WEIR, I);
             const int kbmin = KBMIN(I);
             // The weir cells of the face's layers (down to its bottom) have no velocity.
-            const bool surface_closed = WEIRc[KT] && kbmin >= KT;
+            const bool surface_closed = weirs && WEIRc[KT] && kbmin >= KT;
             Uc[KT] = surface_closed
                          ? 0.0
                          : (SFAO(I) * Uc[KT] +
@@ -182,17 +191,19 @@ class BranchVelocities : BranchStep, MomentumTerms {
                              ADVZc[KT] + DISPc[KT] - ADVc[KT] - HPGNc[KT] + SGFc[KT]) *
                                 DLT) /
                                SFAN(I);
+            // The arrays are distinct: the layers are independent of each other.
+#pragma GCC ivdep
             for (int K = KT + 1; K <= kbmin; ++K)
-                Uc[K] = WEIRc[K] ? 0.0
-                                 : Uc[K] + DLT / IAc[K] *
-                                               (CTSc[K] - ISc[K] - ADVZc[K] + ADVZc[K - 1] -
-                                                ADVc[K] + DISPc[K] - HPGNc[K] + SGFc[K] +
-                                                JXMc[K] / Hc[K]);
+                Uc[K] = weirs && WEIRc[K] ? 0.0
+                                          : Uc[K] + DLT / IAc[K] *
+                                                        (CTSc[K] - ISc[K] - ADVZc[K] + ADVZc[K - 1] -
+                                                         ADVc[K] + DISPc[K] - HPGNc[K] + SGFc[K] +
+                                                         JXMc[K] / Hc[K]);
         }
     }
 
     // Implicit vertical viscosity, one tridiagonal system per face.
-    void implicit_vertical_viscosity() {
+    [[gnu::always_inline]] void implicit_vertical_viscosity() {
         if (m.IMPLICIT_VERT_VISCOSITY(JW)) {
             // The systems of one face, indexed by the layer.
             double* VD = m.VISC_DIAGONAL.data() - 1;
@@ -262,6 +273,16 @@ class BranchVelocities : BranchStep, MomentumTerms {
     // Continuity correction: every face flow is rebuilt from the solved surface change and the
     // sources, marching from one end of the branch.
     void continuity_correction() {
+        if (m.INTERNAL_WEIRS_PRESENT)
+            continuity_correction_with<true>();
+        else
+            continuity_correction_with<false>();
+    }
+
+    // The correction with or without weir cells to leave closed (a grid without internal weirs
+    // has none).
+    template <bool weirs>
+    void continuity_correction_with() {
         auto& FVF = m.FACE_VELOCITY_FLOW;
         auto& CSS = m.COLUMN_SOURCE_SUM;
         const double RDLT = 1.0 / DLT;
@@ -302,12 +323,12 @@ class BranchVelocities : BranchStep, MomentumTerms {
             // without cells (its bottom above the surface layer) has neither.
             double f = 0.0;
             double area = 0.0;  // open face area [m2]
-            if (kbmin >= KT && !WEIRc[KT]) {
+            if (kbmin >= KT && !(weirs && WEIRc[KT])) {
                 f += Uc[KT] * SFAN(I);
                 area += SFAN(I);
             }
             for (int K = KT + 1; K <= kbmin; ++K) {
-                if (WEIRc[K]) continue;
+                if (weirs && WEIRc[K]) continue;
                 f += Uc[K] * IAc[K];
                 area += IAc[K];
             }
@@ -324,7 +345,10 @@ class BranchVelocities : BranchStep, MomentumTerms {
                        CSS(I + 1);
             // A face closed in every layer by internal weirs has no area to correct.
             const double du = area != 0.0 ? (Q(I) - f) / area : 0.0;
-            for (int K = KT; K <= kbmin; ++K) Uc[K] = WEIRc[K] ? 0.0 : Uc[K] + du;
+            if (weirs)
+                for (int K = KT; K <= kbmin; ++K) Uc[K] = WEIRc[K] ? 0.0 : Uc[K] + du;
+            else
+                for (int K = KT; K <= kbmin; ++K) Uc[K] = Uc[K] + du;
         }
     }
 
