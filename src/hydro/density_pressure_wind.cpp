@@ -90,6 +90,8 @@ class BranchDensityPressureWind : BranchStep {
             HPGc[KT] = F * 0.5 * (m.SURFACE_CELL_AUX(I) + m.SURFACE_CELL_AUX(I + 1)) *
                        (Pn[KT] - Pc[KT]) * H(KT);
             const int kbmin = KBMIN(I);
+            // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
             for (int K = KT + 1; K <= kbmin; ++K)
                 HPGc[K] = F * IAc[K] * ((Pn[K - 1] - Pc[K - 1]) + (Pn[K] - Pc[K]));
         }

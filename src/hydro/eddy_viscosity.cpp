@@ -166,6 +166,8 @@ void face_viscosities(Model& m) {
             const double du = (c.U[KT + 1] - c.U[KT]) / (0.5 * (SLS(I) + SLS(I + 1)));
             c.S2[KT] = du * du;
         }
+        // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
         for (int K = KT + 1; K <= kbmin - 1; ++K) {
             const double du = (c.U[K + 1] - c.U[K]) / DZI[K];
             c.S2[K] = du * du;
@@ -253,6 +255,8 @@ void adjust_diffusivity(Model& m) {
         const double* DZ = column_ptr(m.VERT_DIFFUSIVITY, ID);
         double* DZ_BOUNDARY = column_ptr(m.VERT_DIFFUSIVITY, ID + 1);
         const int kb = KB(ID + 1);
+        // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
         for (int K = KT; K <= kb - 1; ++K) DZ_BOUNDARY[K] = DZ[K];
     }
 
@@ -270,6 +274,8 @@ void adjust_diffusivity(Model& m) {
             for (int K = kaverage > KT ? kaverage : KT; K <= kb - 1; ++K) DZ[K] = KZ_MIN;
         } else {
             const double* DZ_UP = column_ptr(m.VERT_DIFFUSIVITY, I - 1);
+            // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
             for (int K = kaverage > KT ? kaverage : KT; K <= kb - 1; ++K) DZ[K] = DZ_UP[K];
         }
     }
@@ -280,6 +286,8 @@ void adjust_diffusivity(Model& m) {
         double* CAPPED = column_ptr(m.VERT_DIFFUSIVITY_CAPPED, I);
         const double* RHO = column_ptr(m.CELL_DENSITY, I);
         const int kb = KB(I);
+        // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
         for (int K = KT; K <= kb - 1; ++K) {
             CAPPED[K] = DZ[K] < CAPPED_DIFFUSIVITY ? DZ[K] : CAPPED_DIFFUSIVITY;
             if (RHO[K] > RHO[K + 1]) DZ[K] = CONVECTIVE_DIFFUSIVITY;

@@ -175,6 +175,8 @@ class BranchMomentum : BranchStep, MomentumTerms {
             };
             const int kbmin = KBMIN(I);
             if (kbmin >= KT) along(KT, SCAO(I), SCAO(I + 1));
+            // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
             for (int K = KT + 1; K <= kbmin; ++K) along(K, CAc[K], CAdn[K]);
 
             const double* Bc = column_ptr(B, I);
@@ -182,6 +184,8 @@ class BranchMomentum : BranchStep, MomentumTerms {
             const double* Wdn = column_ptr(W, I + 1);
             double* ADVZc = column_ptr(ADV_Z, I);
             const int kb = KB(I);
+            // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
             for (int K = KT; K <= kb - 1; ++K) {
                 const double SW = Wc[K] + Wdn[K];
                 const double upwind = SW * 0.5 >= 0.0 ? Uc[K] : Uc[K + 1];
@@ -197,6 +201,8 @@ class BranchMomentum : BranchStep, MomentumTerms {
             double* SGFc = column_ptr(SGF, I);
             SGFc[KT] = g * SFAO(I) * SINA;
             const int kb = KB(I);
+            // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
             for (int K = KT + 1; K <= kb; ++K) SGFc[K] = g * IAc[K] * SINA;
         }
     }

@@ -73,6 +73,8 @@ class BranchVelocities : BranchStep, MomentumTerms {
             HPGNc[KT] = 0.5 * (m.SURFACE_CELL_AUX(I) + m.SURFACE_CELL_AUX(I + 1)) * F *
                         (THN(I + 1) * Pn[KT] - THN(I) * Pc[KT]);
             const int kbmin = KBMIN(I);
+            // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
             for (int K = KT + 1; K <= kbmin; ++K)
                 HPGNc[K] = F * IAc[K] * ((Pn[K - 1] - Pc[K - 1]) + (Pn[K] - Pc[K]));
         }
