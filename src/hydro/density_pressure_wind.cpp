@@ -110,13 +110,22 @@ class BranchDensityPressureWind : BranchStep {
         auto wind_power =
             LastArgument([](double W10) { return std::pow(W10, WAVE_PERIOD_WIND_EXP); });
         auto decay = LastArgument([](double x) { return std::exp(x); });
+        // Neighbouring segments often share their orientation, and so the angle of the wind: its
+        // cosine and sine are taken again only when the angle changes. Only the cosine and the
+        // size of the sine are used, which are the same for +0 and -0.
+        double last_angle = std::numeric_limits<double>::quiet_NaN();
+        double cos_a = 0.0;
+        double sin_a = 0.0;
         for (int I = IU - 1; I <= ID + 1; ++I) {
             double W10 = WIND * m.WIND_SHELTERING(I) * LN_TEN_METRES_OVER_ROUGHNESS / LN_HEIGHT;
             // Wind from the upstream half-plane (a cosine that is not a number counts so) has blown
             // over the water from the branch's upstream end.
             const double a = PHI - ORIENT(I);
-            const double cos_a = std::cos(a);
-            const double sin_a = std::sin(a);
+            if (!(a == last_angle)) {
+                last_angle = a;
+                cos_a = std::cos(a);
+                sin_a = std::sin(a);
+            }
             const bool from_upstream = !(cos_a < 0.0);
             double fetch =
                 from_upstream ? m.FETCH_FROM_UPSTREAM(I, JB) : m.FETCH_FROM_DOWNSTREAM(I, JB);
