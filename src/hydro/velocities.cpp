@@ -236,34 +236,88 @@ class BranchVelocities : BranchStep, MomentumTerms {
                 UPPER[KT + 1] = -(T + BRc[KT + 1]) * (DLT / A2c(KT + 1)) * AZc[KT] / S;
                 LOWER[KT + 1] = -(BRc[KT + 1] + BRc[KT + 2]) * (DLT / A2c(KT + 1)) * AZc[KT + 1] /
                                 (2.0 * AVH[KT + 1]);
-                if (Kb > KT + 1) VD[KT + 1] = 1.0 - (UPPER[KT + 1] + LOWER[KT + 1]);
-                // The rows between the second and the last, each with its diagonal; the width sum
-                // and the doubled spacing of an interface serve the rows above and below it.
-                double width_above = BRc[KT + 1] + BRc[KT + 2];
-                double spacing_above = 2.0 * AVH[KT + 1];
-                for (int K = KT + 2; K <= Kb - 1; ++K) {
-                    const double r = DLT / IAc[K];
-                    const double width_below = BRc[K] + BRc[K + 1];
-                    const double spacing_below = 2.0 * AVH[K];
-                    UPPER[K] = -width_above * r * AZc[K - 1] / spacing_above;
-                    LOWER[K] = -width_below * r * AZc[K] / spacing_below;
-                    VD[K] = 1.0 - (UPPER[K] + LOWER[K]);
-                    width_above = width_below;
-                    spacing_above = spacing_below;
-                }
-                UPPER[Kb] = -(DLT / A2c(Kb)) * (BRc[Kb - 1] + BRc[Kb]) * AZc[Kb - 1] /
-                            (Kb > KT + 1 ? 2.0 * AVH[Kb - 1] : S);
-                LOWER[Kb] = 0.0;
-                if (Kb > KT) VD[Kb] = 1.0 - (UPPER[Kb] + LOWER[Kb]);
-
-                // Solved down to the face's bottom only; the right-hand side is the velocity
-                // before the solution.
-                VSD[KT] = VD[KT];
-                VSR[KT] = Uc[KT];
-                for (int K = KT + 1; K <= kbmin; ++K) {
-                    const double r = UPPER[K] / VSD[K - 1];
-                    VSD[K] = VD[K] - r * LOWER[K - 1];
-                    VSR[K] = Uc[K] - r * VSR[K - 1];
+                if (Kb > KT + 1 && kbmin <= Kb) {
+                    VD[KT + 1] = 1.0 - (UPPER[KT + 1] + LOWER[KT + 1]);
+                    // The forward sweep runs with the rows, down to the face's bottom only: the
+                    // eliminated diagonal and right-hand side of the row above, and its lower
+                    // coefficient, are carried. The right-hand side is the velocity before the
+                    // solution.
+                    double vsd = VD[KT];
+                    double vsr = Uc[KT];
+                    VSD[KT] = vsd;
+                    VSR[KT] = vsr;
+                    auto sweep = [&](int K, double upper, double diagonal, double lower_above) {
+                        const double r = upper / vsd;
+                        vsd = diagonal - r * lower_above;
+                        vsr = Uc[K] - r * vsr;
+                        VSD[K] = vsd;
+                        VSR[K] = vsr;
+                    };
+                    if (kbmin >= KT + 1) sweep(KT + 1, UPPER[KT + 1], VD[KT + 1], LOWER[KT]);
+                    // The rows between the second and the last; the width sum and the doubled
+                    // spacing of an interface serve the rows above and below it.
+                    double width_above = BRc[KT + 1] + BRc[KT + 2];
+                    double spacing_above = 2.0 * AVH[KT + 1];
+                    double lower_above = LOWER[KT + 1];
+                    const int kswept = kbmin < Kb - 1 ? kbmin : Kb - 1;
+                    int K = KT + 2;
+                    for (; K <= kswept; ++K) {
+                        const double r = DLT / IAc[K];
+                        const double width_below = BRc[K] + BRc[K + 1];
+                        const double spacing_below = 2.0 * AVH[K];
+                        const double upper = -width_above * r * AZc[K - 1] / spacing_above;
+                        const double lower = -width_below * r * AZc[K] / spacing_below;
+                        UPPER[K] = upper;
+                        LOWER[K] = lower;
+                        sweep(K, upper, 1.0 - (upper + lower), lower_above);
+                        lower_above = lower;
+                        width_above = width_below;
+                        spacing_above = spacing_below;
+                    }
+                    // Rows below the face's bottom take no part in the solution.
+                    for (; K <= Kb - 1; ++K) {
+                        const double r = DLT / IAc[K];
+                        const double width_below = BRc[K] + BRc[K + 1];
+                        const double spacing_below = 2.0 * AVH[K];
+                        UPPER[K] = -width_above * r * AZc[K - 1] / spacing_above;
+                        LOWER[K] = -width_below * r * AZc[K] / spacing_below;
+                        width_above = width_below;
+                        spacing_above = spacing_below;
+                    }
+                    UPPER[Kb] =
+                        -(DLT / IAc[Kb]) * (BRc[Kb - 1] + BRc[Kb]) * AZc[Kb - 1] / (2.0 * AVH[Kb - 1]);
+                    LOWER[Kb] = 0.0;
+                    if (kbmin == Kb)
+                        sweep(Kb, UPPER[Kb], 1.0 - (UPPER[Kb] + LOWER[Kb]), lower_above);
+                } else {
+                    // A column of at most two layers (or a face deeper than its column): the
+                    // rows first, then the sweep.
+                    UPPER[Kb] = -(DLT / A2c(Kb)) * (BRc[Kb - 1] + BRc[Kb]) * AZc[Kb - 1] /
+                                (Kb > KT + 1 ? 2.0 * AVH[Kb - 1] : S);
+                    LOWER[Kb] = 0.0;
+                    if (Kb > KT) VD[Kb] = 1.0 - (UPPER[Kb] + LOWER[Kb]);
+                    if (Kb > KT + 1) {
+                        VD[KT + 1] = 1.0 - (UPPER[KT + 1] + LOWER[KT + 1]);
+                        double width_above = BRc[KT + 1] + BRc[KT + 2];
+                        double spacing_above = 2.0 * AVH[KT + 1];
+                        for (int K = KT + 2; K <= Kb - 1; ++K) {
+                            const double r = DLT / IAc[K];
+                            const double width_below = BRc[K] + BRc[K + 1];
+                            const double spacing_below = 2.0 * AVH[K];
+                            UPPER[K] = -width_above * r * AZc[K - 1] / spacing_above;
+                            LOWER[K] = -width_below * r * AZc[K] / spacing_below;
+                            VD[K] = 1.0 - (UPPER[K] + LOWER[K]);
+                            width_above = width_below;
+                            spacing_above = spacing_below;
+                        }
+                    }
+                    VSD[KT] = VD[KT];
+                    VSR[KT] = Uc[KT];
+                    for (int K = KT + 1; K <= kbmin; ++K) {
+                        const double r = UPPER[K] / VSD[K - 1];
+                        VSD[K] = VD[K] - r * LOWER[K - 1];
+                        VSR[K] = Uc[K] - r * VSR[K - 1];
+                    }
                 }
                 Uc[kbmin] = VSR[kbmin] / VSD[kbmin];
                 for (int K = kbmin - 1; K >= KT; --K)
