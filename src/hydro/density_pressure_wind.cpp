@@ -260,14 +260,20 @@ class BranchDensityPressureWind : BranchStep {
 
     // Shear of the lateral inflow of segment I.
     void lateral_inflow_shear(int I) {
-        const double INTERFACE_FRICTION = m.INTERFACE_FRICTION(JW);
-        const double q_surface = JLF(KT, I) / (DLX(I) * m.SURFACE_THICKNESS_OLD(I));
-        m.LATERAL_INFLOW_SHEAR(KT, I) =
-            INTERFACE_FRICTION * LATERAL_SHEAR_FACTOR * RHO(KT, I) * (q_surface * q_surface);
-        for (int K = KT + 1; K <= KBMIN(I); ++K) {
-            const double q = JLF(K, I) / (DLX(I) * H(K));
-            m.LATERAL_INFLOW_SHEAR(K, I) =
-                INTERFACE_FRICTION * LATERAL_SHEAR_FACTOR * RHO(K, I) * (q * q);
+        const double factor = m.INTERFACE_FRICTION(JW) * LATERAL_SHEAR_FACTOR;
+        const double dlx = DLX(I);
+        const double* JLFc = column_ptr(JLF, I);
+        const double* RHOc = column_ptr(RHO, I);
+        const double* Hc = column_ptr(m.LAYER_THICKNESS, JW);
+        double* SHEAR = column_ptr(m.LATERAL_INFLOW_SHEAR, I);
+        const double q_surface = JLFc[KT] / (dlx * m.SURFACE_THICKNESS_OLD(I));
+        SHEAR[KT] = factor * RHOc[KT] * (q_surface * q_surface);
+        const int kbmin = KBMIN(I);
+        // Distinct arrays: the layers are independent of each other.
+#pragma GCC ivdep
+        for (int K = KT + 1; K <= kbmin; ++K) {
+            const double q = JLFc[K] / (dlx * Hc[K]);
+            SHEAR[K] = factor * RHOc[K] * (q * q);
         }
     }
 

@@ -188,7 +188,9 @@ class BranchMomentum : BranchStep, MomentumTerms {
 #pragma GCC ivdep
             for (int K = KT; K <= kb - 1; ++K) {
                 const double SW = Wc[K] + Wdn[K];
-                const double upwind = SW * 0.5 >= 0.0 ? Uc[K] : Uc[K + 1];
+                const double U_ABOVE = Uc[K];
+                const double U_BELOW = Uc[K + 1];
+                const double upwind = SW * 0.5 >= 0.0 ? U_ABOVE : U_BELOW;
                 ADVZc[K] = 0.25 * (Bc[K] + Bc[K + 1]) * SW * upwind;
             }
         }
