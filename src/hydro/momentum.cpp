@@ -70,6 +70,17 @@ class BranchMomentum : BranchStep, MomentumTerms {
 
     // Shear on the cell tops, friction on the cell bottoms and sides.
     void shear_and_friction() {
+        // The switches are fixed for the loops.
+        if (manning)
+            implicit_viscosity ? shear_and_friction_with<true, true>()
+                               : shear_and_friction_with<true, false>();
+        else
+            implicit_viscosity ? shear_and_friction_with<false, true>()
+                               : shear_and_friction_with<false, false>();
+    }
+
+    template <bool MANNING, bool IMPLICIT>
+    void shear_and_friction_with() {
         const double* Hc = column_ptr(m.LAYER_THICKNESS, JW);
         const double* DZI = column_ptr(m.LAYER_INTERFACE_SPACING, JW);
         for (int I = IU - 1; I <= ID; ++I) {
@@ -89,11 +100,11 @@ class BranchMomentum : BranchStep, MomentumTerms {
 
             // With implicit viscosity the shear on a cell top is the wind's alone; it is computed
             // with the friction of the cell above, which adds it.
-            const bool wind_shear_only = !single && implicit_viscosity;
+            const bool wind_shear_only = !single && IMPLICIT;
             CTSc[KT] = wsa * Bc[kti];
             if (wind_shear_only && KT + 1 <= kbmin) CTSc[KT + 1] = wsa * DECAYc[KT] * Bc[KT + 1];
             if (!single) {
-                if (!implicit_viscosity) {
+                if (!IMPLICIT) {
                     const double* AZc = column_ptr(AZ, I);
                     for (int K = KT + 1; K <= kbmin; ++K) {
                         const double dz = K == KT + 1 ? 0.5 * (SLS(I) + SLS(I + 1)) : DZI[K - 1];
@@ -109,7 +120,7 @@ class BranchMomentum : BranchStep, MomentumTerms {
                 Bc[kti] - Bc[KT + 1];  // width step below the surface face [m]
             const double gnn = g * n * n;
             double F;
-            if (manning) {
+            if (MANNING) {
                 const double R = SFAO(I) / (2.0 * SFT(I) + step_width);  // hydraulic radius [m]
                 // A head column whose imposed surface lies below the bottom of the surface layer
                 // leaves the face without water in that layer (its thickness is not positive):
@@ -130,12 +141,12 @@ class BranchMomentum : BranchStep, MomentumTerms {
                 for (int K = KT + 1; K <= kbmin - 1; ++K) {
                     if (wind_shear_only) CTSc[K + 1] = wsa * DECAYc[K] * Bc[K + 1];
                     const double P = 2.0 * Hc[K] + (Bc[K] - Bc[K + 1]);
-                    if (manning) F = gnn / radius_power_below(IAc[K] / P, seen[K], power[K]);
+                    if (MANNING) F = gnn / radius_power_below(IAc[K] / P, seen[K], power[K]);
                     ISc[K] = std::fabs(Uc[K]) * F * P * Uc[K] + CTSc[K + 1];
                 }
                 if (kbmin != KT) {
                     const int K = kbmin;
-                    if (manning)
+                    if (MANNING)
                         F = gnn / radius_power_below(IAc[K] / (2.0 * Hc[K] + Bc[K]), seen[K],
                                                      power[K]);
                     // A column deeper than its neighbour counts only its width step at this layer.
@@ -214,7 +225,7 @@ class BranchMomentum : BranchStep, MomentumTerms {
     void water_surface_terms() {
         for (int I = IU; I <= ID - 1; ++I) {
             m.CURRENT_SEGMENT = I;
-            column_terms(I, KBMIN(I), false);
+            column_terms<false>(I, KBMIN(I));
         }
         m.CURRENT_SEGMENT = ID;
     }
@@ -243,7 +254,7 @@ class BranchMomentum : BranchStep, MomentumTerms {
             for (int K = KT; K <= KB(IU); ++K) s += balance_at_head(K, IU - 1);
             m.WS_SEGMENT_TERM(IU - 1) = s;
         }
-        if (m.BRANCH_DN_HEAD_BC(JB)) column_terms(ID, KB(ID + 1), true);
+        if (m.BRANCH_DN_HEAD_BC(JB)) column_terms<true>(ID, KB(ID + 1));
     }
 
   private:
@@ -255,7 +266,8 @@ class BranchMomentum : BranchStep, MomentumTerms {
     // The water-surface terms of column I: the density-weighted areas of its face down to layer
     // kface, its volume change and its momentum balance (without advection and dispersion at a
     // head).
-    void column_terms(int I, int kface, bool at_head) {
+    template <bool at_head>
+    void column_terms(int I, int kface) {
         m.WS_FACE_TERM(I) = face_term(I, kface);
         const double* Uc = column_ptr(U, I);
         const double* Uup = column_ptr(U, I - 1);
