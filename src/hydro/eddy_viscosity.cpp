@@ -217,10 +217,11 @@ void face_viscosities(Model& m) {
         for (int K = KT + 1; K <= klast; ++K) {
             const double z =
                 0.5 * (((EL[K] - bed) + bottom) / COSA + ((EL_NEXT[K] - bed_next) + bottom_next) / COSA);
-            const double NU0 = undamped_viscosity<F>(c, KT, L_MAX_SQ, K, z, HM, USTAR);
-            c.AZ[K] = richardson_number(c, K, DZI[K]);
-            c.DZ[K] = NU0;
+            c.DZ[K] = undamped_viscosity<F>(c, KT, L_MAX_SQ, K, z, HM, USTAR);
         }
+        // Distinct arrays: the interfaces are independent of each other.
+#pragma GCC ivdep
+        for (int K = KT + 1; K <= klast; ++K) c.AZ[K] = richardson_number(c, K, DZI[K]);
         for (int K = KT; K <= klast; ++K) c.AZ[K] = damping_exponent(c.DZ[K], c.AZ[K], NU_REF);
         for (int K = KT; K <= klast; ++K) damp_viscosity(c, K, c.DZ[K], c.AZ[K]);
 
