@@ -319,9 +319,12 @@ class BranchVelocities : BranchStep, MomentumTerms {
                         VSR[K] = Uc[K] - r * VSR[K - 1];
                     }
                 }
-                Uc[kbmin] = VSR[kbmin] / VSD[kbmin];
-                for (int K = kbmin - 1; K >= KT; --K)
-                    Uc[K] = (VSR[K] - LOWER[K] * Uc[K + 1]) / VSD[K];
+                double u = VSR[kbmin] / VSD[kbmin];
+                Uc[kbmin] = u;
+                for (int K = kbmin - 1; K >= KT; --K) {
+                    u = (VSR[K] - LOWER[K] * u) / VSD[K];
+                    Uc[K] = u;
+                }
             }
         }
     }
