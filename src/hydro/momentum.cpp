@@ -234,16 +234,31 @@ class BranchMomentum : BranchStep, MomentumTerms {
     // the upstream boundary face, a downstream flow boundary counts its outflow, and head
     // boundaries take the balance without advection and dispersion.
     void boundary_water_surface_terms() {
-        double first = 0.0;
-        for (int K = KT; K <= KB(IU); ++K)
-            first += U(K, IU) * area(K, IU) - CVS(K, IU) + DLT * JXM(K, IU);
-        m.WS_VOLUME_TERM(IU) = first;
+        {
+            const double* Uc = column_ptr(U, IU);
+            const double* IAc = column_ptr(IA, IU);
+            const double* CVSc = column_ptr(CVS, IU);
+            const double* JXMc = column_ptr(JXM, IU);
+            const int kb = KB(IU);
+            double first = 0.0;
+            if (kb >= KT) first += Uc[KT] * SFAO(IU) - CVSc[KT] + DLT * JXMc[KT];
+            for (int K = KT + 1; K <= kb; ++K)
+                first += Uc[K] * IAc[K] - CVSc[K] + DLT * JXMc[K];
+            m.WS_VOLUME_TERM(IU) = first;
+        }
         if (m.BRANCH_DN_FLOW_BC(JB)) {
+            const double* Uup = column_ptr(U, ID - 1);
+            const double* IAup = column_ptr(IA, ID - 1);
+            const double* CVSc = column_ptr(CVS, ID);
+            const double* JXMc = column_ptr(JXM, ID);
+            const double* JXMup = column_ptr(JXM, ID - 1);
+            const double* QOUTc = column_ptr(m.QOUT, JB);
+            const int kb = KB(ID);
             double v = 0.0;
-            for (int K = KT; K <= KB(ID); ++K)
-                v += -U(K, ID - 1) * area(K, ID - 1) - CVS(K, ID) +
-                     (JXM(K, ID) - JXM(K, ID - 1)) * DLT;
-            for (int K = KT; K <= KB(ID); ++K) v += m.QOUT(K, JB);
+            if (kb >= KT) v += -Uup[KT] * SFAO(ID - 1) - CVSc[KT] + (JXMc[KT] - JXMup[KT]) * DLT;
+            for (int K = KT + 1; K <= kb; ++K)
+                v += -Uup[K] * IAup[K] - CVSc[K] + (JXMc[K] - JXMup[K]) * DLT;
+            for (int K = KT; K <= kb; ++K) v += QOUTc[K];
             m.WS_VOLUME_TERM(ID) = v;
         }
         if (m.BRANCH_UP_HEAD_BC(JB)) {
