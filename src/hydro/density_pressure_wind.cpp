@@ -104,12 +104,13 @@ class BranchDensityPressureWind : BranchStep {
         const double PHI = m.PHI(JW);
         const double LN_HEIGHT = std::log(100.0 * m.WIND_HEIGHT(JW));
         const bool profile = m.WIND_PROFILE_ON(JW) != 0;
-        // The same wind over every segment, and the floor of the decay exponent in the deep
-        // layers, repeat the argument of the powers and exponentials; the power of a segment's
-        // fetch is kept with the fetch it was taken of and taken again when that changes.
+        // The same wind over every segment repeats the argument of its power; the power of a
+        // segment's fetch is kept with the fetch it was taken of and taken again when that
+        // changes. The deep layers, whose decay exponent is at its floor, share the factor of the
+        // floor, taken once.
         auto wind_power =
             LastArgument([](double W10) { return std::pow(W10, WAVE_PERIOD_WIND_EXP); });
-        auto decay = LastArgument([](double x) { return std::exp(x); });
+        static const double lowest_decay = std::exp(LOWEST_DECAY_EXPONENT);
         // Neighbouring segments often share their orientation, and so the angle of the wind: its
         // cosine and sine are taken again only when the angle changes. Only the cosine and the
         // size of the sine are used, which are the same for +0 and -0.
@@ -155,9 +156,10 @@ class BranchDensityPressureWind : BranchStep {
             const double* depth = column_ptr(m.DEPTH_TO_LAYER_BOTTOM, I);
             double* DECAY = column_ptr(m.WIND_STRESS_DECAY, I);
             const int kbmin = KBMIN(I);
+            // An exponent that is not a number takes the floor.
             for (int K = KT; K <= kbmin; ++K) {
                 const double x = rate * depth[K];
-                DECAY[K] = decay(x > LOWEST_DECAY_EXPONENT ? x : LOWEST_DECAY_EXPONENT);
+                DECAY[K] = x > LOWEST_DECAY_EXPONENT ? std::exp(x) : lowest_decay;
             }
         }
     }

@@ -150,6 +150,13 @@ TEST_P(WindStress, stress_drag_and_wave_decay_at_a_wind_speed) {
     for (int K = m.KT(1); K <= 7; ++K) {
         const double x = -8.0 * PI * PI / (9.81 * T * T) * m.DEPTH_TO_LAYER_BOTTOM(K, I);
         EXPECT_NEAR(m.WIND_STRESS_DECAY(K, I), std::exp(std::max(-30.0, x)), 1e-12) << K;
+        // Relative to the factor too: the deep layers keep the floor exp(-30), not 0.
+        EXPECT_NEAR(m.WIND_STRESS_DECAY(K, I), std::exp(std::max(-30.0, x)),
+                    1e-10 * std::exp(std::max(-30.0, x)))
+            << K;
+        if (x < -30.01) {
+            EXPECT_EQ(m.WIND_STRESS_DECAY(K, I), std::exp(-30.0)) << K;
+        }
     }
 }
 
