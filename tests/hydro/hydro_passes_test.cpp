@@ -525,6 +525,7 @@ TEST(InternalHead, boundary_column_stands_at_the_joined_segment_surface) {
 struct ShearCase {
     const char* name;
     std::function<double(int k, int i)> width;
+    std::function<double(int k)> thickness = nullptr;  // layers 1 m thick when not given
 };
 
 class ImplicitViscosity : public ::testing::TestWithParam<ShearCase> {};
@@ -538,6 +539,7 @@ TEST_P(ImplicitViscosity, moves_momentum_between_the_layers_of_a_sheared_face_by
         s.segments = 6;
         s.dlt = 30.0;
         s.width = c.width;
+        s.thickness = c.thickness;
         s.length = [](int i) { return 350.0 + 40.0 * i; };
         s.surface = [](int i) { return 104.4 - 0.03 * i; };
         auto p = make_channel(s);
@@ -614,6 +616,16 @@ INSTANTIATE_TEST_SUITE_P(
                   [](int k, int i) {
                       if ((i == 4 || i == 6) && k >= 7) return 0.0;
                       return 12.0 + 1.5 * i - 0.7 * k;
+                  }},
+        // Layers of different thicknesses: each interface has its own spacing.
+        ShearCase{"stepped_uneven_layers",
+                  [](int k, int i) {
+                      if ((i == 4 || i == 6) && k >= 7) return 0.0;
+                      return 12.0 + 1.5 * i - 0.7 * k;
+                  },
+                  [](int k) {
+                      const double h[] = {1.0, 1.0, 1.0, 0.9, 1.1, 0.8, 1.2, 0.7};
+                      return h[k - 1];
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
