@@ -289,18 +289,18 @@ class BranchDensityPressureWind : BranchStep {
             double* RHOc = column_ptr(RHO, I);
             double* Pc = column_ptr(P, I);
             const int kb = KB(I);
-            auto density = [&](int K) {
-                const double D = fresh || salt ? floor_zero(DSc[K]) : 0.0;
-                const double X = suspended ? floor_zero(TSSc[K]) : 0.0;
-                const double rho = water_density(Tc[K], D, X, fresh, salt, suspended);
-                RHOc[K] = rho;
-                return rho;
-            };
             if (kb >= KT) {
-                double p = g * density(KT) * Hc[KT] * COSA;
+                // The densities element by element, then the pressure down the column.
+#pragma GCC ivdep
+                for (int K = KT; K <= kb; ++K) {
+                    const double D = fresh || salt ? floor_zero(DSc[K]) : 0.0;
+                    const double X = suspended ? floor_zero(TSSc[K]) : 0.0;
+                    RHOc[K] = water_density(Tc[K], D, X, fresh, salt, suspended);
+                }
+                double p = g * RHOc[KT] * Hc[KT] * COSA;
                 Pc[KT] = p;
                 for (int K = KT + 1; K <= kb; ++K) {
-                    p = p + g * density(K) * Hc[K] * COSA;
+                    p = p + g * RHOc[K] * Hc[K] * COSA;
                     Pc[K] = p;
                 }
             } else {
