@@ -181,6 +181,43 @@ TEST_F(KineticRates, solids_and_sorbing_particles_settle_from_cell_to_cell) {
     }
 }
 
+// Without solids groups, with one and with two, the suspended solids and their settling are
+// summed from 0 in every active cell, whatever the cells held before; iron settles alone.
+TEST(SolidsSettlingGroups, EveryGroupCountSumsFromZero) {
+    for (const int groups : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << groups << " solids groups");
+        test::KineticColumn col(0, test::KineticColumn::Widths::NARROWING, 2, groups);
+        Model& m = col.m();
+        col.fill(m.DO_INDEX, 8.0);
+        m.WATER_EXTINCTION(1) = 0.5;
+        for (int J = 1; J <= 2; ++J) m.ALGAL_LIGHT_SAT(J) = 75.0;
+        m.FE_SETTLING(1) = 5e-6;
+        col.fill(m.FE_INDEX, 0.2);
+        double tss = 0.0, out = 0.0;  // [g m-3], [g m-2 s-1]
+        for (int G = 1; G <= groups; ++G) {
+            m.SOLIDS_SETTLING(G) = 1e-5 * G;
+            col.fill(m.SOLIDS_FIRST_INDEX + G - 1, 1.0 + G);
+            tss += 1.0 + G;
+            out += 1e-5 * G * (1.0 + G);
+        }
+        for (int K = 1; K <= m.LAYER_COUNT; ++K) {
+            m.TOTAL_SUSPENDED_SOLIDS(K, 2) = 9.0;
+            m.KINETIC_FLUX(K, 2, 2) = 9.0;
+            m.PARTICLE_SETTLING_OUT(K, 2) = 9.0;
+        }
+        col.kinetics.kinetic_rates(m);
+        const double particles = 5e-6 * 0.2 + out;  // [g m-2 s-1]
+        for (int K = 2; K <= 4; ++K) {
+            SCOPED_TRACE(K);
+            EXPECT_DOUBLE_EQ(m.TOTAL_SUSPENDED_SOLIDS(K, 2), tss);
+            if (K > 2) {
+                EXPECT_DOUBLE_EQ(m.KINETIC_FLUX(K, 2, 2), out / m.LAYER_THICKNESS(K, 1));
+                EXPECT_DOUBLE_EQ(m.PARTICLE_SETTLING_OUT(K, 2), particles / m.LAYER_THICKNESS(K, 1));
+            }
+        }
+    }
+}
+
 // When the surface moves down a layer, the cell it left holds no settling any more and the new
 // surface cell receives none from above; when it moves back, the cell is computed again.
 TEST_F(KineticRates, settling_follows_the_surface_when_it_moves) {

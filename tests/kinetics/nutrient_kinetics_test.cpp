@@ -149,6 +149,7 @@ TEST(SuspendedSolidsKinetics, SettlingOnlyAndNothingWithoutVelocity) {
     expect_close(m.SOLIDS_KIN_RATE(2, 2, 1), -2e-5 * 20.0 * 10.0 / 8.0);
     expect_close(m.SOLIDS_KIN_RATE(4, 2, 1), 2e-5 * (30.0 - 40.0) / 1.0);
     for (int K = 2; K <= 4; ++K) EXPECT_EQ(m.SOLIDS_KIN_RATE(K, 2, 2), 0.0);
+    EXPECT_EQ(m.CURRENT_SEGMENT, m.CURRENT_LAST_SEGMENT + 1);  // one past the branch, as every entry
 }
 
 // In a column of constant width, the mass that the rates move out of the top K cells equals what
