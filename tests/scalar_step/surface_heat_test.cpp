@@ -73,6 +73,22 @@ TEST(LayerDepths, every_column_of_the_branch_has_its_own_depths_to_the_last_laye
             EXPECT_EQ(m.DEPTH_TO_LAYER_BOTTOM(KT, 1), 0.0);
         }
     }
+    // A surface in the last layer: that layer alone, nothing written past the column.
+    HeatColumn c;
+    Model& m = c.m();
+    const int L = m.LAYER_COUNT;
+    m.KT(1) = L;
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I) {
+        m.SURFACE_THICKNESS_NEW(I) = 0.4;
+        for (int K = 1; K <= L; ++K) m.DEPTH_TO_LAYER_BOTTOM(K, I) = m.DEPTH_TO_LAYER_MIDDLE(K, I) = -1.0;
+    }
+    layer_depths(m);
+    for (int I = 2; I <= 3; ++I) {
+        EXPECT_EQ(m.DEPTH_TO_LAYER_BOTTOM(L, I), 0.4) << I;
+        EXPECT_EQ(m.DEPTH_TO_LAYER_MIDDLE(L, I), 0.2) << I;
+        EXPECT_EQ(m.DEPTH_TO_LAYER_BOTTOM(1, I + 1), -1.0) << I;
+        EXPECT_EQ(m.DEPTH_TO_LAYER_MIDDLE(1, I + 1), -1.0) << I;
+    }
 }
 
 // With all the radiation kept in the column (sediment share 1, nothing below the bottom) and no

@@ -327,6 +327,10 @@ TEST_F(NewLevel, internal_heads_keep_the_volumes_heat_and_mass_of_the_step) {
         m.DOWN_HEAD_FLUX_WORK(K, 1) = -1.0 * K;
         m.DOWN_HEAD_HEAT_FLUX(K, 1) = -10.0 * K;
         m.DOWN_HEAD_MASS_FLUX(K, 2, 1) = -100.0 * K;
+        // The ends without an internal head keep no volumes, whatever their work arrays hold.
+        m.UP_HEAD_FLUX_WORK(K, 1) = 5.0;
+        m.DOWN_HEAD_FLUX_WORK(K, 2) = 5.0;
+        m.DOWN_HEAD_HEAT_FLUX(K, 2) = 5.0;
     }
     new_level_becomes_old(m);
     const int KB = m.LAYER_COUNT - 1;
@@ -339,6 +343,8 @@ TEST_F(NewLevel, internal_heads_keep_the_volumes_heat_and_mass_of_the_step) {
         EXPECT_EQ(m.DOWN_HEAD_HEAT_STEP(K, 1), in ? -200.0 * K : 0.0) << K;
         EXPECT_EQ(m.DOWN_HEAD_MASS_STEP(K, 2, 1), in ? -2000.0 * K : 0.0) << K;
         EXPECT_EQ(m.UP_HEAD_FLOW(K, 1), 0.0) << "branch 1 has no upstream head";
+        EXPECT_EQ(m.DOWN_HEAD_FLOW(K, 2), 0.0) << "branch 2 has no downstream head";
+        EXPECT_EQ(m.DOWN_HEAD_HEAT_STEP(K, 2), 0.0) << "branch 2 has no downstream head";
     }
 }
 

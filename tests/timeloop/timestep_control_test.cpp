@@ -123,6 +123,30 @@ TEST_F(StepControl, a_vertical_flow_counts_in_the_cells_above_and_below_its_face
     }
 }
 
+// A horizontal flow counts in the cells on both sides of its face with that face's own area:
+// through a face of 20 m2 between segments 3 and 4, the cell of segment 4 (5 m2) carries
+// 0.5 x 8 x 20 / 5 = 16 m/s and limits the step to 1 / (16 / dx); with the area of its other face
+// it would carry half of that.
+TEST_F(StepControl, a_horizontal_flow_counts_with_the_area_of_its_own_face) {
+    for (const int K : {2, 3}) {  // the surface cell, and one below it
+        auto q = still_lake();
+        Model& n = *q;
+        n.HORIZONTAL_VELOCITY(K, 3) = -8.0;
+        if (K == n.KT(1)) {
+            n.SURFACE_FACE_AREA_NEW(3) = 20.0;
+            n.SURFACE_CELL_AREA_NEW(4) = 5.0;
+            n.SURFACE_CELL_AREA_OLD(4) = 5.0;
+        } else {
+            n.INTERFACE_AREA(K, 3) = 20.0;
+            n.CELL_AREA(K, 4) = 5.0;
+        }
+        EXPECT_EQ(time_step_control(n, units), StepVerdict::Rejected);
+        EXPECT_EQ(n.KLOC, K);
+        EXPECT_EQ(n.ILOC, 4) << K;
+        EXPECT_DOUBLE_EQ(n.DLT, 0.9 / (16.0 / 100.0 + 1e-20)) << K;
+    }
+}
+
 // The explicit viscous term of the surface cell takes the cell's own thickness: 2 x 0.01 / 0.5^2,
 // a step of 12.5 s (1 m, the layer's thickness, would give 50 s).
 TEST_F(StepControl, the_viscous_term_of_the_surface_cell_takes_its_own_thickness) {
