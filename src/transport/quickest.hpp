@@ -109,12 +109,17 @@ inline NodeFactors node_factors(const LimiterFactors& lf) {
 // across the upstream cell is too strongly curved. phiL, phiM, phiR are the stencil values
 // (phiM upstream), phiU the far-upstream and phiD the downstream value, sigma +1 for flow towards
 // higher indices and -1 otherwise, nf the factors of the upstream node, C the Courant number.
+// N: NodeFactors, or any record with the same members that read as doubles.
+template <typename N>
 inline double ultimate_face(double phiL, double phiM, double phiR, double phiU, double phiD,
-                            double phif, double sigma, const NodeFactors& nf, double C) {
+                            double phif, double sigma, const N& nf, double C) {
     // The change across the upstream cell in the flow direction is DEL = sigma x del; the tests
     // below need only the sizes of DEL and of the curvature, and the sign of DEL.
-    const double del = nf.spacing_ratio * phiR + nf.inverse_less_ratio * phiM - nf.inverse_ratio * phiL;
-    const double CURV = std::fabs(nf.curv_l * phiL + nf.curv_m * phiM + nf.curv_r * phiR);
+    const double del = static_cast<double>(nf.spacing_ratio) * phiR +
+                       static_cast<double>(nf.inverse_less_ratio) * phiM -
+                       static_cast<double>(nf.inverse_ratio) * phiL;
+    const double CURV = std::fabs(static_cast<double>(nf.curv_l) * phiL + static_cast<double>(nf.curv_m) * phiM +
+                                  static_cast<double>(nf.curv_r) * phiR);
     const double adel = std::fabs(del);
     if (0.6 * adel >= CURV) return phif;  // smooth enough
     if (CURV >= adel) return phiM;        // an extremum at the upstream cell
@@ -134,7 +139,7 @@ inline double ultimate_face(double phiL, double phiM, double phiR, double phiU, 
 
 inline double ultimate_face(double phiL, double phiM, double phiR, double phiU, double phiD,
                             double phif, double sigma, const LimiterFactors& lf, double C) {
-    return ultimate_face(phiL, phiM, phiR, phiU, phiD, phif, sigma, node_factors(lf), C);
+    return ultimate_face<NodeFactors>(phiL, phiM, phiR, phiU, phiD, phif, sigma, node_factors(lf), C);
 }
 
 }  // namespace kx::quickest

@@ -1,6 +1,7 @@
 #include "transport/transport_solver.hpp"
 
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "state/model.hpp"
@@ -26,6 +27,7 @@ void TransportCoefficients::allocate(int L, int S) {
     HF.allocate(L, S);
     VF.allocate(L, S);
     for (Array<double, 2>* a : {&TRI_UPPER, &TRI_PIVOT, &TRI_RATIO}) a->allocate(L, S);
+    SURFACE_NODE.allocate(2, S);
     BUILT_NIT = -1;
 }
 
@@ -60,10 +62,12 @@ void TransportSolver::allocate(const Model& m) {
     for (Array<double, 2>* a : {&VERT_TRANSPORT_FLUX, &TRI_LOWER, &TRI_DIAGONAL, &ZERO_RATE_FIELD})
         a->allocate(L, S);
     TRI_SWEEP.allocate(L);
+    UNIFORM_NODE = quickest::node_factors(quickest::UNIFORM_NODE);
     coefficients.allocate(L, S);
     const int NC = m.CONSTITUENT_COUNT > 0 ? m.CONSTITUENT_COUNT : 1;
-    for (Array<double, 2>* a : {&SWEEP_FLUX_UP, &SWEEP_FLUX_DOWN, &SWEEP_FLUX_LOWER}) a->allocate(L, NC);
+    for (Array<LanePair, 2>* a : {&SWEEP_FLUX_UP, &SWEEP_FLUX_DOWN, &SWEEP_FLUX_LOWER}) a->allocate(L, (NC + 1) / 2);
     SWEEP_PLANE_OFFSET.allocate(NC);
+    SWEEP_PAIR.allocate(L);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -91,7 +95,8 @@ void store_horizontal(TransportSolver& t, int K, int I, int j, const FaceWeights
                             w.face_spacing * w.face_spacing};
 }
 
-void store_vertical(TransportSolver& t, int K, int j, int wb, const FaceWeights& w) {
+// The weights of vertical face K and direction j but its spacing.
+void store_vertical_weights(TransportSolver& t, int K, int j, int wb, const FaceWeights& w) {
     t.VQ_UPSTREAM_LEN_SQ(K, j, wb) = w.upstream_len_sq;
     t.VQ_LINEAR_DOWN(K, j, wb) = w.linear_down;
     t.VQ_LINEAR_UP(K, j, wb) = w.linear_up;
@@ -101,9 +106,13 @@ void store_vertical(TransportSolver& t, int K, int j, int wb, const FaceWeights&
     t.VQ_SLOPE_NUM_L(K, j, wb) = w.slope_num_l;
     t.VQ_SLOPE_NUM_M(K, j, wb) = w.slope_num_m;
     t.VQ_SLOPE_NUM_R(K, j, wb) = w.slope_num_r;
-    t.VQ_FACE_SPACING(K, wb) = w.face_spacing;
     t.VQ_RECORD(K, j, wb) = {w.linear_down,  w.upstream_len_sq, w.linear_up,   w.curv_denom_l, w.curv_denom_m,
                              w.curv_denom_r, w.slope_num_l,     w.slope_num_m, w.slope_num_r};
+}
+
+void store_vertical(TransportSolver& t, int K, int j, int wb, const FaceWeights& w) {
+    store_vertical_weights(t, K, j, wb, w);
+    t.VQ_FACE_SPACING(K, wb) = w.face_spacing;
 }
 
 }  // namespace
@@ -277,8 +286,8 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
         const HorizontalWeights* backward_weights = &HQ_RECORD(1, I, 2) - 1;
         HorizontalFace* faces = col(TC.HF, I);
         double* FHc = col(FH, I);
-        const NodeFactors& node_i = HU_NODE(I);
-        const NodeFactors& node_next = HU_NODE(I + 1);
+        const NodeLanes& node_i = HU_NODE(I);
+        const NodeLanes& node_next = HU_NODE(I + 1);
         for (int K = KT; K <= kb; ++K) {
             const double u = Uc[K];
             const double dx = DXc[K];
@@ -326,8 +335,8 @@ void TransportSolver::horizontal_advective_flux(Model& m) {
                 FHc[K] = f.cL * phiL + f.cM * phiM + f.cR * phiR;
             } else {
                 const double phif = fl * phiL + fm * phiM + fr * phiR;
-                const NodeFactors& nf = forward ? node_i : node_next;
-                f.node = nf;
+                const NodeLanes& nf = forward ? node_i : node_next;
+                f.node = &nf;
                 const double phiU = forward ? phiL : phiR, phiD = forward ? phiR : phiL;
                 const double face = quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif,
                                                             forward ? 1.0 : -1.0, nf, C);
@@ -350,7 +359,7 @@ inline double horizontal_limited(const HorizontalFace& f, const double* phi) {
     const double phif = f.fl * phiL + f.fm * phiM + f.fr * phiR;
     const double face = quickest::ultimate_face(phiL, phiM, phiR, forward ? phiL : phiR,
                                                 forward ? phiR : phiL, phif, forward ? 1.0 : -1.0,
-                                                f.node, f.C);
+                                                *f.node, f.C);
     return f.dl * phiL + f.dm * phiM + f.dr * phiR - u * face;
 }
 
@@ -365,7 +374,7 @@ inline double vertical_limited(const VerticalFace& f, const double* phi) {
     const double phif = f.fl * phiL + f.fm * phiM + f.fr * phiR;
     const double face = quickest::ultimate_face(phiL, phiM, phiR, down ? phiL : phiR,
                                                 down ? phiR : phiL, phif, down ? 1.0 : -1.0,
-                                                f.node, f.C);
+                                                *f.node, f.C);
     return f.minus_w * face;
 }
 
@@ -373,6 +382,15 @@ inline double vertical_limited(const VerticalFace& f, const double* phi) {
 inline double upwind_vertical(double w, const double* phi, int K) {
     return w >= 0.0 ? -w * phi[K] : -w * phi[K + 1];
 }
+
+// One constituent's column of the sweep's flux scratch, which holds constituents 2p and 2p+1 in
+// the two lanes of one LanePair per layer: element K is the constituent's lane of layer K.
+struct LaneColumn {
+    double* p;
+    LaneColumn(LanePair* pairs, std::ptrdiff_t layers, int j)
+        : p(reinterpret_cast<double*>(pairs + (j / 2) * layers) + (j % 2) - 2) {}
+    double& operator[](std::ptrdiff_t K) const { return p[2 * K]; }
+};
 
 // Explicit update of one column: the face terms through the cell's faces, its source and its
 // old content, over the new volume. The term through a cell's upper face is that through the
@@ -391,15 +409,18 @@ struct ExplicitColumn {
     // fh, fhu: fluxes through the downstream and upstream faces; fv: terms through the lower
     // faces; S: sources; old: old values; carried: the lower-face term of the cell above (set by
     // surface() and updated by interior()).
-    double surface(int KT, const double* fh, const double* fhu, const double* fv, const double* S,
-                   const double* old, double& carried) const {
+    // The flux columns are pointers, or the sweep's scratch columns (LaneColumn).
+    template <typename P, typename Q, typename V>
+    double surface(int KT, const P& fh, const Q& fhu, const V& fv, const double* S, const double* old,
+                   double& carried) const {
         carried = fv[KT] * B[KT];
         return ((fh[KT] * a_face - fhu[KT] * a_face_up + S[KT]) * rdlx + explicit_share * fv[KT] * B[KT] +
                 old[KT] * a_old * rdlt) *
                DLT / a_new;
     }
-    double interior(int K, const double* fh, const double* fhu, const double* fv, const double* S,
-                    const double* old, double& carried) const {
+    template <typename P, typename Q, typename V>
+    double interior(int K, const P& fh, const Q& fhu, const V& fv, const double* S, const double* old,
+                    double& carried) const {
         const double through_lower = fv[K] * B[K];
         const double v = ((fh[K] * BHR[K] - fhu[K] * BHRu[K] + S[K]) * rdlx + old[K] * BH[K] * rdlt +
                           explicit_share * (through_lower - carried)) *
@@ -427,6 +448,90 @@ struct BoundColumn {
         return E.interior(K, FH, FHu, FV, S, old_field, carried);
     }
 };
+
+// Two constituents at once, lane 0 the field at p0 and lane 1 the field at p1; every lane does the
+// operations of the functions above in the same order, so each gives the same bits.
+using v2d = Lanes2;
+typedef long long v2l __attribute__((vector_size(16)));
+
+inline v2d lanes(const double* p0, const double* p1, std::ptrdiff_t i) { return v2d{p0[i], p1[i]}; }
+inline v2d lanes_fabs(v2d x) {
+    return reinterpret_cast<v2d>(reinterpret_cast<v2l>(x) & v2l{0x7fffffffffffffffLL, 0x7fffffffffffffffLL});
+}
+inline void store_lanes(double* p0, double* p1, std::ptrdiff_t i, v2d x) {
+    p0[i] = x[0];
+    p1[i] = x[1];
+}
+
+// Lane by lane: a where the mask is set, b elsewhere.
+inline v2d select(v2l mask, v2d a, v2d b) { return mask ? a : b; }
+
+// The limiter on both lanes. Every outcome of the one-lane limiter is computed for both lanes
+// with its own operations, and each lane takes the one its own tests pick, so a lane gives what
+// the one-lane limiter gives for it (NaN included: a NaN fails every test in both).
+inline v2d ultimate_face2(v2d phiL, v2d phiM, v2d phiR, bool forward, v2d phif, const NodeLanes& nf, double C) {
+    const v2d del = nf.spacing_ratio.v * phiR + nf.inverse_less_ratio.v * phiM - nf.inverse_ratio.v * phiL;
+    const v2d CURV = lanes_fabs(nf.curv_l.v * phiL + nf.curv_m.v * phiM + nf.curv_r.v * phiR);
+    const v2d adel = lanes_fabs(del);
+    const v2l smooth = 0.6 * adel >= CURV;
+    if (smooth[0] & smooth[1]) return phif;
+    const v2l extremum = CURV >= adel;
+    const v2d zero{0.0, 0.0};
+    if (((smooth[0] | extremum[0]) & (smooth[1] | extremum[1])) != 0) return select(smooth, phif, phiM);
+    const double aC = C < 0.0 ? -C : C;
+    if (aC <= 0.0) return select(smooth, phif, select(extremum, phiM, zero));
+    const v2d phiU = forward ? phiL : phiR, phiD = forward ? phiR : phiL;
+    const double sigma = forward ? 1.0 : -1.0;
+    const v2d phiref = phiU + (phiM - phiU) / aC;
+    // A rise across the upstream cell in the flow direction, and a fall.
+    const v2d B1 = select(phiM > phiref, phiD, select(phiD < phiref, phiD, phiref));
+    const v2d rise = select((phiM <= phif) & (phif <= B1), phif, (phiM + B1) / 2.0);
+    const v2d B2 = select(phiM < phiref, phiD, select(phiD > phiref, phiD, phiref));
+    const v2d fall = select((B2 <= phif) & (phif <= phiM), phif, select(phif <= zero, zero, (phiM + B2) / 2.0));
+    return select(smooth, phif, select(extremum, phiM, select(sigma * del > zero, rise, fall)));
+}
+
+inline v2d horizontal_limited2(const HorizontalFace& f, const double* p0, const double* p1) {
+    const v2d phiL = lanes(p0, p1, f.iL), phiM = lanes(p0, p1, f.iM), phiR = lanes(p0, p1, f.iR);
+    const v2d phif = f.fl.v * phiL + f.fm.v * phiM + f.fr.v * phiR;
+    const v2d face = ultimate_face2(phiL, phiM, phiR, f.u >= 0.0, phif, *f.node, f.C);
+    return f.dl.v * phiL + f.dm.v * phiM + f.dr.v * phiR - f.u.v * face;
+}
+
+// The explicit update of ExplicitColumn on two lanes, its column constants held in both lanes
+// once per column.
+struct ExplicitLanes {
+    v2d DLT, rdlt, rdlx, explicit_share;
+    v2d a_face, a_face_up, a_old, a_new;
+    const double *BH, *BHR, *BHRu, *B;
+
+    explicit ExplicitLanes(const ExplicitColumn& E)
+        : DLT{E.DLT, E.DLT}, rdlt{E.rdlt, E.rdlt}, rdlx{E.rdlx, E.rdlx},
+          explicit_share{E.explicit_share, E.explicit_share}, a_face{E.a_face, E.a_face},
+          a_face_up{E.a_face_up, E.a_face_up}, a_old{E.a_old, E.a_old}, a_new{E.a_new, E.a_new}, BH(E.BH),
+          BHR(E.BHR), BHRu(E.BHRu), B(E.B) {}
+
+    v2d surface(int KT, v2d fh, v2d fhu, v2d fv, v2d S, v2d old, v2d& carried) const {
+        carried = fv * B[KT];
+        return ((fh * a_face - fhu * a_face_up + S) * rdlx + explicit_share * fv * B[KT] + old * a_old * rdlt) *
+               DLT / a_new;
+    }
+    v2d interior(int K, v2d fh, v2d fhu, v2d fv, v2d S, v2d old, v2d& carried) const {
+        const v2d through_lower = fv * B[K];
+        const v2d v =
+            ((fh * BHR[K] - fhu * BHRu[K] + S) * rdlx + old * BH[K] * rdlt + explicit_share * (through_lower - carried)) *
+            DLT / BH[K];
+        carried = through_lower;
+        return v;
+    }
+};
+
+inline v2d vertical_limited2(const VerticalFace& f, const double* p0, const double* p1) {
+    const v2d phiL = lanes(p0, p1, f.iL), phiM = lanes(p0, p1, f.iM), phiR = lanes(p0, p1, f.iR);
+    const v2d phif = f.fl.v * phiL + f.fm.v * phiM + f.fr.v * phiR;
+    const v2d face = ultimate_face2(phiL, phiM, phiR, f.w >= 0.0, phif, *f.node, f.C);
+    return f.minus_w.v * face;
+}
 
 }  // namespace
 
@@ -476,11 +581,18 @@ void TransportSolver::vertical_advective_flux(Model& m) {
 
     const VerticalWeights* down_weights = &VQ_RECORD(1, 1, wb) - 1;
     const VerticalWeights* up_weights = &VQ_RECORD(1, 2, wb) - 1;
-    const double* spacing = col(VQ_FACE_SPACING, wb);
+    double* spacing = col(VQ_FACE_SPACING, wb);
     const double* thickness = col(m.LAYER_THICKNESS, wb);
     const double* interface_spacing = col(m.LAYER_INTERFACE_SPACING, wb);
-    const NodeFactors* node_down = col(VU_NODE_DOWN, wb);
-    const NodeFactors* node_up = col(VU_NODE_UP, wb);
+    const NodeLanes* node_down = col(VU_NODE_DOWN, wb);
+    const NodeLanes* node_up = col(VU_NODE_UP, wb);
+    // The weights of the faces next to the surface, for the actual surface thickness of each
+    // column: the face below the surface layer and the one below it for downward flow, the face
+    // below the surface layer for upward flow. Each column's spacing is stored as the face is
+    // reached (the columns after it read it); the other weights are read by this face only, and
+    // the arrays get those of the last column that computed them, after the pass.
+    FaceWeights surface_weights[3];
+    bool surface_weights_set[3] = {false, false, false};
     for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
         const int kb = KB(I);
@@ -491,47 +603,63 @@ void TransportSolver::vertical_advective_flux(Model& m) {
         const double* phic = col(phi, I);
         VerticalFace* faces = col(TC.VF, I);
         double* FVc = col(FV, I);
+        NodeLanes& surface_down = TC.SURFACE_NODE(1, I);
+        NodeLanes& surface_up = TC.SURFACE_NODE(2, I);
         for (int K = KT; K <= kb - 1; ++K) {
             const double w = Wc[K];
             int oL, oM, oR;  // stencil cells as offsets from layer K
             const bool down = w >= 0.0;
-            NodeFactors nf{};
+            const NodeLanes* nf = nullptr;
+            int slot = -1;  // which of surface_weights the face takes, if any
             if (down) {
                 oM = 0;
                 oR = 1;
                 if (K <= KT + 1) {
                     oL = KT - K;
                     if (limited) {
-                        nf = quickest::node_factors(
-                            K == KT ? quickest::UNIFORM_NODE
-                                    : quickest::limiter_factors(sls, interface_spacing[K], thickness[K]));
+                        if (K == KT) {
+                            nf = &UNIFORM_NODE;
+                        } else {
+                            surface_down =
+                                quickest::node_factors(quickest::limiter_factors(sls, interface_spacing[K], thickness[K]));
+                            nf = &surface_down;
+                        }
                     }
                     const double d = K == KT ? hs : thickness[K];
-                    store_vertical(*this, K, 1, wb, quickest::face_weights(1, d, thickness[K + 1], hs));
+                    slot = K - KT;
+                    surface_weights[slot] = quickest::face_weights(1, d, thickness[K + 1], hs);
                 } else {
                     oL = -1;
-                    if (limited) nf = node_down[K];
+                    if (limited) nf = &node_down[K];
                 }
             } else {
                 oL = 0;
                 oM = 1;
                 oR = K == kb - 1 ? oM : 2;
                 if (K == KT) {
-                    if (limited)
-                        nf = quickest::node_factors(
+                    if (limited) {
+                        surface_up = quickest::node_factors(
                             quickest::limiter_factors(sls, interface_spacing[KT], thickness[KT + 1]));
-                    store_vertical(*this, KT, 2, wb,
-                                   quickest::face_weights(2, thickness[KT + 1], hs, thickness[KT + 2]));
+                        nf = &surface_up;
+                    }
+                    slot = 2;
+                    surface_weights[slot] = quickest::face_weights(2, thickness[KT + 1], hs, thickness[KT + 2]);
                 } else if (limited) {
-                    nf = node_up[K];
+                    nf = &node_up[K];
                 }
             }
-            const VerticalWeights& q = down ? down_weights[K] : up_weights[K];
+            if (slot >= 0) {
+                spacing[K] = surface_weights[slot].face_spacing;
+                surface_weights_set[slot] = true;
+            }
             const double phiL = phic[K + oL], phiM = phic[K + oM], phiR = phic[K + oR];
             const double h = spacing[K];
             const double C = DLT * w / h;
+            const double diffusion_number = DLT * DZc[K] / (h * h);
             const quickest::FaceCoefficients c =
-                quickest::face_coefficients(q, down ? 1 : 2, C, DLT * DZc[K] / (h * h));
+                slot >= 0 ? quickest::face_coefficients(surface_weights[slot], down ? 1 : 2, C, diffusion_number)
+                          : quickest::face_coefficients(down ? down_weights[K] : up_weights[K], down ? 1 : 2, C,
+                                                        diffusion_number);
             const double fl = c.l, fm = c.m, fr = c.r;
             VerticalFace& f = faces[K];
             f.fl = fl;
@@ -550,11 +678,14 @@ void TransportSolver::vertical_advective_flux(Model& m) {
                 f.node = nf;
                 const double phiU = down ? phiL : phiR, phiD = down ? phiR : phiL;
                 const double face =
-                    quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif, down ? 1.0 : -1.0, nf, C);
+                    quickest::ultimate_face(phiL, phiM, phiR, phiU, phiD, phif, down ? 1.0 : -1.0, *nf, C);
                 FVc[K] = -w * face;
             }
         }
     }
+    if (surface_weights_set[0]) store_vertical_weights(*this, KT, 1, wb, surface_weights[0]);
+    if (surface_weights_set[1]) store_vertical_weights(*this, KT + 1, 1, wb, surface_weights[1]);
+    if (surface_weights_set[2]) store_vertical_weights(*this, KT, 2, wb, surface_weights[2]);
 }
 
 // Constituent pass: the vertical face terms of the temperature pass applied to the bound field.
@@ -777,19 +908,23 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
     double* new0 = m.CONSTITUENT_CONC_NEW.data();
     const double* source0 = m.CONSTITUENT_EXT_SOURCE.data();
     const double* rate0 = m.CONSTITUENT_KIN_RATE.data();
-    // Scratch column of constituent j, indexed by the layer.
+    // Scratch of the fluxes through the upstream, downstream and lower faces of the column, one
+    // LanePair per layer and pair of constituents: constituent j's column is LaneColumn(.., j),
+    // and the pair of j (even) is pairs + (j / 2) x LS - 1, indexed by the layer.
     const std::ptrdiff_t LS = SWEEP_FLUX_UP.extent(1);
-    double* up0 = SWEEP_FLUX_UP.data() - 1;      // fluxes through the upstream faces
-    double* down0 = SWEEP_FLUX_DOWN.data() - 1;  // fluxes through the downstream faces
-    double* lower0 = SWEEP_FLUX_LOWER.data() - 1;
+    LanePair* up0 = SWEEP_FLUX_UP.data();
+    LanePair* down0 = SWEEP_FLUX_DOWN.data();
+    LanePair* lower0 = SWEEP_FLUX_LOWER.data();
     double* sweep = col(TRI_SWEEP, 1);
 
     // The faces this sweep does not compute (the branch's end faces and the layers below a
     // segment's bottom) keep the flux the face arrays hold, as for every constituent.
     {
         const double* FHu = col(m.HORIZ_TRANSPORT_FLUX, FIRST - 1);
-        for (int j = 0; j < n; ++j)
-            for (int K = KT; K <= KB(FIRST); ++K) up0[j * LS + K] = FHu[K];
+        for (int j = 0; j < n; ++j) {
+            const LaneColumn fhu(up0, LS, j);
+            for (int K = KT; K <= KB(FIRST); ++K) fhu[K] = FHu[K];
+        }
     }
 
     for (int I = FIRST; I <= LAST; ++I) {
@@ -808,16 +943,87 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
         const double* ratio = col(TC.TRI_RATIO, I);
         const bool fused = limited && vlimited && with_rate && solve && kb > KT;
 
+        // Constituents j and j+1 of column I in the two lanes, in one pass down the column: the
+        // downstream face (computed when the column has one, else the flux the face array
+        // holds) and the lower face of each cell, its explicit value and the forward sweep; then
+        // the back substitution.
+        const ExplicitLanes E2(E);
+        auto pair_column = [&](auto has_faces_down, int j) {
+            constexpr bool down = decltype(has_faces_down)::value;
+            const std::ptrdiff_t at = offset[j] + (I - 1) * L - 1;
+            const double* phi = old0 + at;
+            const std::ptrdiff_t at1 = offset[j + 1] + (I - 1) * L - 1;
+            const double* phi1 = old0 + at1;
+            const LanePair* fhu = up0 + (j / 2) * LS - 1;
+            LanePair* fhP = down0 + (j / 2) * LS - 1;
+            LanePair* fvP = lower0 + (j / 2) * LS - 1;
+            const double* S0 = source0 + at;
+            const double* S1 = source0 + at1;
+            const double* R0 = rate0 + at;
+            const double* R1 = rate0 + at1;
+            double* x0 = new0 + at;
+            double* x1 = new0 + at1;
+            LanePair* sw = SWEEP_PAIR.data() - 1;
+            auto face_down = [&](int K) {
+                if constexpr (down) {
+                    const v2d f = horizontal_limited2(HFc[K], phi + K, phi1 + K);
+                    fhP[K].v = f;
+                    return f;
+                } else {
+                    return v2d{FH[K], FH[K]};
+                }
+            };
+            v2d fh = face_down(KT);
+            v2d fvk = vertical_limited2(VFc[KT], phi + KT, phi1 + KT);
+            fvP[KT].v = fvk;
+            v2d carried;
+            v2d s = E2.surface(KT, fh, fhu[KT].v, fvk, lanes(S0, S1, KT), lanes(phi, phi1, KT), carried) +
+                    E2.DLT * lanes(R0, R1, KT);
+            sw[KT].v = s;
+            for (int K = KT + 1; K <= kb - 1; ++K) {
+                fh = face_down(K);
+                fvk = vertical_limited2(VFc[K], phi + K, phi1 + K);
+                fvP[K].v = fvk;
+                s = (E2.interior(K, fh, fhu[K].v, fvk, lanes(S0, S1, K), lanes(phi, phi1, K), carried) +
+                     E2.DLT * lanes(R0, R1, K)) -
+                    ratio[K] * s;
+                sw[K].v = s;
+            }
+            fh = face_down(kb);
+            fvk = v2d{FV[kb], FV[kb]};
+            s = (E2.interior(kb, fh, fhu[kb].v, fvk, lanes(S0, S1, kb), lanes(phi, phi1, kb), carried) +
+                 E2.DLT * lanes(R0, R1, kb)) -
+                ratio[kb] * s;
+            if (down && kd > kb)
+                for (int K = kb + 1; K <= kd; ++K) fhP[K].v = v2d{FH[K], FH[K]};
+            v2d xk = s / pivot[kb];
+            store_lanes(x0, x1, kb, xk);
+            for (int K = kb - 1; K >= KT; --K) {
+                xk = (sw[K].v - upper[K] * xk) / pivot[K];
+                store_lanes(x0, x1, K, xk);
+            }
+        };
+
         for (int j = 0; j < n; ++j) {
             const std::ptrdiff_t at = offset[j] + (I - 1) * L - 1;  // column I of the plane
             const double* phi = old0 + at;
-            const double* fhu = up0 + j * LS;
-            double* fv = lower0 + j * LS;
+            const LaneColumn fhu(up0, LS, j);
+            const LaneColumn fv(lower0, LS, j);
+            const LaneColumn fhc(down0, LS, j);
+
+            if (fused && j + 1 < n) {
+                // The common case for two constituents at once, one in each lane.
+                if (faces_down)
+                    pair_column(std::true_type{}, j);
+                else
+                    pair_column(std::false_type{}, j);
+                ++j;
+                continue;
+            }
 
             if (fused && faces_down) {
                 // The common case in one pass down the column: both faces of each cell, its
                 // explicit value and the forward sweep.
-                double* fhc = down0 + j * LS;
                 double* x = new0 + at;
                 const double* Sc = source0 + at;
                 const double* R = rate0 + at;
@@ -842,16 +1048,16 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
 
             // Downstream faces; those not computed (the branch's last face, the layers below the
             // bottom) keep the flux the face array holds.
-            const double* fh = FH;
+            const LaneColumn& fh = fhc;
             if (faces_down) {
-                double* fhc = down0 + j * LS;
                 if (limited)
                     for (int K = KT; K <= kb; ++K) fhc[K] = horizontal_limited(HFc[K], phi + K);
                 else
                     for (int K = KT; K <= kb; ++K) fhc[K] = horizontal_unlimited(HFc[K], phi + K);
                 if (kd > kb)
                     for (int K = kb + 1; K <= kd; ++K) fhc[K] = FH[K];
-                fh = fhc;
+            } else {
+                for (int K = KT; K <= kb; ++K) fhc[K] = FH[K];
             }
 
             // Lower faces; the bottom face keeps its flux.
@@ -888,8 +1094,8 @@ void TransportSolver::transport_constituents(Model& m, const TransportCoefficien
         }
 
         // The face arrays hold the fluxes of the last constituent, as after its own pass.
-        const double* fh_last = down0 + (n - 1) * LS;
-        const double* fv_last = lower0 + (n - 1) * LS;
+        const LaneColumn fh_last(down0, LS, n - 1);
+        const LaneColumn fv_last(lower0, LS, n - 1);
         if (faces_down)
             for (int K = KT; K <= kb; ++K) FH[K] = fh_last[K];
         for (int K = KT; K <= kb - 1; ++K) FV[K] = fv_last[K];

@@ -25,24 +25,57 @@ namespace kx {
 
 struct Model;
 
+// Two doubles in one SSE2 register: two constituents carried side by side, each lane doing the
+// operations of the one-constituent code. Wrapped in a struct where it is an array element.
+typedef double Lanes2 __attribute__((vector_size(16)));
+struct LanePair {
+    Lanes2 v;
+};
+// One value held in both lanes, read as a double by the one-lane code.
+struct BothLanes {
+    Lanes2 v{};
+    BothLanes& operator=(double x) {
+        v = Lanes2{x, x};
+        return *this;
+    }
+    operator double() const { return v[0]; }
+};
+// Limiter factors of a node (quickest::NodeFactors) with every factor in both lanes.
+struct NodeLanes {
+    BothLanes spacing_ratio, inverse_ratio, inverse_less_ratio;
+    BothLanes curv_l, curv_m, curv_r;
+    NodeLanes& operator=(const quickest::NodeFactors& nf) {
+        spacing_ratio = nf.spacing_ratio;
+        inverse_ratio = nf.inverse_ratio;
+        inverse_less_ratio = nf.inverse_less_ratio;
+        curv_l = nf.curv_l;
+        curv_m = nf.curv_m;
+        curv_r = nf.curv_r;
+        return *this;
+    }
+};
+
 // Terms of one horizontal face for the step. The stencil cells (left, middle, right in order of
 // increasing segment) are given as element offsets from the face's own cell (K, I) in a layer x
 // segment field: a segment offset times the layer count.
 struct HorizontalFace {
     std::int32_t iL = 0, iM = 0, iR = 0;
     double cL = 0.0, cM = 0.0, cR = 0.0;  // flux weights of the unlimited schemes [m s-1]
-    double dl = 0.0, dm = 0.0, dr = 0.0;  // diffusive weights [m2 s-1 m-1]
-    double fl = 0.0, fm = 0.0, fr = 0.0;  // face-value weights [-]
-    double u = 0.0, C = 0.0;              // velocity [m s-1] and Courant number [-]
-    quickest::NodeFactors node{};         // limiter factors of the upstream node
+    // The terms the limited flux reads are held in both lanes, for two fields at once.
+    BothLanes dl, dm, dr;  // diffusive weights [m2 s-1 m-1]
+    BothLanes fl, fm, fr;  // face-value weights [-]
+    BothLanes u;           // velocity [m s-1]
+    double C = 0.0;        // Courant number [-]
+    const NodeLanes* node = nullptr;  // limiter factors of the upstream node
 };
 
 // Terms of one vertical face (the lower face of cell (K, I)); offsets are in layers.
 struct VerticalFace {
     std::int32_t iL = 0, iM = 0, iR = 0;
-    double fl = 0.0, fm = 0.0, fr = 0.0;
-    double w = 0.0, minus_w = 0.0, C = 0.0;  // velocity [m s-1], its negative, Courant number
-    quickest::NodeFactors node{};
+    BothLanes fl, fm, fr;
+    double w = 0.0, C = 0.0;  // velocity [m s-1] and Courant number [-]
+    BothLanes minus_w;        // the velocity's negative
+    const NodeLanes* node = nullptr;
 };
 
 // Face terms and eliminated vertical systems of one step (layer, segment), built by the
@@ -65,6 +98,11 @@ struct TransportCoefficients {
     Array<double, 2> TRI_UPPER;
     Array<double, 2> TRI_PIVOT;
     Array<double, 2> TRI_RATIO;
+    // Limiter factors of the upstream node of the two vertical faces whose node depends on the
+    // surface thickness: (1, I) the lower face of the layer below the surface for downward flow,
+    // (2, I) the face below the surface for upward flow. The face records point here, or at the
+    // solver's fixed node factors.
+    Array<NodeLanes, 2> SURFACE_NODE;
 };
 
 class TransportSolver {
@@ -175,7 +213,7 @@ public:
         double face_spacing_sq;
     };
     Array<HorizontalWeights, 3> HQ_RECORD;
-    Array<quickest::NodeFactors, 1> HU_NODE;
+    Array<NodeLanes, 1> HU_NODE;
     // The same for the vertical weights (layer, direction, water body), kept with the arrays
     // above, and the limiter factors of the upstream layer centre of face K for downward and
     // for upward flow below the surface (layer, water body).
@@ -185,19 +223,22 @@ public:
         double slope_num_l, slope_num_m, slope_num_r;
     };
     Array<VerticalWeights, 3> VQ_RECORD;
-    Array<quickest::NodeFactors, 2> VU_NODE_DOWN;
-    Array<quickest::NodeFactors, 2> VU_NODE_UP;
+    Array<NodeLanes, 2> VU_NODE_DOWN;
+    Array<NodeLanes, 2> VU_NODE_UP;
+    NodeLanes UNIFORM_NODE;  // the uniform node's factors (the surface layer's for downward flow)
 
     // The coefficients object of the run's passes, allocated with the solver.
     TransportCoefficients coefficients;
 
-    // Scratch of transport_constituents (layer, active constituent): the fluxes through the
-    // upstream and downstream faces and through the lower faces of the current column, and the
-    // offset of each active constituent's plane in the constituent arrays.
-    Array<double, 2> SWEEP_FLUX_UP;
-    Array<double, 2> SWEEP_FLUX_DOWN;
-    Array<double, 2> SWEEP_FLUX_LOWER;
+    // Scratch of transport_constituents (layer, pair of active constituents, constituents 2p-1
+    // and 2p in the two lanes): the fluxes through the upstream and downstream faces and through
+    // the lower faces of the current column; and the offset of each active constituent's plane
+    // in the constituent arrays.
+    Array<LanePair, 2> SWEEP_FLUX_UP;
+    Array<LanePair, 2> SWEEP_FLUX_DOWN;
+    Array<LanePair, 2> SWEEP_FLUX_LOWER;
     Array<std::ptrdiff_t, 1> SWEEP_PLANE_OFFSET;
+    Array<LanePair, 1> SWEEP_PAIR;  // forward-sweep right-hand sides of two constituents (layer)
 
 private:
     void reuse_horizontal_flux(Model& m, const TransportCoefficients& TC);

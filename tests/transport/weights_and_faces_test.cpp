@@ -461,6 +461,91 @@ TEST(TransportFaces, limiter_on_an_uneven_column_keeps_smooth_faces_and_takes_th
     EXPECT_GT(extreme, 30);
 }
 
+// The weights of the faces next to the surface depend on each column's surface thickness. Every
+// face takes its own column's weights, and the weight arrays are left holding those of the last
+// column that took each of the three surface faces (below the surface and the face under it for
+// downward flow, below the surface for upward flow); the rows no column took keep their values.
+TEST(TransportFaces, surface_face_weights_are_each_columns_own_and_the_arrays_keep_the_last_columns) {
+    Channel c(4, 4, 50.0, 1.0, 4.0, Scheme::Ultimate);
+    Model& m = c.m();
+    TransportSolver& t = c.solver;
+    t.transport_grid_weights(m);
+    const int KT = c.KT();
+    const double H = c.H, DLT = 200.0;
+    for (int I = c.first(); I <= c.last(); ++I) {
+        m.SURFACE_THICKNESS_NEW(I) = 0.45 + 0.1 * I;
+        m.SURFACE_LOWER_SPACING(I) = 0.5 * (m.SURFACE_THICKNESS_NEW(I) + H);
+        for (int K = KT; K <= c.bottom(); ++K) {
+            m.TEMPERATURE(K, I) = 10.0 + std::sin(0.9 * K + 0.4 * I);
+            m.VERT_DIFFUSIVITY_CAPPED(K, I) = 1e-4 * (K + I);
+        }
+    }
+    // Face KT: down in segments 2 and 3, up in 4 and 5; face KT+1: down in 2 and 4, up in 3 and 5.
+    const double w_surface[] = {1.0e-3, 2.0e-3, -1.5e-3, -0.5e-3};
+    const double w_below[] = {0.8e-3, -1.1e-3, 1.3e-3, -0.7e-3};
+    for (int I = c.first(); I <= c.last(); ++I) {
+        m.VERTICAL_VELOCITY(KT, I) = w_surface[I - 2];
+        m.VERTICAL_VELOCITY(KT + 1, I) = w_below[I - 2];
+        m.VERTICAL_VELOCITY(KT + 2, I) = 0.4e-3;
+    }
+    const double untouched = t.VQ_SLOPE_NUM_L(KT + 1, 2, 1);
+    const double untouched_record = t.VQ_RECORD(KT + 1, 2, 1).curv_denom_m;
+
+    c.select_branch(DLT);
+    t.bind_temperature_fields(m, t.coefficients);
+    t.vertical_advective_flux(m);
+
+    auto weights = [&](int K, int I, int dir) {
+        const double hs = m.SURFACE_THICKNESS_NEW(I);
+        if (dir == 2) return quickest::face_weights(2, H, hs, H);
+        return K == KT ? quickest::face_weights(1, hs, H, hs) : quickest::face_weights(1, H, H, hs);
+    };
+    // Each face's own weights, spacing included, in its face-value weights.
+    for (int I = c.first(); I <= c.last(); ++I)
+        for (int K = KT; K <= KT + 1; ++K) {
+            SCOPED_TRACE(testing::Message() << "face (" << K << ", " << I << ")");
+            const double W = m.VERTICAL_VELOCITY(K, I);
+            const int dir = W >= 0.0 ? 1 : 2;
+            if (dir == 2 && K != KT) continue;  // the face under it takes the fixed weights upwards
+            const quickest::FaceWeights fw = weights(K, I, dir);
+            const double h = fw.face_spacing;
+            const quickest::FaceCoefficients f = quickest::face_coefficients(
+                fw, dir, DLT * W / h, DLT * m.VERT_DIFFUSIVITY_CAPPED(K, I) / (h * h));
+            const VerticalFace& face = t.coefficients.VF(K, I);
+            EXPECT_EQ(static_cast<double>(face.fl), f.l);
+            EXPECT_EQ(static_cast<double>(face.fm), f.m);
+            EXPECT_EQ(static_cast<double>(face.fr), f.r);
+            EXPECT_EQ(face.C, DLT * W / h);
+        }
+    // The arrays: segment 3 was the last downward surface face, 5 the last upward one and 4 the
+    // last downward face under the surface; the spacing below the surface is that of segment 5.
+    struct Row {
+        int K, dir, I;
+    };
+    for (const Row r : {Row{KT, 1, 3}, Row{KT + 1, 1, 4}, Row{KT, 2, 5}}) {
+        SCOPED_TRACE(testing::Message() << "row " << r.K << ", direction " << r.dir);
+        const quickest::FaceWeights fw = weights(r.K, r.I, r.dir);
+        EXPECT_EQ(t.VQ_UPSTREAM_LEN_SQ(r.K, r.dir, 1), fw.upstream_len_sq);
+        EXPECT_EQ(t.VQ_LINEAR_DOWN(r.K, r.dir, 1), fw.linear_down);
+        EXPECT_EQ(t.VQ_LINEAR_UP(r.K, r.dir, 1), fw.linear_up);
+        EXPECT_EQ(t.VQ_CURV_DENOM_L(r.K, r.dir, 1), fw.curv_denom_l);
+        EXPECT_EQ(t.VQ_CURV_DENOM_M(r.K, r.dir, 1), fw.curv_denom_m);
+        EXPECT_EQ(t.VQ_CURV_DENOM_R(r.K, r.dir, 1), fw.curv_denom_r);
+        EXPECT_EQ(t.VQ_SLOPE_NUM_L(r.K, r.dir, 1), fw.slope_num_l);
+        EXPECT_EQ(t.VQ_SLOPE_NUM_M(r.K, r.dir, 1), fw.slope_num_m);
+        EXPECT_EQ(t.VQ_SLOPE_NUM_R(r.K, r.dir, 1), fw.slope_num_r);
+        const TransportSolver::VerticalWeights& q = t.VQ_RECORD(r.K, r.dir, 1);
+        EXPECT_EQ(q.upstream_len_sq, fw.upstream_len_sq);
+        EXPECT_EQ(q.linear_up, fw.linear_up);
+        EXPECT_EQ(q.curv_denom_l, fw.curv_denom_l);
+        EXPECT_EQ(q.slope_num_r, fw.slope_num_r);
+    }
+    EXPECT_EQ(t.VQ_FACE_SPACING(KT, 1), weights(KT, 5, 2).face_spacing);
+    EXPECT_EQ(t.VQ_FACE_SPACING(KT + 1, 1), H);
+    EXPECT_EQ(t.VQ_SLOPE_NUM_L(KT + 1, 2, 1), untouched);
+    EXPECT_EQ(t.VQ_RECORD(KT + 1, 2, 1).curv_denom_m, untouched_record);
+}
+
 // The constituent pass reuses the face terms of the temperature pass: for the same field it gives
 // the same transport through every face, with every scheme.
 TEST(TransportFaces, constituent_pass_gives_the_temperature_pass_fluxes_on_uneven_grids) {
