@@ -294,9 +294,9 @@ class BranchDensityPressureWind : BranchStep {
                 const double X = suspended ? floor_zero(TSSc[K]) : 0.0;
                 return water_density(Tc[K], D, X, fresh, salt, suspended);
             };
-            if (kb >= KT && !suspended) {
+            if (kb >= KT && !suspended && !salt) {
                 // The densities element by element (the compiler vectorises this form, not the
-                // one with solids), then the pressure down the column.
+                // ones with solids or salt), then the pressure down the column.
 #pragma GCC ivdep
                 for (int K = KT; K <= kb; ++K) RHOc[K] = density(K);
                 double p = g * RHOc[KT] * Hc[KT] * COSA;
