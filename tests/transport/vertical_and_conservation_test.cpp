@@ -246,6 +246,34 @@ TEST(TransportPasses, constituents_reuse_the_temperature_coefficients_and_temper
         for (int K = c.KT(); K <= c.bottom(); ++K) EXPECT_NEAR(m.CONSTITUENT_CONC_NEW(K, I, 2), 1.1, 1e-12);
 }
 
+// With constituents on, the temperature pass adds DLT times its zero rate to every new value, as
+// the constituent passes add theirs, and that sum turns an explicit value of -0 into +0. A still
+// column of one layer whose every term is -0 (the end faces and the bottom face hold -0) shows
+// it: +0 with constituents, -0 without.
+TEST(TransportPasses, the_zero_temperature_rate_is_added_in_one_layer_columns_too) {
+    for (const int constituents_on : {1, 0}) {
+        SCOPED_TRACE(constituents_on);
+        Channel c(1, 1, 50.0, 1.0, 8.0, Scheme::Quickest);
+        Model& m = c.m();
+        c.solver.transport_grid_weights(m);
+        m.CONSTITUENTS_ON = constituents_on;
+        const int KT = c.KT(), I = c.first();
+        m.TEMPERATURE(KT, I) = -0.0;
+        m.HEAT_SOURCE(KT, I) = -0.0;
+        m.HORIZ_TRANSPORT_FLUX(KT, I) = -0.0;
+        c.solver.VERT_TRANSPORT_FLUX(KT, I) = -0.0;
+        c.select_branch(100.0);
+        c.solver.bind_temperature_fields(m, c.solver.coefficients);
+        c.solver.horizontal_advective_flux(m);
+        c.solver.vertical_advective_flux(m);
+        c.solver.vertical_implicit_coefficients(m);
+        c.solver.explicit_update_and_solve(m);
+        ASSERT_TRUE(m.SEGMENT_ONE_LAYER(I));
+        EXPECT_EQ(m.T2(KT, I), 0.0);
+        EXPECT_EQ(std::signbit(m.T2(KT, I)), constituents_on == 0);
+    }
+}
+
 // A constituent pass applies only coefficients its own step's temperature pass built: a step
 // that took none, and coefficients never built, are refused.
 TEST(TransportPasses, a_constituent_pass_refuses_coefficients_of_another_step) {
