@@ -769,11 +769,20 @@ void TransportSolver::explicit_update_and_solve(Model& m) {
         const double* diagonal = col(TRI_DIAGONAL, I);
         p[KT] = diagonal[KT];
         sweep[KT] = with_rate ? surface + DLT * R[KT] : surface;
-        for (int K = KT + 1; K <= kb; ++K) {
+        auto eliminate = [&](int K) {
             r[K] = lower[K] / p[K - 1];
             p[K] = diagonal[K] - r[K] * upper[K - 1];
-            const double e = c.interior(E, K, carried);
-            sweep[K] = (with_rate ? e + DLT * R[K] : e) - r[K] * sweep[K - 1];
+        };
+        if (with_rate) {
+            for (int K = KT + 1; K <= kb; ++K) {
+                eliminate(K);
+                sweep[K] = (c.interior(E, K, carried) + DLT * R[K]) - r[K] * sweep[K - 1];
+            }
+        } else {
+            for (int K = KT + 1; K <= kb; ++K) {
+                eliminate(K);
+                sweep[K] = c.interior(E, K, carried) - r[K] * sweep[K - 1];
+            }
         }
         x[kb] = sweep[kb] / p[kb];
         for (int K = kb - 1; K >= KT; --K) x[K] = (sweep[K] - upper[K] * x[K + 1]) / p[K];
