@@ -591,7 +591,7 @@ void TransportSolver::vertical_advective_flux(Model& m) {
     // below the surface layer for upward flow. Each column's spacing is stored as the face is
     // reached (the columns after it read it); the other weights are read by this face only, and
     // the arrays get those of the last column that computed them, after the pass.
-    FaceWeights surface_weights[3];
+    FaceWeights surface_weights[3]{};
     bool surface_weights_set[3] = {false, false, false};
     for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
@@ -836,10 +836,10 @@ void TransportSolver::vertical_implicit_coefficients(Model& m) {
             a_face = al;
         }
 
-        // Bottom row: no lower face.
+        // Bottom row: no lower face (a column of more than one layer: kb > KT).
         {
-            const double cu = kb > KT ? c_face : DV[kb - 1] / sls;
-            const double au = kb > KT ? a_face : theta * Wv[kb - 1] / 2.0;
+            const double cu = c_face;
+            const double au = a_face;
             const double f = DLT / BH[kb];
             lower[kb] = -B[kb - 1] * (cu + au) * f;
             upper[kb] = 0.0;

@@ -124,6 +124,35 @@ TEST(TransportVertical, implicit_solution_balances_every_cell_of_uneven_columns)
 // An external source adds its quantity over the step to the cell it enters and nothing to the
 // others: DLT x S over the cell's volume, in the surface cell and in a cell below, on segments of
 // unequal length.
+// First-order upwind between layers, fully explicit and without diffusion: a marked cell hands
+// DLT x w / H of its value to the cell below through a face with downward flow and to the cell
+// above through a face with upward flow, in the temperature pass and in the constituent sweep.
+TEST(TransportVertical, upwind_carries_a_marked_cell_with_the_vertical_flow) {
+    for (const double w : {1.0e-3, -1.0e-3}) {
+        SCOPED_TRACE(w);
+        Channel c(1, 4, 100.0, 1.0, 4.0, Scheme::Upwind, 1);
+        Model& m = c.m();
+        c.solver.transport_grid_weights(m);
+        m.VERTICAL_IMPLICIT_WEIGHT(1) = 0.0;
+        m.CONSTITUENTS_ON = 1;
+        m.ACTIVE_CONSTITUENT_COUNT = 1;
+        m.ACTIVE_CONST_LIST(1) = 1;
+        const int I = c.first(), K = c.KT() + 1;  // the marked cell, below the surface
+        m.TEMPERATURE(K, I) = 1.0;
+        m.CONSTITUENT_CONC_OLD(K, I, 1) = 1.0;
+        m.VERTICAL_VELOCITY(w > 0.0 ? K : K - 1, I) = w;  // the face the flow leaves it through
+        const int to = w > 0.0 ? K + 1 : K - 1;
+        const double moved = 100.0 * std::abs(w) / 1.0;
+        c.temperature_step(100.0);
+        c.solver.transport_constituents(m, c.solver.coefficients);
+        for (int L = c.KT(); L <= c.bottom(); ++L) {
+            const double expected = L == K ? 1.0 - moved : L == to ? moved : 0.0;
+            EXPECT_NEAR(m.T2(L, I), expected, 1e-15) << L;
+            EXPECT_NEAR(m.CONSTITUENT_CONC_NEW(L, I, 1), expected, 1e-15) << L;
+        }
+    }
+}
+
 TEST(TransportSources, a_source_adds_its_quantity_to_its_own_cell) {
     Channel c(3, 3, 50.0, 1.0, 4.0, Scheme::Quickest);
     Model& m = c.m();
