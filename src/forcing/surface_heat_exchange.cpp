@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 
 #include "forcing/solar_position.hpp"
 #include "state/model.hpp"
@@ -81,7 +82,12 @@ EquilibriumResult SurfaceHeatExchange::equilibrium(double tair, double tdew, dou
                              std::bit_cast<std::uint64_t>(b),     std::bit_cast<std::uint64_t>(c),
                              std::bit_cast<std::uint64_t>(heat_capacity),
                              std::bit_cast<std::uint64_t>(wind_unit_multiplier_)};
-    if (has_last_equilibrium_ && key == last_equilibrium_key_) return last_equilibrium_;
+    if (has_last_equilibrium_) {
+        // The bits that differ, all words at once (no early exit, no call).
+        std::uint64_t differ = 0;
+        for (std::size_t i = 0; i < key.size(); ++i) differ |= key[i] ^ last_equilibrium_key_[i];
+        if (differ == 0) return last_equilibrium_;
+    }
 
     const double TD = 1.8 * tdew + 32.0;  // dew point [degF]
     const double TA = 1.8 * tair + 32.0;  // air temperature [degF]

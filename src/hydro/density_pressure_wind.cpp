@@ -2,6 +2,7 @@
 #include "hydro/density_pressure_wind.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "hydro/branch_step.hpp"
 #include "hydro/last_argument.hpp"
@@ -89,6 +90,8 @@ class BranchDensityPressureWind : BranchStep {
             HPGc[KT] = F * 0.5 * (m.SURFACE_CELL_AUX(I) + m.SURFACE_CELL_AUX(I + 1)) *
                        (Pn[KT] - Pc[KT]) * H(KT);
             const int kbmin = KBMIN(I);
+            // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
             for (int K = KT + 1; K <= kbmin; ++K)
                 HPGc[K] = F * IAc[K] * ((Pn[K - 1] - Pc[K - 1]) + (Pn[K] - Pc[K]));
         }
@@ -101,19 +104,29 @@ class BranchDensityPressureWind : BranchStep {
         const double PHI = m.PHI(JW);
         const double LN_HEIGHT = std::log(100.0 * m.WIND_HEIGHT(JW));
         const bool profile = m.WIND_PROFILE_ON(JW) != 0;
-        // The same wind over every segment, and the floor of the decay exponent in the deep
-        // layers, repeat the argument of the powers and exponentials; the power of a segment's
-        // fetch is kept with the fetch it was taken of and taken again when that changes.
+        // The same wind over every segment repeats the argument of its power; the power of a
+        // segment's fetch is kept with the fetch it was taken of and taken again when that
+        // changes. The deep layers, whose decay exponent is at its floor, share the factor of the
+        // floor, taken once.
         auto wind_power =
             LastArgument([](double W10) { return std::pow(W10, WAVE_PERIOD_WIND_EXP); });
-        auto decay = LastArgument([](double x) { return std::exp(x); });
+        static const double lowest_decay = std::exp(LOWEST_DECAY_EXPONENT);
+        // Neighbouring segments often share their orientation, and so the angle of the wind: its
+        // cosine and sine are taken again only when the angle changes. Only the cosine and the
+        // size of the sine are used, which are the same for +0 and -0.
+        double last_angle = std::numeric_limits<double>::quiet_NaN();
+        double cos_a = 0.0;
+        double sin_a = 0.0;
         for (int I = IU - 1; I <= ID + 1; ++I) {
             double W10 = WIND * m.WIND_SHELTERING(I) * LN_TEN_METRES_OVER_ROUGHNESS / LN_HEIGHT;
             // Wind from the upstream half-plane (a cosine that is not a number counts so) has blown
             // over the water from the branch's upstream end.
             const double a = PHI - ORIENT(I);
-            const double cos_a = std::cos(a);
-            const double sin_a = std::sin(a);
+            if (!(a == last_angle)) {
+                last_angle = a;
+                cos_a = std::cos(a);
+                sin_a = std::sin(a);
+            }
             const bool from_upstream = !(cos_a < 0.0);
             double fetch =
                 from_upstream ? m.FETCH_FROM_UPSTREAM(I, JB) : m.FETCH_FROM_DOWNSTREAM(I, JB);
@@ -143,18 +156,27 @@ class BranchDensityPressureWind : BranchStep {
             const double* depth = column_ptr(m.DEPTH_TO_LAYER_BOTTOM, I);
             double* DECAY = column_ptr(m.WIND_STRESS_DECAY, I);
             const int kbmin = KBMIN(I);
+            // An exponent that is not a number takes the floor.
             for (int K = KT; K <= kbmin; ++K) {
                 const double x = rate * depth[K];
-                DECAY[K] = decay(x > LOWEST_DECAY_EXPONENT ? x : LOWEST_DECAY_EXPONENT);
+                DECAY[K] = x > LOWEST_DECAY_EXPONENT ? std::exp(x) : lowest_decay;
             }
         }
     }
 
-    // Every face in turn: junctions, lateral shear.
+    // Every face in turn: junctions, lateral shear. Only the segments that a branch end joins
+    // search the branches; at any other face the search would find nothing and leave
+    // OTHER_BRANCH past the last branch.
     void face_terms() {
+        int next_join = join_segment_after(IU - 2);
         for (m.CURRENT_SEGMENT = IU - 1; m.CURRENT_SEGMENT <= ID; ++m.CURRENT_SEGMENT) {
             const int I = m.CURRENT_SEGMENT;
-            junctions(I);
+            if (I == next_join) {
+                junctions(I);
+                next_join = join_segment_after(I);
+            } else {
+                m.OTHER_BRANCH = m.BRANCH_COUNT + 1;
+            }
             lateral_inflow_shear(I);
         }
     }
@@ -170,6 +192,19 @@ class BranchDensityPressureWind : BranchStep {
             power = std::pow(fetch, WAVE_PERIOD_FETCH_EXP);
         }
         return power;
+    }
+
+    // The first segment after I that the upstream end (not fed by a branch) or the downstream
+    // end of some branch joins; past every segment when there is none.
+    int join_segment_after(int I) const {
+        int next = std::numeric_limits<int>::max();
+        for (int JJB = 1; JJB <= m.BRANCH_COUNT; ++JJB) {
+            const int up = m.BRANCH_UP_JOIN_SEGMENT(JJB);
+            if (!m.BRANCH_UP_FROM_BRANCH(JJB) && up > I && up < next) next = up;
+            const int down = m.BRANCH_DOWN_JOIN_SEGMENT(JJB);
+            if (down > I && down < next) next = down;
+        }
+        return next;
     }
 
     // Momentum and lateral flow of the branch ends that join segment I.
@@ -227,14 +262,20 @@ class BranchDensityPressureWind : BranchStep {
 
     // Shear of the lateral inflow of segment I.
     void lateral_inflow_shear(int I) {
-        const double INTERFACE_FRICTION = m.INTERFACE_FRICTION(JW);
-        const double q_surface = JLF(KT, I) / (DLX(I) * m.SURFACE_THICKNESS_OLD(I));
-        m.LATERAL_INFLOW_SHEAR(KT, I) =
-            INTERFACE_FRICTION * LATERAL_SHEAR_FACTOR * RHO(KT, I) * (q_surface * q_surface);
-        for (int K = KT + 1; K <= KBMIN(I); ++K) {
-            const double q = JLF(K, I) / (DLX(I) * H(K));
-            m.LATERAL_INFLOW_SHEAR(K, I) =
-                INTERFACE_FRICTION * LATERAL_SHEAR_FACTOR * RHO(K, I) * (q * q);
+        const double factor = m.INTERFACE_FRICTION(JW) * LATERAL_SHEAR_FACTOR;
+        const double dlx = DLX(I);
+        const double* JLFc = column_ptr(JLF, I);
+        const double* RHOc = column_ptr(RHO, I);
+        const double* Hc = column_ptr(m.LAYER_THICKNESS, JW);
+        double* SHEAR = column_ptr(m.LATERAL_INFLOW_SHEAR, I);
+        const double q_surface = JLFc[KT] / (dlx * m.SURFACE_THICKNESS_OLD(I));
+        SHEAR[KT] = factor * RHOc[KT] * (q_surface * q_surface);
+        const int kbmin = KBMIN(I);
+        // Distinct arrays: the layers are independent of each other.
+#pragma GCC ivdep
+        for (int K = KT + 1; K <= kbmin; ++K) {
+            const double q = JLFc[K] / (dlx * Hc[K]);
+            SHEAR[K] = factor * RHOc[K] * (q * q);
         }
     }
 
@@ -248,17 +289,24 @@ class BranchDensityPressureWind : BranchStep {
             double* RHOc = column_ptr(RHO, I);
             double* Pc = column_ptr(P, I);
             const int kb = KB(I);
-            double p = 0.0;
-            for (int K = KT; K <= kb; ++K) {
-                const double D = fresh || salt ? floor_zero(DSc[K]) : 0.0;
-                const double X = suspended ? floor_zero(TSSc[K]) : 0.0;
-                const double rho = water_density(Tc[K], D, X, fresh, salt, suspended);
-                RHOc[K] = rho;
-                p = K == KT ? g * rho * Hc[KT] * COSA : p + g * rho * Hc[K] * COSA;
-                Pc[K] = p;
+            if (kb >= KT) {
+                // The densities element by element, then the pressure down the column.
+#pragma GCC ivdep
+                for (int K = KT; K <= kb; ++K) {
+                    const double D = fresh || salt ? floor_zero(DSc[K]) : 0.0;
+                    const double X = suspended ? floor_zero(TSSc[K]) : 0.0;
+                    RHOc[K] = water_density(Tc[K], D, X, fresh, salt, suspended);
+                }
+                double p = g * RHOc[KT] * Hc[KT] * COSA;
+                Pc[KT] = p;
+                for (int K = KT + 1; K <= kb; ++K) {
+                    p = p + g * RHOc[K] * Hc[K] * COSA;
+                    Pc[K] = p;
+                }
+            } else {
+                // A column without cells still has the pressure of its surface layer.
+                Pc[KT] = g * RHOc[KT] * Hc[KT] * COSA;
             }
-            // A column without cells still has the pressure of its surface layer.
-            if (kb < KT) Pc[KT] = g * RHOc[KT] * Hc[KT] * COSA;
         }
     }
 

@@ -166,6 +166,8 @@ void face_viscosities(Model& m) {
             const double du = (c.U[KT + 1] - c.U[KT]) / (0.5 * (SLS(I) + SLS(I + 1)));
             c.S2[KT] = du * du;
         }
+        // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
         for (int K = KT + 1; K <= kbmin - 1; ++K) {
             const double du = (c.U[K + 1] - c.U[K]) / DZI[K];
             c.S2[K] = du * du;
@@ -215,10 +217,11 @@ void face_viscosities(Model& m) {
         for (int K = KT + 1; K <= klast; ++K) {
             const double z =
                 0.5 * (((EL[K] - bed) + bottom) / COSA + ((EL_NEXT[K] - bed_next) + bottom_next) / COSA);
-            const double NU0 = undamped_viscosity<F>(c, KT, L_MAX_SQ, K, z, HM, USTAR);
-            c.AZ[K] = richardson_number(c, K, DZI[K]);
-            c.DZ[K] = NU0;
+            c.DZ[K] = undamped_viscosity<F>(c, KT, L_MAX_SQ, K, z, HM, USTAR);
         }
+        // Distinct arrays: the interfaces are independent of each other.
+#pragma GCC ivdep
+        for (int K = KT + 1; K <= klast; ++K) c.AZ[K] = richardson_number(c, K, DZI[K]);
         for (int K = KT; K <= klast; ++K) c.AZ[K] = damping_exponent(c.DZ[K], c.AZ[K], NU_REF);
         for (int K = KT; K <= klast; ++K) damp_viscosity(c, K, c.DZ[K], c.AZ[K]);
 
@@ -239,8 +242,8 @@ void adjust_diffusivity(Model& m) {
     const auto& KB = m.SEGMENT_BOTTOM_LAYER;
     const auto& KBMIN = m.INTERFACE_BOTTOM_LAYER;
 
-    // 6. No viscosity in the cells of internal weirs.
-    for (int I = IU - 1; I <= ID; ++I) {
+    // 6. No viscosity in the cells of internal weirs (a grid without internal weirs has none).
+    for (int I = IU - 1; m.INTERNAL_WEIRS_PRESENT && I <= ID; ++I) {
         const std::uint8_t* WEIR = column_ptr(m.INTERNAL_WEIR_CELL, I);
         double* AZ = column_ptr(m.VERTICAL_VISCOSITY, I);
         const int kbmin = KBMIN(I);
@@ -253,6 +256,8 @@ void adjust_diffusivity(Model& m) {
         const double* DZ = column_ptr(m.VERT_DIFFUSIVITY, ID);
         double* DZ_BOUNDARY = column_ptr(m.VERT_DIFFUSIVITY, ID + 1);
         const int kb = KB(ID + 1);
+        // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
         for (int K = KT; K <= kb - 1; ++K) DZ_BOUNDARY[K] = DZ[K];
     }
 
@@ -270,6 +275,8 @@ void adjust_diffusivity(Model& m) {
             for (int K = kaverage > KT ? kaverage : KT; K <= kb - 1; ++K) DZ[K] = KZ_MIN;
         } else {
             const double* DZ_UP = column_ptr(m.VERT_DIFFUSIVITY, I - 1);
+            // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
             for (int K = kaverage > KT ? kaverage : KT; K <= kb - 1; ++K) DZ[K] = DZ_UP[K];
         }
     }
@@ -280,6 +287,8 @@ void adjust_diffusivity(Model& m) {
         double* CAPPED = column_ptr(m.VERT_DIFFUSIVITY_CAPPED, I);
         const double* RHO = column_ptr(m.CELL_DENSITY, I);
         const int kb = KB(I);
+        // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
         for (int K = KT; K <= kb - 1; ++K) {
             CAPPED[K] = DZ[K] < CAPPED_DIFFUSIVITY ? DZ[K] : CAPPED_DIFFUSIVITY;
             if (RHO[K] > RHO[K + 1]) DZ[K] = CONVECTIVE_DIFFUSIVITY;

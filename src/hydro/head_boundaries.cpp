@@ -28,6 +28,8 @@ inline void copy_column_to_all_levels(Model& m, int c, int k1, int k2, int to, i
     double* OLD = column_ptr(m.CONSTITUENT_CONC_OLD, to, c);
     double* NEW = column_ptr(m.CONSTITUENT_CONC_NEW, to, c);
     double* NOW = column_ptr(m.CONSTITUENT_CONC, to, c);
+    // Distinct arrays, or another column of the same one: the layers are independent.
+#pragma GCC ivdep
     for (int K = k1; K <= k2; ++K) {
         const double v = V[K];
         OLD[K] = v;
@@ -173,6 +175,8 @@ void downstream_flow_boundary(Model& m, const BranchContext& b) {
             for (int K = b.KT; K <= KB; ++K) C[K] = v;
         } else {
             const double* C_LAST = column_ptr(m.CONSTITUENT_CONC_OLD, ID, c);
+            // Two columns of one array: the layers are independent.
+#pragma GCC ivdep
             for (int K = b.KT; K <= KB; ++K) C[K] = C_LAST[K];
         }
     }

@@ -70,6 +70,17 @@ class BranchMomentum : BranchStep, MomentumTerms {
 
     // Shear on the cell tops, friction on the cell bottoms and sides.
     void shear_and_friction() {
+        // The switches are fixed for the loops.
+        if (manning)
+            implicit_viscosity ? shear_and_friction_with<true, true>()
+                               : shear_and_friction_with<true, false>();
+        else
+            implicit_viscosity ? shear_and_friction_with<false, true>()
+                               : shear_and_friction_with<false, false>();
+    }
+
+    template <bool MANNING, bool IMPLICIT>
+    void shear_and_friction_with() {
         const double* Hc = column_ptr(m.LAYER_THICKNESS, JW);
         const double* DZI = column_ptr(m.LAYER_INTERFACE_SPACING, JW);
         for (int I = IU - 1; I <= ID; ++I) {
@@ -87,11 +98,13 @@ class BranchMomentum : BranchStep, MomentumTerms {
             double* CTSc = column_ptr(CTS, I);
             double* ISc = column_ptr(IS, I);
 
+            // With implicit viscosity the shear on a cell top is the wind's alone; it is computed
+            // with the friction of the cell above, which adds it.
+            const bool wind_shear_only = !single && IMPLICIT;
             CTSc[KT] = wsa * Bc[kti];
+            if (wind_shear_only && KT + 1 <= kbmin) CTSc[KT + 1] = wsa * DECAYc[KT] * Bc[KT + 1];
             if (!single) {
-                if (implicit_viscosity) {
-                    for (int K = KT + 1; K <= kbmin; ++K) CTSc[K] = wsa * DECAYc[K - 1] * Bc[K];
-                } else {
+                if (!IMPLICIT) {
                     const double* AZc = column_ptr(AZ, I);
                     for (int K = KT + 1; K <= kbmin; ++K) {
                         const double dz = K == KT + 1 ? 0.5 * (SLS(I) + SLS(I + 1)) : DZI[K - 1];
@@ -107,7 +120,7 @@ class BranchMomentum : BranchStep, MomentumTerms {
                 Bc[kti] - Bc[KT + 1];  // width step below the surface face [m]
             const double gnn = g * n * n;
             double F;
-            if (manning) {
+            if (MANNING) {
                 const double R = SFAO(I) / (2.0 * SFT(I) + step_width);  // hydraulic radius [m]
                 // A head column whose imposed surface lies below the bottom of the surface layer
                 // leaves the face without water in that layer (its thickness is not positive):
@@ -126,13 +139,14 @@ class BranchMomentum : BranchStep, MomentumTerms {
                 double* seen = column_ptr(m.FRICTION_RADIUS_SEEN, I);
                 double* power = column_ptr(m.FRICTION_RADIUS_POWER, I);
                 for (int K = KT + 1; K <= kbmin - 1; ++K) {
+                    if (wind_shear_only) CTSc[K + 1] = wsa * DECAYc[K] * Bc[K + 1];
                     const double P = 2.0 * Hc[K] + (Bc[K] - Bc[K + 1]);
-                    if (manning) F = gnn / radius_power_below(IAc[K] / P, seen[K], power[K]);
+                    if (MANNING) F = gnn / radius_power_below(IAc[K] / P, seen[K], power[K]);
                     ISc[K] = std::fabs(Uc[K]) * F * P * Uc[K] + CTSc[K + 1];
                 }
                 if (kbmin != KT) {
                     const int K = kbmin;
-                    if (manning)
+                    if (MANNING)
                         F = gnn / radius_power_below(IAc[K] / (2.0 * Hc[K] + Bc[K]), seen[K],
                                                      power[K]);
                     // A column deeper than its neighbour counts only its width step at this layer.
@@ -172,6 +186,8 @@ class BranchMomentum : BranchStep, MomentumTerms {
             };
             const int kbmin = KBMIN(I);
             if (kbmin >= KT) along(KT, SCAO(I), SCAO(I + 1));
+            // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
             for (int K = KT + 1; K <= kbmin; ++K) along(K, CAc[K], CAdn[K]);
 
             const double* Bc = column_ptr(B, I);
@@ -179,9 +195,13 @@ class BranchMomentum : BranchStep, MomentumTerms {
             const double* Wdn = column_ptr(W, I + 1);
             double* ADVZc = column_ptr(ADV_Z, I);
             const int kb = KB(I);
+            // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
             for (int K = KT; K <= kb - 1; ++K) {
                 const double SW = Wc[K] + Wdn[K];
-                const double upwind = SW * 0.5 >= 0.0 ? Uc[K] : Uc[K + 1];
+                const double U_ABOVE = Uc[K];
+                const double U_BELOW = Uc[K + 1];
+                const double upwind = SW * 0.5 >= 0.0 ? U_ABOVE : U_BELOW;
                 ADVZc[K] = 0.25 * (Bc[K] + Bc[K + 1]) * SW * upwind;
             }
         }
@@ -194,6 +214,8 @@ class BranchMomentum : BranchStep, MomentumTerms {
             double* SGFc = column_ptr(SGF, I);
             SGFc[KT] = g * SFAO(I) * SINA;
             const int kb = KB(I);
+            // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
             for (int K = KT + 1; K <= kb; ++K) SGFc[K] = g * IAc[K] * SINA;
         }
     }
@@ -203,7 +225,7 @@ class BranchMomentum : BranchStep, MomentumTerms {
     void water_surface_terms() {
         for (int I = IU; I <= ID - 1; ++I) {
             m.CURRENT_SEGMENT = I;
-            column_terms(I, KBMIN(I), false);
+            column_terms<false>(I, KBMIN(I));
         }
         m.CURRENT_SEGMENT = ID;
     }
@@ -212,16 +234,31 @@ class BranchMomentum : BranchStep, MomentumTerms {
     // the upstream boundary face, a downstream flow boundary counts its outflow, and head
     // boundaries take the balance without advection and dispersion.
     void boundary_water_surface_terms() {
-        double first = 0.0;
-        for (int K = KT; K <= KB(IU); ++K)
-            first += U(K, IU) * area(K, IU) - CVS(K, IU) + DLT * JXM(K, IU);
-        m.WS_VOLUME_TERM(IU) = first;
+        {
+            const double* Uc = column_ptr(U, IU);
+            const double* IAc = column_ptr(IA, IU);
+            const double* CVSc = column_ptr(CVS, IU);
+            const double* JXMc = column_ptr(JXM, IU);
+            const int kb = KB(IU);
+            double first = 0.0;
+            if (kb >= KT) first += Uc[KT] * SFAO(IU) - CVSc[KT] + DLT * JXMc[KT];
+            for (int K = KT + 1; K <= kb; ++K)
+                first += Uc[K] * IAc[K] - CVSc[K] + DLT * JXMc[K];
+            m.WS_VOLUME_TERM(IU) = first;
+        }
         if (m.BRANCH_DN_FLOW_BC(JB)) {
+            const double* Uup = column_ptr(U, ID - 1);
+            const double* IAup = column_ptr(IA, ID - 1);
+            const double* CVSc = column_ptr(CVS, ID);
+            const double* JXMc = column_ptr(JXM, ID);
+            const double* JXMup = column_ptr(JXM, ID - 1);
+            const double* QOUTc = column_ptr(m.QOUT, JB);
+            const int kb = KB(ID);
             double v = 0.0;
-            for (int K = KT; K <= KB(ID); ++K)
-                v += -U(K, ID - 1) * area(K, ID - 1) - CVS(K, ID) +
-                     (JXM(K, ID) - JXM(K, ID - 1)) * DLT;
-            for (int K = KT; K <= KB(ID); ++K) v += m.QOUT(K, JB);
+            if (kb >= KT) v += -Uup[KT] * SFAO(ID - 1) - CVSc[KT] + (JXMc[KT] - JXMup[KT]) * DLT;
+            for (int K = KT + 1; K <= kb; ++K)
+                v += -Uup[K] * IAup[K] - CVSc[K] + (JXMc[K] - JXMup[K]) * DLT;
+            for (int K = KT; K <= kb; ++K) v += QOUTc[K];
             m.WS_VOLUME_TERM(ID) = v;
         }
         if (m.BRANCH_UP_HEAD_BC(JB)) {
@@ -232,7 +269,7 @@ class BranchMomentum : BranchStep, MomentumTerms {
             for (int K = KT; K <= KB(IU); ++K) s += balance_at_head(K, IU - 1);
             m.WS_SEGMENT_TERM(IU - 1) = s;
         }
-        if (m.BRANCH_DN_HEAD_BC(JB)) column_terms(ID, KB(ID + 1), true);
+        if (m.BRANCH_DN_HEAD_BC(JB)) column_terms<true>(ID, KB(ID + 1));
     }
 
   private:
@@ -244,7 +281,8 @@ class BranchMomentum : BranchStep, MomentumTerms {
     // The water-surface terms of column I: the density-weighted areas of its face down to layer
     // kface, its volume change and its momentum balance (without advection and dispersion at a
     // head).
-    void column_terms(int I, int kface, bool at_head) {
+    template <bool at_head>
+    void column_terms(int I, int kface) {
         m.WS_FACE_TERM(I) = face_term(I, kface);
         const double* Uc = column_ptr(U, I);
         const double* Uup = column_ptr(U, I - 1);

@@ -73,6 +73,8 @@ class BranchVelocities : BranchStep, MomentumTerms {
             HPGNc[KT] = 0.5 * (m.SURFACE_CELL_AUX(I) + m.SURFACE_CELL_AUX(I + 1)) * F *
                         (THN(I + 1) * Pn[KT] - THN(I) * Pc[KT]);
             const int kbmin = KBMIN(I);
+            // Distinct arrays (or columns): the layers are independent of each other.
+#pragma GCC ivdep
             for (int K = KT + 1; K <= kbmin; ++K)
                 HPGNc[K] = F * IAc[K] * ((Pn[K - 1] - Pc[K - 1]) + (Pn[K] - Pc[K]));
         }
@@ -157,8 +159,17 @@ class BranchVelocities : BranchStep, MomentumTerms {
     }
 
     // Interior faces, explicit: the momentum terms of the step and the junction momentum; a face
-    // closed by an internal weir has no velocity.
+    // closed by an internal weir has no velocity. A grid without internal weirs has no weir cell,
+    // so its faces skip the test.
     void interior_faces() {
+        if (m.INTERNAL_WEIRS_PRESENT)
+            interior_faces_with<true>();
+        else
+            interior_faces_with<false>();
+    }
+
+    template <bool weirs>
+    void interior_faces_with() {
         const double* Hc = column_ptr(m.LAYER_THICKNESS, JW);
         for (int I = IU; I <= ID - 1; ++I) {
             double* Uc = column_ptr(U, I);
@@ -174,7 +185,7 @@ class BranchVelocities : BranchStep, MomentumTerms {
             const std::uint8_t* WEIRc = column_ptr(WEIR, I);
             const int kbmin = KBMIN(I);
             // The weir cells of the face's layers (down to its bottom) have no velocity.
-            const bool surface_closed = WEIRc[KT] && kbmin >= KT;
+            const bool surface_closed = weirs && WEIRc[KT] && kbmin >= KT;
             Uc[KT] = surface_closed
                          ? 0.0
                          : (SFAO(I) * Uc[KT] +
@@ -182,17 +193,19 @@ class BranchVelocities : BranchStep, MomentumTerms {
                              ADVZc[KT] + DISPc[KT] - ADVc[KT] - HPGNc[KT] + SGFc[KT]) *
                                 DLT) /
                                SFAN(I);
+            // The arrays are distinct: the layers are independent of each other.
+#pragma GCC ivdep
             for (int K = KT + 1; K <= kbmin; ++K)
-                Uc[K] = WEIRc[K] ? 0.0
-                                 : Uc[K] + DLT / IAc[K] *
-                                               (CTSc[K] - ISc[K] - ADVZc[K] + ADVZc[K - 1] -
-                                                ADVc[K] + DISPc[K] - HPGNc[K] + SGFc[K] +
-                                                JXMc[K] / Hc[K]);
+                Uc[K] = weirs && WEIRc[K] ? 0.0
+                                          : Uc[K] + DLT / IAc[K] *
+                                                        (CTSc[K] - ISc[K] - ADVZc[K] + ADVZc[K - 1] -
+                                                         ADVc[K] + DISPc[K] - HPGNc[K] + SGFc[K] +
+                                                         JXMc[K] / Hc[K]);
         }
     }
 
     // Implicit vertical viscosity, one tridiagonal system per face.
-    void implicit_vertical_viscosity() {
+    [[gnu::always_inline]] void implicit_vertical_viscosity() {
         if (m.IMPLICIT_VERT_VISCOSITY(JW)) {
             // The systems of one face, indexed by the layer.
             double* VD = m.VISC_DIAGONAL.data() - 1;
@@ -223,38 +236,95 @@ class BranchVelocities : BranchStep, MomentumTerms {
                 UPPER[KT + 1] = -(T + BRc[KT + 1]) * (DLT / A2c(KT + 1)) * AZc[KT] / S;
                 LOWER[KT + 1] = -(BRc[KT + 1] + BRc[KT + 2]) * (DLT / A2c(KT + 1)) * AZc[KT + 1] /
                                 (2.0 * AVH[KT + 1]);
-                if (Kb > KT + 1) VD[KT + 1] = 1.0 - (UPPER[KT + 1] + LOWER[KT + 1]);
-                // The rows between the second and the last, each with its diagonal; the width sum
-                // and the doubled spacing of an interface serve the rows above and below it.
-                double width_above = BRc[KT + 1] + BRc[KT + 2];
-                double spacing_above = 2.0 * AVH[KT + 1];
-                for (int K = KT + 2; K <= Kb - 1; ++K) {
-                    const double r = DLT / IAc[K];
-                    const double width_below = BRc[K] + BRc[K + 1];
-                    const double spacing_below = 2.0 * AVH[K];
-                    UPPER[K] = -width_above * r * AZc[K - 1] / spacing_above;
-                    LOWER[K] = -width_below * r * AZc[K] / spacing_below;
-                    VD[K] = 1.0 - (UPPER[K] + LOWER[K]);
-                    width_above = width_below;
-                    spacing_above = spacing_below;
+                if (Kb > KT + 1 && kbmin <= Kb) {
+                    VD[KT + 1] = 1.0 - (UPPER[KT + 1] + LOWER[KT + 1]);
+                    // The forward sweep runs with the rows, down to the face's bottom only: the
+                    // eliminated diagonal and right-hand side of the row above, and its lower
+                    // coefficient, are carried. The right-hand side is the velocity before the
+                    // solution.
+                    double vsd = VD[KT];
+                    double vsr = Uc[KT];
+                    VSD[KT] = vsd;
+                    VSR[KT] = vsr;
+                    auto sweep = [&](int K, double upper, double diagonal, double lower_above) {
+                        const double r = upper / vsd;
+                        vsd = diagonal - r * lower_above;
+                        vsr = Uc[K] - r * vsr;
+                        VSD[K] = vsd;
+                        VSR[K] = vsr;
+                    };
+                    if (kbmin >= KT + 1) sweep(KT + 1, UPPER[KT + 1], VD[KT + 1], LOWER[KT]);
+                    // The rows between the second and the last; the width sum and the doubled
+                    // spacing of an interface serve the rows above and below it.
+                    double width_above = BRc[KT + 1] + BRc[KT + 2];
+                    double spacing_above = 2.0 * AVH[KT + 1];
+                    double lower_above = LOWER[KT + 1];
+                    const int kswept = kbmin < Kb - 1 ? kbmin : Kb - 1;
+                    int K = KT + 2;
+                    for (; K <= kswept; ++K) {
+                        const double r = DLT / IAc[K];
+                        const double width_below = BRc[K] + BRc[K + 1];
+                        const double spacing_below = 2.0 * AVH[K];
+                        const double upper = -width_above * r * AZc[K - 1] / spacing_above;
+                        const double lower = -width_below * r * AZc[K] / spacing_below;
+                        UPPER[K] = upper;
+                        LOWER[K] = lower;
+                        sweep(K, upper, 1.0 - (upper + lower), lower_above);
+                        lower_above = lower;
+                        width_above = width_below;
+                        spacing_above = spacing_below;
+                    }
+                    // Rows below the face's bottom take no part in the solution.
+                    for (; K <= Kb - 1; ++K) {
+                        const double r = DLT / IAc[K];
+                        const double width_below = BRc[K] + BRc[K + 1];
+                        const double spacing_below = 2.0 * AVH[K];
+                        UPPER[K] = -width_above * r * AZc[K - 1] / spacing_above;
+                        LOWER[K] = -width_below * r * AZc[K] / spacing_below;
+                        width_above = width_below;
+                        spacing_above = spacing_below;
+                    }
+                    UPPER[Kb] =
+                        -(DLT / IAc[Kb]) * (BRc[Kb - 1] + BRc[Kb]) * AZc[Kb - 1] / (2.0 * AVH[Kb - 1]);
+                    LOWER[Kb] = 0.0;
+                    if (kbmin == Kb)
+                        sweep(Kb, UPPER[Kb], 1.0 - (UPPER[Kb] + LOWER[Kb]), lower_above);
+                } else {
+                    // A column of at most two layers (or a face deeper than its column): the
+                    // rows first, then the sweep.
+                    UPPER[Kb] = -(DLT / A2c(Kb)) * (BRc[Kb - 1] + BRc[Kb]) * AZc[Kb - 1] /
+                                (Kb > KT + 1 ? 2.0 * AVH[Kb - 1] : S);
+                    LOWER[Kb] = 0.0;
+                    if (Kb > KT) VD[Kb] = 1.0 - (UPPER[Kb] + LOWER[Kb]);
+                    if (Kb > KT + 1) {
+                        VD[KT + 1] = 1.0 - (UPPER[KT + 1] + LOWER[KT + 1]);
+                        double width_above = BRc[KT + 1] + BRc[KT + 2];
+                        double spacing_above = 2.0 * AVH[KT + 1];
+                        for (int K = KT + 2; K <= Kb - 1; ++K) {
+                            const double r = DLT / IAc[K];
+                            const double width_below = BRc[K] + BRc[K + 1];
+                            const double spacing_below = 2.0 * AVH[K];
+                            UPPER[K] = -width_above * r * AZc[K - 1] / spacing_above;
+                            LOWER[K] = -width_below * r * AZc[K] / spacing_below;
+                            VD[K] = 1.0 - (UPPER[K] + LOWER[K]);
+                            width_above = width_below;
+                            spacing_above = spacing_below;
+                        }
+                    }
+                    VSD[KT] = VD[KT];
+                    VSR[KT] = Uc[KT];
+                    for (int K = KT + 1; K <= kbmin; ++K) {
+                        const double r = UPPER[K] / VSD[K - 1];
+                        VSD[K] = VD[K] - r * LOWER[K - 1];
+                        VSR[K] = Uc[K] - r * VSR[K - 1];
+                    }
                 }
-                UPPER[Kb] = -(DLT / A2c(Kb)) * (BRc[Kb - 1] + BRc[Kb]) * AZc[Kb - 1] /
-                            (Kb > KT + 1 ? 2.0 * AVH[Kb - 1] : S);
-                LOWER[Kb] = 0.0;
-                if (Kb > KT) VD[Kb] = 1.0 - (UPPER[Kb] + LOWER[Kb]);
-
-                // Solved down to the face's bottom only; the right-hand side is the velocity
-                // before the solution.
-                VSD[KT] = VD[KT];
-                VSR[KT] = Uc[KT];
-                for (int K = KT + 1; K <= kbmin; ++K) {
-                    const double r = UPPER[K] / VSD[K - 1];
-                    VSD[K] = VD[K] - r * LOWER[K - 1];
-                    VSR[K] = Uc[K] - r * VSR[K - 1];
+                double u = VSR[kbmin] / VSD[kbmin];
+                Uc[kbmin] = u;
+                for (int K = kbmin - 1; K >= KT; --K) {
+                    u = (VSR[K] - LOWER[K] * u) / VSD[K];
+                    Uc[K] = u;
                 }
-                Uc[kbmin] = VSR[kbmin] / VSD[kbmin];
-                for (int K = kbmin - 1; K >= KT; --K)
-                    Uc[K] = (VSR[K] - LOWER[K] * Uc[K + 1]) / VSD[K];
             }
         }
     }
@@ -262,6 +332,16 @@ class BranchVelocities : BranchStep, MomentumTerms {
     // Continuity correction: every face flow is rebuilt from the solved surface change and the
     // sources, marching from one end of the branch.
     void continuity_correction() {
+        if (m.INTERNAL_WEIRS_PRESENT)
+            continuity_correction_with<true>();
+        else
+            continuity_correction_with<false>();
+    }
+
+    // The correction with or without weir cells to leave closed (a grid without internal weirs
+    // has none).
+    template <bool weirs>
+    void continuity_correction_with() {
         auto& FVF = m.FACE_VELOCITY_FLOW;
         auto& CSS = m.COLUMN_SOURCE_SUM;
         const double RDLT = 1.0 / DLT;
@@ -302,12 +382,12 @@ class BranchVelocities : BranchStep, MomentumTerms {
             // without cells (its bottom above the surface layer) has neither.
             double f = 0.0;
             double area = 0.0;  // open face area [m2]
-            if (kbmin >= KT && !WEIRc[KT]) {
+            if (kbmin >= KT && !(weirs && WEIRc[KT])) {
                 f += Uc[KT] * SFAN(I);
                 area += SFAN(I);
             }
             for (int K = KT + 1; K <= kbmin; ++K) {
-                if (WEIRc[K]) continue;
+                if (weirs && WEIRc[K]) continue;
                 f += Uc[K] * IAc[K];
                 area += IAc[K];
             }
@@ -324,7 +404,10 @@ class BranchVelocities : BranchStep, MomentumTerms {
                        CSS(I + 1);
             // A face closed in every layer by internal weirs has no area to correct.
             const double du = area != 0.0 ? (Q(I) - f) / area : 0.0;
-            for (int K = KT; K <= kbmin; ++K) Uc[K] = WEIRc[K] ? 0.0 : Uc[K] + du;
+            if (weirs)
+                for (int K = KT; K <= kbmin; ++K) Uc[K] = WEIRc[K] ? 0.0 : Uc[K] + du;
+            else
+                for (int K = KT; K <= kbmin; ++K) Uc[K] = Uc[K] + du;
         }
     }
 

@@ -99,15 +99,23 @@ class BranchWaterSurface : BranchStep {
     void coefficients() {
         auto C = [&](int I) { return GRAVITY * RHO(KT, I) * COSA * DLT * DLT; };
         auto F = [&](int I) { return m.WS_FACE_TERM(I) * (1.0 / DLXR(I)); };
+        // Each column's factor and each face's term serve the neighbouring rows too: they are
+        // carried from one row to the next.
+        double C_UP = C(IU - 1);
+        double C_HERE = C(IU);
+        double FL = F(IU - 1);
         for (int I = IU; I <= ID; ++I) {
-            const double FL = F(I - 1);
             const double FR = F(I);
+            const double C_DOWN = C(I + 1);
             const double surface_area = DLX(I) * B(KTI(I), I);  // plan area of the surface [m2]
-            AL(I) = -0.5 * C(I - 1) * FL;
-            AU(I) = -0.5 * C(I + 1) * FR;
-            AD(I) = (0.5 * FL + 0.5 * FR) * C(I) + surface_area;
+            AL(I) = -0.5 * C_UP * FL;
+            AU(I) = -0.5 * C_DOWN * FR;
+            AD(I) = (0.5 * FL + 0.5 * FR) * C_HERE + surface_area;
             RHS(I) = ((m.WS_SEGMENT_TERM(I) - m.WS_SEGMENT_TERM(I - 1)) * DLT + RHS(I)) * DLT +
                      surface_area * Z(I);
+            C_UP = C_HERE;
+            C_HERE = C_DOWN;
+            FL = FR;
         }
 
         // Head boundaries enter through the right-hand side.

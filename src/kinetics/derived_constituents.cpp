@@ -1,6 +1,7 @@
 #include "kinetics/derived_constituents.hpp"
 
 #include <cmath>
+#include <type_traits>
 
 #include "kinetics/kinetic_planes.hpp"
 #include "kinetics/rate_multipliers.hpp"
@@ -99,6 +100,10 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
     const auto resp_term = group_planes(m.ALGAL_RESP_TERM, L);
     const auto bod = group_planes(m.BOD_CONC, L);
     const double zoo_c = m.ZOO_C_FRACTION, zoo_n = m.ZOO_N_FRACTION, zoo_p = m.ZOO_P_FRACTION;
+    // The column scratch (one layer column per sum) and the zero column, never written.
+    double* scratch[DERIVED_SCRATCH_SUMS];
+    for (int j = 1; j <= DERIVED_SCRATCH_SUMS; ++j) scratch[j - 1] = column_ptr(DERIVED_COLUMN, j);
+    const double* const zero = column_ptr(DERIVED_COLUMN, DERIVED_SCRATCH_SUMS + 1);
 
     for (int JW = 1; JW <= m.WB_COUNT; ++JW) {
         m.CURRENT_WB = JW;
@@ -147,67 +152,206 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
                     }
                 }
 
+                // The column's sums, element-wise over its active layers, each value with the
+                // operations of a cell-by-cell pass in the same order; sums over the groups are
+                // formed group by group, from 0, and read as the zero column without groups.
+                const double* const ldom_c = ldom + c;
+                const double* const rdom_c = rdom + c;
+                const double* const lpom_c = lpom + c;
+                const double* const rpom_c = rpom + c;
+                double* const dom = dom_sum + c;
+                double* const pom = pom_sum + c;
+#pragma GCC ivdep
                 for (int K = KT; K <= KB; ++K) {
-                    const std::ptrdiff_t n = c + K;
-                    double cbod_c = 0.0, cbod_n = 0.0, cbod_p = 0.0, cbod = 0.0;
-                    for (int b = 1; b <= NB; ++b) {
-                        const double v = bod.at(b)[n];
-                        cbod_c += v * m.CBOD_C_RATIO(b);
-                        cbod_n += v * m.CBOD_N_RATIO(b);
-                        cbod_p += v * m.CBOD_P_RATIO(b);
-                        cbod += v;
+                    dom[K] = ldom_c[K] + rdom_c[K];
+                    pom[K] = lpom_c[K] + rpom_c[K];
+                }
+                const double* const zoo = zc + c;
+                // 0 + t(1, K) + t(2, K) + ... into s, or the zero column without groups; term_of(g)
+                // gives the term of group g as a function of the layer.
+                const auto sum_over = [&](int groups, double* s, auto term_of) -> const double* {
+                    if (groups < 1) return zero;
+                    const auto first = term_of(1);
+#pragma GCC ivdep
+                    for (int K = KT; K <= KB; ++K) s[K] = 0.0 + first(K);
+                    for (int g = 2; g <= groups; ++g) {
+                        const auto term = term_of(g);
+#pragma GCC ivdep
+                        for (int K = KT; K <= KB; ++K) s[K] += term(K);
                     }
-                    const double dom = ldom[n] + rdom[n];
-                    const double pom = lpom[n] + rpom[n];
-                    dom_sum[n] = dom;
-                    pom_sum[n] = pom;
-                    const double zoo = zc[n];
-
-                    double poc = pom * OMC + zoo_c * zoo;
-                    double total_algae = 0.0, algal_n = 0.0, algal_p = 0.0, chlorophyll = 0.0;
+                    return s;
+                };
+                const auto weighted = [&](const GroupPlanes<double>& groups, const Array<double, 1>& factor) {
+                    return [&, c](int g) {
+                        const double* const a = groups.at(g) + c;
+                        const double f = factor(g);
+                        return [a, f](int K) { return a[K] * f; };
+                    };
+                };
+                const auto algal_sum = [&](double* s, const Array<double, 1>& fraction) {
+                    return sum_over(NA, s, weighted(algae, fraction));
+                };
+                const auto cbod_sum = [&](double* s, const Array<double, 1>& ratio) {
+                    return sum_over(NB, s, weighted(bod, ratio));
+                };
+                const auto plain = [&](const GroupPlanes<double>& groups) {
+                    return [&, c](int g) {
+                        const double* const a = groups.at(g) + c;
+                        return [a](int K) { return a[K]; };
+                    };
+                };
+                const double* total_algae = zero;
+                if (atot || cbod_total || tss)
+                    total_algae = sum_over(NA, scratch[0], plain(algae));
+                if (carbon) {
+                    const double* const cbod_c = cbod_sum(scratch[1], m.CBOD_C_RATIO);
+                    double* const poc = scratch[2];
+                    for (int K = KT; K <= KB; ++K) poc[K] = pom[K] * OMC + zoo_c * zoo[K];
                     for (int j = 1; j <= NA; ++j) {
-                        const double a = algae.at(j)[n];
-                        poc += a * m.ALGAL_C_FRACTION(j);
-                        total_algae += a;
-                        algal_n += a * m.ALGAL_N_FRACTION(j);
-                        algal_p += a * m.ALGAL_P_FRACTION(j);
-                        if (chla) chlorophyll += a / m.ALGAL_CHLA_RATIO(j);
+                        const double* const a = algae.at(j) + c;
+                        const double f = m.ALGAL_C_FRACTION(j);
+#pragma GCC ivdep
+                        for (int K = KT; K <= KB; ++K) poc[K] += a[K] * f;
                     }
-                    if (carbon) {
-                        const double doc = dom * OMC + cbod_c;
-                        if (w_doc) p_doc[n] = doc;
-                        if (w_poc) p_poc[n] = poc;
-                        if (w_toc) p_toc[n] = doc + poc;
+                    double* const doc_p = p_doc + c;
+                    double* const poc_p = p_poc + c;
+                    double* const toc_p = p_toc + c;
+#pragma GCC ivdep
+                    for (int K = KT; K <= KB; ++K) {
+                        const double doc = dom[K] * OMC + cbod_c[K];
+                        if (w_doc) doc_p[K] = doc;
+                        if (w_poc) poc_p[K] = poc[K];
+                        if (w_toc) toc_p[K] = doc + poc[K];
                     }
-                    if (atot) p_atot[n] = total_algae;
-                    if (phosphorus) {
-                        const double dop = dom * OMP + cbod_p;
-                        const double pop = pom * OMP + algal_p + zoo_p * zoo;
-                        const double top = dop + pop;
-                        if (w_dop) p_dop[n] = dop;
-                        if (w_pop) p_pop[n] = pop;
-                        if (w_top) p_top[n] = top;
-                        if (w_tp) p_tp[n] = top + po4[n];
+                }
+                if (atot) {
+                    double* const atot_p = p_atot + c;
+                    for (int K = KT; K <= KB; ++K) atot_p[K] = total_algae[K];
+                }
+                if (phosphorus) {
+                    const double* const cbod_p = cbod_sum(scratch[3], m.CBOD_P_RATIO);
+                    // With one algal group and total phosphorus alone, its share comes in the loop.
+                    const bool tp_alone = w_tp && !w_dop && !w_pop && !w_top;
+                    const double* const algal_p =
+                        tp_alone && NA == 1 ? nullptr : algal_sum(scratch[4], m.ALGAL_P_FRACTION);
+                    const double* const po4_c = po4 + c;
+                    double* const dop_p = p_dop + c;
+                    double* const pop_p = p_pop + c;
+                    double* const top_p = p_top + c;
+                    double* const tp_p = p_tp + c;
+                    const auto loop = [&](auto all_wanted) {
+#pragma GCC ivdep
+                        for (int K = KT; K <= KB; ++K) {
+                            const double dop = dom[K] * OMP + cbod_p[K];
+                            const double pop = pom[K] * OMP + algal_p[K] + zoo_p * zoo[K];
+                            const double top = dop + pop;
+                            if (decltype(all_wanted)::value || w_dop) dop_p[K] = dop;
+                            if (decltype(all_wanted)::value || w_pop) pop_p[K] = pop;
+                            if (decltype(all_wanted)::value || w_top) top_p[K] = top;
+                            if (decltype(all_wanted)::value || w_tp) tp_p[K] = top + po4_c[K];
+                        }
+                    };
+                    if (tp_alone && NA == 1) {
+                        const double* const a1 = algae.first + c;
+                        const double f1 = m.ALGAL_P_FRACTION(1);
+#pragma GCC ivdep
+                        for (int K = KT; K <= KB; ++K) {
+                            const double dop = dom[K] * OMP + cbod_p[K];
+                            const double pop = pom[K] * OMP + (0.0 + a1[K] * f1) + zoo_p * zoo[K];
+                            tp_p[K] = dop + pop + po4_c[K];
+                        }
+                    } else if (tp_alone) {
+#pragma GCC ivdep
+                        for (int K = KT; K <= KB; ++K) {
+                            const double dop = dom[K] * OMP + cbod_p[K];
+                            const double pop = pom[K] * OMP + algal_p[K] + zoo_p * zoo[K];
+                            tp_p[K] = dop + pop + po4_c[K];
+                        }
+                    } else if (w_dop && w_pop && w_top && w_tp) {
+                        loop(std::true_type{});
+                    } else {
+                        loop(std::false_type{});
                     }
-                    if (nitrogen) {
-                        const double don = dom * OMN + cbod_n;
-                        const double pon = pom * OMN + algal_n + zoo_n * zoo;
-                        const double ton = don + pon;
-                        if (w_don) p_don[n] = don;
-                        if (w_pon) p_pon[n] = pon;
-                        if (w_ton) p_ton[n] = ton;
-                        if (w_tkn) p_tkn[n] = don + pon + nh4[n];
-                        if (w_tn) p_tn[n] = ton + nh4[n] + no3[n];
+                }
+                if (nitrogen) {
+                    const double* const cbod_n = cbod_sum(scratch[5], m.CBOD_N_RATIO);
+                    // With one algal group and total nitrogen alone, its share comes in the loop.
+                    const bool tn_alone = w_tn && !w_don && !w_pon && !w_ton && !w_tkn;
+                    const double* const algal_n =
+                        tn_alone && NA == 1 ? nullptr : algal_sum(scratch[6], m.ALGAL_N_FRACTION);
+                    const double* const nh4_c = nh4 + c;
+                    const double* const no3_c = no3 + c;
+                    double* const don_p = p_don + c;
+                    double* const pon_p = p_pon + c;
+                    double* const ton_p = p_ton + c;
+                    double* const tkn_p = p_tkn + c;
+                    double* const tn_p = p_tn + c;
+                    const auto loop = [&](auto all_wanted) {
+#pragma GCC ivdep
+                        for (int K = KT; K <= KB; ++K) {
+                            const double don = dom[K] * OMN + cbod_n[K];
+                            const double pon = pom[K] * OMN + algal_n[K] + zoo_n * zoo[K];
+                            const double ton = don + pon;
+                            if (decltype(all_wanted)::value || w_don) don_p[K] = don;
+                            if (decltype(all_wanted)::value || w_pon) pon_p[K] = pon;
+                            if (decltype(all_wanted)::value || w_ton) ton_p[K] = ton;
+                            if (decltype(all_wanted)::value || w_tkn) tkn_p[K] = don + pon + nh4_c[K];
+                            if (decltype(all_wanted)::value || w_tn) tn_p[K] = ton + nh4_c[K] + no3_c[K];
+                        }
+                    };
+                    if (tn_alone && NA == 1) {
+                        const double* const a1 = algae.first + c;
+                        const double f1 = m.ALGAL_N_FRACTION(1);
+#pragma GCC ivdep
+                        for (int K = KT; K <= KB; ++K) {
+                            const double don = dom[K] * OMN + cbod_n[K];
+                            const double pon = pom[K] * OMN + (0.0 + a1[K] * f1) + zoo_n * zoo[K];
+                            tn_p[K] = don + pon + nh4_c[K] + no3_c[K];
+                        }
+                    } else if (tn_alone) {
+#pragma GCC ivdep
+                        for (int K = KT; K <= KB; ++K) {
+                            const double don = dom[K] * OMN + cbod_n[K];
+                            const double pon = pom[K] * OMN + algal_n[K] + zoo_n * zoo[K];
+                            tn_p[K] = don + pon + nh4_c[K] + no3_c[K];
+                        }
+                    } else if (w_don && w_pon && w_ton && w_tkn && w_tn) {
+                        loop(std::true_type{});
+                    } else {
+                        loop(std::false_type{});
                     }
-                    if (cbod_total) p_cbod[n] = (dom + pom + total_algae + zoo) * O2OM + cbod;
-
-                    if (dosat) {
+                }
+                if (cbod_total) {
+                    const double* const cbod = sum_over(NB, scratch[7], plain(bod));
+                    double* const cbod_t = p_cbod + c;
+#pragma GCC ivdep
+                    for (int K = KT; K <= KB; ++K)
+                        cbod_t[K] = (dom[K] + pom[K] + total_algae[K] + zoo[K]) * O2OM + cbod[K];
+                }
+                if (dosat) {
+                    for (int K = KT; K <= KB; ++K) {
+                        const std::ptrdiff_t n = c + K;
                         const double o2sat = oxygen_saturation(T2[n], salinity[n], P, salt);
                         p_dosat[n] = 100.0 * DOc[n] / o2sat;
                     }
-
-                    if (chla) p_chla[n] = chlorophyll;
-                    if (tss) p_tss[n] = total_algae + (solids[n] + pom + zoo);
+                }
+                if (chla) {
+                    double* const chla_p = p_chla + c;
+                    if (NA < 1) {
+                        for (int K = KT; K <= KB; ++K) chla_p[K] = 0.0;
+                    } else {
+                        sum_over(NA, chla_p, [&](int j) {
+                            const double* const a = algae.at(j) + c;
+                            const double r = m.ALGAL_CHLA_RATIO(j);
+                            return [a, r](int K) { return a[K] / r; };
+                        });
+                    }
+                }
+                if (tss) {
+                    const double* const solids_c = solids + c;
+                    double* const tss_p = p_tss + c;
+#pragma GCC ivdep
+                    for (int K = KT; K <= KB; ++K) tss_p[K] = total_algae[K] + (solids_c[K] + pom[K] + zoo[K]);
                 }
             }
             m.CURRENT_SEGMENT = ID + 1;

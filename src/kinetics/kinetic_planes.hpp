@@ -64,7 +64,8 @@ inline bool clear_inactive(std::initializer_list<double*> planes, std::ptrdiff_t
 
 // Sums a term over the groups 1..groups into s[top..bottom], group by group: 0 + term(1, n) +
 // term(2, n) + ..., in this order, as a sum cleared to 0 and added to; 0 without groups, which
-// is there already when zero_kept (the entry has run on the column before).
+// is there already when zero_kept (the entry has run on the column before). The terms read
+// other planes than s: the loops run element-wise.
 template <typename Term>
 void group_sum(double* s, std::ptrdiff_t top, std::ptrdiff_t bottom, int groups, bool zero_kept, Term term) {
     if (groups < 1) {
@@ -72,9 +73,35 @@ void group_sum(double* s, std::ptrdiff_t top, std::ptrdiff_t bottom, int groups,
         for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] = 0.0;
         return;
     }
+#pragma GCC ivdep
     for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] = 0.0 + term(1, n);
-    for (int g = 2; g <= groups; ++g)
+    for (int g = 2; g <= groups; ++g) {
+#pragma GCC ivdep
         for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] += term(g, n);
+    }
+}
+
+// The same sum with the term of each group taken once per group: each(g, add) calls add(term)
+// with the term of group g as a function of n, its group constants bound, so that each group's
+// loop runs element-wise.
+template <typename Each>
+void group_sum_of(double* s, std::ptrdiff_t top, std::ptrdiff_t bottom, int groups, bool zero_kept, Each each) {
+    if (groups < 1) {
+        if (zero_kept) return;
+        for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] = 0.0;
+        return;
+    }
+    for (int g = 1; g <= groups; ++g) {
+        each(g, [&](auto term) {
+            if (g == 1) {
+#pragma GCC ivdep
+                for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] = 0.0 + term(n);
+            } else {
+#pragma GCC ivdep
+                for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] += term(n);
+            }
+        });
+    }
 }
 
 }  // namespace kx

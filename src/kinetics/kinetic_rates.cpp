@@ -18,6 +18,8 @@ constexpr double DO_PRESENT_LIMIT = 1.0e-10;    // oxygen below which no aerobic
 constexpr double ZOO_GRAZING_DO_LIMIT = 2.0;    // oxygen below which zooplankton stop grazing [g m-3]
 constexpr double ZOO_MIN_MORTALITY_SHARE = 0.02;  // smallest share of the zooplankton mortality rate [-]
 constexpr double CBOD_REFERENCE_TEMP = 20.0;    // temperature of the CBOD decay rate [deg C]
+// Exponents below which exp is finite: a dark cell's light stays 0 under them [-]
+constexpr double DARK_ATTENUATION_LIMIT = 709.0;
 
 // Floors at the given bound; a NaN gives the bound.
 inline double at_least(double x, double bound) { return x > bound ? x : bound; }
@@ -126,6 +128,11 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 sed_decay[n] = sediment_rate * sed_mult[n] * sed[n] * e;
                 nitr[n] = ox * nh4_rate * nh4_mult[n] * nh4[n];
                 denitr[n] = anox * no3_rate * no3_mult[n] * no3[n];
+            }
+#pragma GCC ivdep
+            for (int K = KT; K <= KB; ++K) {
+                const std::ptrdiff_t n = c + K;
+                const double e = present[n];
                 const double om = om_mult[n];
                 ldom_d[n] = e * ldom_rate * om * ldom[n];
                 rdom_d[n] = e * rdom_rate * om * rdom[n];
@@ -170,6 +177,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 continue;
             }
             sod[c + KT] = (W[c + KTI] - W[c + KT + 1]) * D / A_s * sed_mult[c + KT];
+#pragma GCC ivdep
             for (int K = KT + 1; K <= KB - 1; ++K) {
                 const std::ptrdiff_t n = c + K;
                 sod[n] = (W[n] - W[n + 1]) * D / A[n] * sed_mult[n];
@@ -191,6 +199,8 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
         const double* const fe = plane(m.FE_CONC, L);
         const double* const oxic = plane(m.OXIC_SWITCH, L);
         const auto solids_conc = group_planes(m.SOLIDS_CONC, L);
+        double* const solids_out = column_ptr(COLUMN_SCRATCH, 2);
+        double* const particles_out = column_ptr(COLUMN_SCRATCH, 3);
         for (int I = IU; I <= ID; ++I) {
             m.CURRENT_SEGMENT = I;
             const int KB = m.SEGMENT_BOTTOM_LAYER(I);
@@ -199,31 +209,54 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             clear_inactive({t_in, t_out, tss, p_in, p_out}, c, KT, KB, L, CLEARED_TOP(CLEARS_SETTLING, I),
                            CLEARED_BOTTOM(CLEARS_SETTLING, I));
             const double surface_factor = W[c + KTI] / m.SURFACE_CELL_AREA_OLD(I);  // [m-1]
-            double out_above = 0.0, particles_above = 0.0;  // of the cell above [g m-2 s-1]
-            for (int K = KT; K <= KB; ++K) {
+            // The settling fluxes of each cell first [g m-2 s-1], element-wise into two columns;
+            // then out of each cell and in from the cell above, element-wise from the columns.
+            // The solids and their settling summed group by group, from 0 (without groups, in
+            // the particles' loop).
+            if (NS > 0) {
+                for (int K = KT; K <= KB; ++K) {
+                    tss[c + K] = 0.0;
+                    solids_out[K] = 0.0;
+                }
+            }
+            for (int G = 1; G <= NS; ++G) {
+                const double* const s = solids_conc.at(G) + c;
+                const double w = m.SOLIDS_SETTLING(G);  // [m s-1]
+#pragma GCC ivdep
+                for (int K = KT; K <= KB; ++K) {
+                    tss[c + K] += s[K];
+                    solids_out[K] += w * s[K];
+                }
+            }
+            if (NS > 0) {
+#pragma GCC ivdep
+                for (int K = KT; K <= KB; ++K) {
+                    const std::ptrdiff_t n = c + K;
+                    particles_out[K] = fe_settling * fe[n] * oxic[n] + solids_out[K];
+                }
+            } else {
+#pragma GCC ivdep
+                for (int K = KT; K <= KB; ++K) {
+                    const std::ptrdiff_t n = c + K;
+                    tss[n] = 0.0;
+                    solids_out[K] = 0.0;
+                    particles_out[K] = fe_settling * fe[n] * oxic[n] + 0.0;
+                }
+            }
+            if (KT <= KB) {
+                const std::ptrdiff_t n = c + KT;
+                t_in[n] = 0.0;
+                p_in[n] = 0.0;
+                t_out[n] = solids_out[KT] * surface_factor;
+                p_out[n] = particles_out[KT] * surface_factor;
+            }
+#pragma GCC ivdep
+            for (int K = KT + 1; K <= KB; ++K) {
                 const std::ptrdiff_t n = c + K;
-                double solids = 0.0;  // [g m-3]
-                double out = 0.0;     // [g m-2 s-1]
-                for (int G = 1; G <= NS; ++G) {
-                    const double s = solids_conc.at(G)[n];
-                    solids += s;
-                    out += m.SOLIDS_SETTLING(G) * s;
-                }
-                tss[n] = solids;
-                const double particles = fe_settling * fe[n] * oxic[n] + out;  // [g m-2 s-1]
-                if (K == KT) {
-                    t_in[n] = 0.0;
-                    p_in[n] = 0.0;
-                    t_out[n] = out * surface_factor;
-                    p_out[n] = particles * surface_factor;
-                } else {
-                    t_in[n] = out_above / H[K];
-                    t_out[n] = out / H[K];
-                    p_in[n] = particles_above / H[K];
-                    p_out[n] = particles / H[K];
-                }
-                out_above = out;
-                particles_above = particles;
+                t_in[n] = solids_out[K - 1] / H[K];
+                t_out[n] = solids_out[K] / H[K];
+                p_in[n] = particles_out[K - 1] / H[K];
+                p_out[n] = particles_out[K] / H[K];
             }
         }
     }
@@ -294,6 +327,9 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
     const auto mort_term = group_planes(m.ALGAL_MORTALITY_TERM, L);
     const auto excr_term = group_planes(m.ALGAL_EXCRETION_TERM, L);
     const auto net_settling_term = group_planes(algal_net_settling, L);
+    double* const lambda_c = column_ptr(COLUMN_SCRATCH, 4);       // [m-1]
+    double* const attenuation_c = column_ptr(COLUMN_SCRATCH, 5);  // [-]
+    double* const algal_ext = column_ptr(COLUMN_SCRATCH, 6);      // [m-1]
     int I = IU;
     for (; I <= ID; ++I) {
         m.CURRENT_SEGMENT = I;
@@ -305,13 +341,61 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
         const double area_surface = m.SURFACE_CELL_AREA_OLD(I);      // [m2]
         const double segment_length = m.SEGMENT_LENGTH(I);  // [m]
         const double volume_surface = m.SURFACE_CELL_VOLUME(I);      // [m3]
+        if (NA < 1) continue;
+        // The extinction of each cell, the same for every group [m-1], and the exponent of its
+        // attenuation over the depth to the surface cell's bottom or the cell's thickness,
+        // element-wise.
+        // The depth of the attenuation: to the surface cell's bottom, then the cell's thickness.
+        const auto attenuation_depth = [&](int K) { return K == KT ? depth_surface : H[K]; };
+        if (extinction_from_file) {
+#pragma GCC ivdep
+            for (int K = KT; K <= KB; ++K) {
+                const std::ptrdiff_t n = c + K;
+                const double lambda = water_ext + organic_ext * (lpom[n] + rpom[n] + zoo[n]);
+                lambda_c[K] = lambda;
+                attenuation_c[K] = -lambda * attenuation_depth(K);
+            }
+        } else {
+            // The algae's extinction summed group by group from 0 (the first group in the loop
+            // below when it is the only one).
+            const double e1 = m.ALGAL_EXTINCTION(1);
+            const double* const a1 = algae.at(1) + c;
+            if (NA > 1) {
+#pragma GCC ivdep
+                for (int K = KT; K <= KB; ++K) algal_ext[K] = 0.0 + e1 * a1[K];
+                for (int G = 2; G <= NA; ++G) {
+                    const double e = m.ALGAL_EXTINCTION(G);
+                    const double* const a = algae.at(G) + c;
+#pragma GCC ivdep
+                    for (int K = KT; K <= KB; ++K) algal_ext[K] += e * a[K];
+                }
+            }
+            const bool one_group = NA == 1;
+#pragma GCC ivdep
+            for (int K = KT; K <= KB; ++K) {
+                const std::ptrdiff_t n = c + K;
+                const double organic = lpom[n] + rpom[n] + zoo[n];
+                const double algal = one_group ? 0.0 + e1 * a1[K] : algal_ext[K];
+                const double lambda = water_ext + inorganic_ext * tss[n] + organic_ext * organic + algal;
+                lambda_c[K] = lambda;
+                attenuation_c[K] = -lambda * attenuation_depth(K);
+            }
+        }
+        // Whether every attenuation keeps its exponential finite (a NaN does not), once per column.
+        int finite_state = -1;  // -1: not yet known
+        const auto column_attenuation_finite = [&] {
+            if (finite_state < 0) {
+                finite_state = 1;
+                for (int K = KT; K <= KB; ++K)
+                    if (!(attenuation_c[K] < DARK_ATTENUATION_LIMIT)) finite_state = 0;
+            }
+            return finite_state == 1;
+        };
         for (int J = 1; J <= NA; ++J) {
             const double L0 = surface_light * m.SHADE(I) / m.ALGAL_LIGHT_SAT(J);  // light over saturation at the surface [-]
             const double KP = m.ALGAL_P_HALF_SAT(J);
             const double KN = m.ALGAL_N_HALF_SAT(J);
             const double KSI = m.ALGAL_SI_HALF_SAT(J);
-            double L_top = L0;  // light over saturation at the top of the cell [-]
-            double E_top = std::exp(-L_top);  // exp(-L_top), carried down from the cell above
             const double* const Ac = algae.at(J) + c;
             const double* const TMc = temp_mult.at(J) + c;
             const double* const rise = rise_factor.at(J) + c;
@@ -333,36 +417,40 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             const double n_frac = m.ALGAL_N_FRACTION(J);
             const double w = m.ALGAL_SETTLING(J);  // [m s-1], rising when negative
             // The light down the column, cell by cell (each cell starts from the light at the
-            // bottom of the cell above).
-            for (int K = KT; K <= KB; ++K) {
-                const std::ptrdiff_t n = c + K;
-                const double organic = lpom[n] + rpom[n] + zoo[n];
-                double lambda;  // [m-1]
-                if (extinction_from_file) {
-                    lambda = water_ext + organic_ext * organic;
-                } else {
-                    double algal = 0.0;
-                    for (int G = 1; G <= NA; ++G) algal += m.ALGAL_EXTINCTION(G) * algae.at(G)[n];
-                    lambda = water_ext + inorganic_ext * tss[n] + organic_ext * organic + algal;
+            // bottom of the cell above). In the dark (no light at the surface, and no attenuation
+            // that would overflow its exponential) the light stays 0 at every depth and its
+            // exponential 1: the limits then come element-wise.
+            if (L0 == 0.0 && column_attenuation_finite()) {
+                light_lim[KT] = layer_light_limit(L0, 1.0, 1.0, lambda_c[KT], H_surface);
+#pragma GCC ivdep
+                for (int K = KT + 1; K <= KB; ++K) light_lim[K] = layer_light_limit(L0, 1.0, 1.0, lambda_c[K], H[K]);
+            } else {
+                double L_top = L0;  // light over saturation at the top of the cell [-]
+                // exp(-L_top), carried down from the cell above; in the dark (L_top = 0) it is 1.
+                double E_top = L_top == 0.0 ? 1.0 : std::exp(-L_top);
+                for (int K = KT; K <= KB; ++K) {
+                    const double thickness = K == KT ? H_surface : H[K];  // [m]
+                    const double attenuation = attenuation_c[K];
+                    double L_bottom, E_bottom;
+                    if (L_top == 0.0 && attenuation < DARK_ATTENUATION_LIMIT) {
+                        // 0 times a finite exponential is the same zero, and exp(-0) is 1.
+                        L_bottom = L_top;
+                        E_bottom = 1.0;
+                    } else {
+                        L_bottom = L_top * std::exp(attenuation);
+                        E_bottom = std::exp(-L_bottom);
+                    }
+                    light_lim[K] = layer_light_limit(L_top, E_top, E_bottom, lambda_c[K], thickness);
+                    L_top = L_bottom;
+                    E_top = E_bottom;
                 }
-                const double thickness = K == KT ? H_surface : H[K];  // [m]
-                const double L_bottom =
-                    K == KT ? L0 * std::exp(-lambda * depth_surface) : L_top * std::exp(-lambda * thickness);
-                const double E_bottom = std::exp(-L_bottom);
-                light_lim[K] = layer_light_limit(L_top, E_top, E_bottom, lambda, thickness);
-                L_top = L_bottom;
-                E_top = E_bottom;
             }
             // Nutrient limits, then the process rates, cell by cell on its own; every plane is
             // a separate array, so no store of one cell feeds a load of another. A half-saturation
             // of zero means no limit. Where the phosphorus and nitrogen limits are both in force
             // the rates loop forms them itself; otherwise they are set first and read.
-            if (KSI != 0.0) {
-#pragma GCC ivdep
-                for (int K = KT; K <= KB; ++K) si_lim[K] = dsi[c + K] / (KSI + dsi[c + K]);
-            } else {
-                for (int K = KT; K <= KB; ++K) si_lim[K] = 1.0;
-            }
+            // The rates loop forms the silica limit itself (1 without a half-saturation).
+            const bool si_limited = KSI != 0.0;
             const bool pn_limited = KP != 0.0 && KN != 0.0;
             if (!pn_limited) {
                 for (int K = KT; K <= KB; ++K) {
@@ -373,7 +461,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                     n_lim[K] = KN != 0.0 ? N / (KN + N) : 1.0;
                 }
             }
-            const auto rates = [&](auto limits_here) {
+            const auto rates = [&](auto limits_here, auto si_limit_set) {
 #pragma GCC ivdep
                 for (int K = KT; K <= KB; ++K) {
                     const std::ptrdiff_t n = c + K;
@@ -390,7 +478,9 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                         fP = p_lim[K];
                         fN = n_lim[K];
                     }
-                    const double fSi = si_lim[K];
+                    double fSi = 1.0;
+                    if constexpr (decltype(si_limit_set)::value) fSi = dsi[n] / (KSI + dsi[n]);
+                    si_lim[K] = fSi;
                     const double TM = TMc[K];
                     const double g = TM * growth_rate * std::min(std::min(std::min(fL, fSi), fN), fP);
                     const double Aj = Ac[K];
@@ -403,10 +493,14 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                     excr_t[K] = std::min(growth, (1.0 - fL) * excr_rate * TM);
                 }
             };
-            if (pn_limited) {
-                rates(std::true_type{});
+            if (pn_limited && si_limited) {
+                rates(std::true_type{}, std::true_type{});
+            } else if (pn_limited) {
+                rates(std::true_type{}, std::false_type{});
+            } else if (si_limited) {
+                rates(std::false_type{}, std::true_type{});
             } else {
-                rates(std::false_type{});
+                rates(std::false_type{}, std::false_type{});
             }
             // Net settling or rising of the group, as net_settling_or_rising gives it.
             if (w >= 0.0) {

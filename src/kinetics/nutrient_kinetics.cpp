@@ -5,6 +5,7 @@
 #include "kinetics/nutrient_kinetics.hpp"
 
 #include <cmath>
+#include <type_traits>
 
 #include "kinetics/kinetic_fluxes.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
@@ -26,6 +27,11 @@ bool preferences_independent_of_order(const Model& m, int NA, int NE) {
         if (formula != 1 && formula != 2) return false;
     }
     return true;
+}
+
+// The term rate(n) x (concentration(n) x share) of one group, its share bound.
+inline auto rate_times_share(const double* rate, const double* concentration, double share) {
+    return [=](std::ptrdiff_t n) { return rate[n] * (concentration[n] * share); };
 }
 
 constexpr double REFERENCE_TEMPERATURE = 20.0;  // temperature of the tabled decay rates [deg C]
@@ -224,6 +230,7 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
         m, om_p, zoo_p, sod_release,
         {PO4_EPI_NET, PO4_ALGAL_NET, PO4_ZOO_RESPIRATION, PO4_POM_DECAY, PO4_DOM_DECAY, PO4_OM_DECAY, PO4_SEDIMENT_DECAY,
          PO4_SOD_RELEASE_FLUX});
+    const double algal_p = NA == 1 ? m.ALGAL_P_FRACTION(1) : 0.0;
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
@@ -237,33 +244,61 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
         group_sum(cbod_release, top, bottom, NB, ran_before, [&](int g, std::ptrdiff_t n) {
             return cbod_term.at(g)[n] * bod.at(g)[n] * m.CBOD_P_RATIO(g);
         });
-        group_sum(f_algal_growth, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
-            return algal_growth_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_P_FRACTION(g));
-        });
-        group_sum(f_algal_resp, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
-            return algal_resp_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_P_FRACTION(g));
-        });
+        // One algal group: its sums, 0 + its term, come in the cell loop below.
+        const bool one_algal_group = NA == 1;
+        if (!one_algal_group) {
+            group_sum(f_algal_growth, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
+                return algal_growth_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_P_FRACTION(g));
+            });
+            group_sum(f_algal_resp, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
+                return algal_resp_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_P_FRACTION(g));
+            });
+        }
         group_sum(f_epi_growth, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
             return epi_growth_term.at(g)[n] * (epiphyton.at(g)[n] * m.EPI_P_FRACTION(g));
         });
         group_sum(f_epi_resp, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
             return epi_resp_term.at(g)[n] * (epiphyton.at(g)[n] * m.EPI_P_FRACTION(g));
         });
-        double dissolved_above = 0.0;  // dissolved phosphate of the cell above [g m-3]
-        for (int K = KT; K <= KB; ++K) {
-            const std::ptrdiff_t n = c + K;
-            const double epi_net = f_epi_resp[n] - f_epi_growth[n];
-            const double algal_net = f_algal_resp[n] - f_algal_growth[n];
-            const double terms = phosphate_tail(n, cbod_release[n], algal_net, epi_net);
-            // The dissolved share of the phosphate: the rest is sorbed onto iron (in oxic water)
-            // and solids, and settles with the particles; nothing settles into the surface cell.
-            const double dissolved = po4[n] / (Kd * (fe[n] * oxic[n] + tss[n]) + 1.0);
-            double settling = -settling_out[n] * dissolved;
-            if (K > KT) settling += settling_in[n] * dissolved_above;
-            dissolved_above = dissolved;
-            const double net_settling = Kd * settling;
+        // The terms of each cell but its settling, held in the rate, and the dissolved share of
+        // the phosphate: the rest is sorbed onto iron (in oxic water) and solids, and settles
+        // with the particles. Both loops run element-wise (the dissolved shares in a column of
+        // their own), and the rate is the terms plus the net settling.
+        double* const dissolved = column_ptr(COLUMN_SCRATCH, 1) - c;
+        const auto cells = [&](auto one_group) {
+#pragma GCC ivdep
+            for (std::ptrdiff_t n = top; n <= bottom; ++n) {
+                const double epi_net = f_epi_resp[n] - f_epi_growth[n];
+                double algal_net;
+                if constexpr (decltype(one_group)::value) {
+                    const double growth = 0.0 + algal_growth_term.first[n] * (algae.first[n] * algal_p);
+                    const double resp = 0.0 + algal_resp_term.first[n] * (algae.first[n] * algal_p);
+                    f_algal_growth[n] = growth;
+                    f_algal_resp[n] = resp;
+                    algal_net = resp - growth;
+                } else {
+                    algal_net = f_algal_resp[n] - f_algal_growth[n];
+                }
+                rate[n] = phosphate_tail(n, cbod_release[n], algal_net, epi_net);
+                dissolved[n] = po4[n] / (Kd * (fe[n] * oxic[n] + tss[n]) + 1.0);
+            }
+        };
+        if (one_algal_group) {
+            cells(std::true_type{});
+        } else {
+            cells(std::false_type{});
+        }
+        // Nothing settles into the surface cell.
+        if (top <= bottom) {
+            const double net_settling = Kd * (-settling_out[top] * dissolved[top]);
+            f_net_settling[top] = net_settling;
+            rate[top] = rate[top] + net_settling;
+        }
+#pragma GCC ivdep
+        for (std::ptrdiff_t n = top + 1; n <= bottom; ++n) {
+            const double net_settling = Kd * (-settling_out[n] * dissolved[n] + settling_in[n] * dissolved[n - 1]);
             f_net_settling[n] = net_settling;
-            rate[n] = terms + net_settling;
+            rate[n] = rate[n] + net_settling;
         }
     }
     m.CURRENT_SEGMENT = m.CURRENT_LAST_SEGMENT + 1;
@@ -303,6 +338,12 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
     // With preference formulas 1 and 2 only, the sums over the groups are taken group by group
     // over the column.
     const bool by_group = preferences_independent_of_order(m, NA, NE);
+    // One algal group, on the group-by-group path: its sums, 0 + its term, come in the cell loop
+    // (1, 2: with that preference formula; 3: without a nitrogen limitation; 0: otherwise).
+    int one_group = 0;
+    if (by_group && NA == 1) one_group = !(m.ALGAL_N_HALF_SAT(1) > 0.0) ? 3 : m.ALGAL_NH4_PREF_FORMULA(1);
+    const double n_fraction1 = NA == 1 ? m.ALGAL_N_FRACTION(1) : 0.0;
+    const double pref_half_sat1 = NA == 1 ? m.ALGAL_NH4_PREF_HALF_SAT(1) : 0.0;
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
@@ -318,14 +359,22 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
             });
             // A group without a nitrogen limitation takes up no nitrogen: it adds 0 to a sum
             // that starts from +0, which leaves the sum's bits as they are.
-            group_sum(f_algal_growth, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
-                if (!(m.ALGAL_N_HALF_SAT(g) > 0.0)) return 0.0;
-                const double p = ammonium_preference(m.ALGAL_NH4_PREF_FORMULA(g), nh4_conc[n], no3_conc[n],
-                                                     m.ALGAL_NH4_PREF_HALF_SAT(g), 0.0);
-                return algal_growth_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_N_FRACTION(g)) * p;
+            if (one_group == 0) group_sum_of(f_algal_growth, top, bottom, NA, ran_before, [&](int g, auto add) {
+                if (!(m.ALGAL_N_HALF_SAT(g) > 0.0)) return add([](std::ptrdiff_t) { return 0.0; });
+                const double* const G = algal_growth_term.at(g);
+                const double* const A = algae.at(g);
+                const double f = m.ALGAL_N_FRACTION(g);
+                const double h = m.ALGAL_NH4_PREF_HALF_SAT(g);
+                const auto uptake = [&](auto formula) {
+                    add([=](std::ptrdiff_t n) {
+                        return G[n] * (A[n] * f) * ammonium_preference(formula.value, nh4_conc[n], no3_conc[n], h, 0.0);
+                    });
+                };
+                if (m.ALGAL_NH4_PREF_FORMULA(g) == 1) return uptake(std::integral_constant<int, 1>{});
+                uptake(std::integral_constant<int, 2>{});
             });
-            group_sum(f_algal_resp, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
-                return algal_resp_term.at(g)[n] * (algae.at(g)[n] * m.ALGAL_N_FRACTION(g));
+            if (one_group == 0) group_sum_of(f_algal_resp, top, bottom, NA, ran_before, [&](int g, auto add) {
+                add(rate_times_share(algal_resp_term.at(g), algae.at(g), m.ALGAL_N_FRACTION(g)));
             });
             group_sum(f_epi_growth, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
                 const double p = ammonium_preference(m.EPI_NH4_PREF_FORMULA(g), nh4_conc[n], no3_conc[n],
@@ -351,14 +400,40 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
                 }
             }
         }
+        if (by_group) {
+            const auto cells = [&](auto mode) {
+#pragma GCC ivdep
+                for (std::ptrdiff_t n = top; n <= bottom; ++n) {
+                    const double epi_net = f_epi_resp[n] - f_epi_growth[n];
+                    double algal_net;
+                    if constexpr (decltype(mode)::value == 0) {
+                        algal_net = f_algal_resp[n] - f_algal_growth[n];
+                    } else {
+                        double uptake = 0.0;
+                        if constexpr (decltype(mode)::value != 3) {
+                            uptake = algal_growth_term.first[n] * (algae.first[n] * n_fraction1) *
+                                     ammonium_preference(decltype(mode)::value, nh4_conc[n], no3_conc[n],
+                                                         pref_half_sat1, 0.0);
+                        }
+                        const double growth = 0.0 + uptake;
+                        const double resp = 0.0 + algal_resp_term.first[n] * (algae.first[n] * n_fraction1);
+                        f_algal_growth[n] = growth;
+                        f_algal_resp[n] = resp;
+                        algal_net = resp - growth;
+                    }
+                    ammonium_tail(n, cbod_release[n], algal_net, epi_net);
+                }
+            };
+            switch (one_group) {
+                case 1: cells(std::integral_constant<int, 1>{}); break;
+                case 2: cells(std::integral_constant<int, 2>{}); break;
+                case 3: cells(std::integral_constant<int, 3>{}); break;
+                default: cells(std::integral_constant<int, 0>{}); break;
+            }
+            continue;
+        }
         for (int K = KT; K <= KB; ++K) {
             const std::ptrdiff_t n = c + K;
-            if (by_group) {
-                const double epi_net = f_epi_resp[n] - f_epi_growth[n];
-                const double algal_net = f_algal_resp[n] - f_algal_growth[n];
-                ammonium_tail(n, cbod_release[n], algal_net, epi_net);
-                continue;
-            }
             const double nh4 = nh4_conc[n];
             const double no3 = no3_conc[n];
             double cbod = 0.0;
@@ -429,6 +504,12 @@ void WaterQualityKinetics::nitrate_kinetics(Model& m) {
     // With preference formulas 1 and 2 only, the sums over the groups are taken group by group
     // over the column.
     const bool by_group = preferences_independent_of_order(m, NA, NE);
+    // One algal group, on the group-by-group path: its sum, 0 + its term, comes in the cell loop
+    // (1, 2: with that preference formula; 3: without a nitrogen limitation; 0: otherwise).
+    int one_group = 0;
+    if (by_group && NA == 1) one_group = !(m.ALGAL_N_HALF_SAT(1) > 0.0) ? 3 : m.ALGAL_NH4_PREF_FORMULA(1);
+    const double n_fraction1 = NA == 1 ? m.ALGAL_N_FRACTION(1) : 0.0;
+    const double pref_half_sat1 = NA == 1 ? m.ALGAL_NH4_PREF_HALF_SAT(1) : 0.0;
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
@@ -443,6 +524,7 @@ void WaterQualityKinetics::nitrate_kinetics(Model& m) {
         } else {
             uptake[c + KT] =
                 (W[c + KTI] - W[c + KT + 1]) * v * no3_conc[c + KT] * M[c + KT] / m.SURFACE_CELL_AREA_OLD(I);
+#pragma GCC ivdep
             for (int K = KT + 1; K < KB; ++K) {
                 const std::ptrdiff_t n = c + K;
                 uptake[n] = (W[n] - W[n + 1]) * v * no3_conc[n] * M[n] / A[n];
@@ -453,19 +535,52 @@ void WaterQualityKinetics::nitrate_kinetics(Model& m) {
             const std::ptrdiff_t top = c + KT, bottom = c + KB;
             // A group without a nitrogen limitation takes up no nitrogen: it adds 0 to a sum that
             // starts from +0, which leaves the sum's bits as they are.
-            group_sum(algal_uptake, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
-                if (!(m.ALGAL_N_HALF_SAT(g) > 0.0)) return 0.0;
-                const double p = 1.0 - ammonium_preference(m.ALGAL_NH4_PREF_FORMULA(g), nh4_conc[n], no3_conc[n],
-                                                           m.ALGAL_NH4_PREF_HALF_SAT(g), 0.0);
-                return algal_growth_term.at(g)[n] * algae.at(g)[n] * p * m.ALGAL_N_FRACTION(g);
+            if (one_group == 0) group_sum_of(algal_uptake, top, bottom, NA, ran_before, [&](int g, auto add) {
+                if (!(m.ALGAL_N_HALF_SAT(g) > 0.0)) return add([](std::ptrdiff_t) { return 0.0; });
+                const double* const G = algal_growth_term.at(g);
+                const double* const A = algae.at(g);
+                const double f = m.ALGAL_N_FRACTION(g);
+                const double h = m.ALGAL_NH4_PREF_HALF_SAT(g);
+                const auto uptake = [&](auto formula) {
+                    add([=](std::ptrdiff_t n) {
+                        const double p =
+                            1.0 - ammonium_preference(formula.value, nh4_conc[n], no3_conc[n], h, 0.0);
+                        return G[n] * A[n] * p * f;
+                    });
+                };
+                if (m.ALGAL_NH4_PREF_FORMULA(g) == 1) return uptake(std::integral_constant<int, 1>{});
+                uptake(std::integral_constant<int, 2>{});
             });
             group_sum(epi_uptake, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
                 const double p = 1.0 - ammonium_preference(m.EPI_NH4_PREF_FORMULA(g), nh4_conc[n], no3_conc[n],
                                                            m.EPI_NH4_PREF_HALF_SAT(g), 0.0);
                 return epi_growth_term.at(g)[n] * epiphyton.at(g)[n] * p * m.EPI_N_FRACTION(g);
             });
-            for (std::ptrdiff_t n = top; n <= bottom; ++n)
-                rate[n] = nitrification[n] - denitrification[n] - algal_uptake[n] - epi_uptake[n] - uptake[n];
+            const auto cells = [&](auto mode) {
+#pragma GCC ivdep
+                for (std::ptrdiff_t n = top; n <= bottom; ++n) {
+                    double algal;
+                    if constexpr (decltype(mode)::value == 0) {
+                        algal = algal_uptake[n];
+                    } else {
+                        double term = 0.0;
+                        if constexpr (decltype(mode)::value != 3) {
+                            const double p = 1.0 - ammonium_preference(decltype(mode)::value, nh4_conc[n],
+                                                                       no3_conc[n], pref_half_sat1, 0.0);
+                            term = algal_growth_term.first[n] * algae.first[n] * p * n_fraction1;
+                        }
+                        algal = 0.0 + term;
+                        algal_uptake[n] = algal;
+                    }
+                    rate[n] = nitrification[n] - denitrification[n] - algal - epi_uptake[n] - uptake[n];
+                }
+            };
+            switch (one_group) {
+                case 1: cells(std::integral_constant<int, 1>{}); break;
+                case 2: cells(std::integral_constant<int, 2>{}); break;
+                case 3: cells(std::integral_constant<int, 3>{}); break;
+                default: cells(std::integral_constant<int, 0>{}); break;
+            }
             // The preference kept is that of the column's bottom cell and its last group.
             if (KB >= KT) {
                 const double nh4 = nh4_conc[bottom], no3 = no3_conc[bottom];

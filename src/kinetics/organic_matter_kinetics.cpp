@@ -39,6 +39,7 @@ void WaterQualityKinetics::labile_dom_kinetics(Model& m) {
     const auto epiphyton = group_planes(m.EPI_CONCENTRATION, L);
     const auto epi_mortality_term = group_planes(m.EPI_MORTALITY_TERM, L);
     const auto epi_excretion_term = group_planes(m.EPI_EXCRETION_TERM, L);
+    const double dissolved_share1 = NA == 1 ? 1.0 - m.ALGAL_POM_FRACTION(1) : 0.0;
     for (int I = m.CURRENT_FIRST_SEGMENT; I <= m.CURRENT_LAST_SEGMENT; ++I) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
@@ -48,14 +49,28 @@ void WaterQualityKinetics::labile_dom_kinetics(Model& m) {
                                                CLEARED_TOP(CLEARS_LABILE_DOM, I), CLEARED_BOTTOM(CLEARS_LABILE_DOM, I));
         // The sums over the groups, group by group over the column.
         const std::ptrdiff_t top = c + KT, bottom = c + KB;
-        group_sum(algal_mortality, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
-            return ((1.0 - m.ALGAL_POM_FRACTION(g)) * mortality_term.at(g)[n] + excretion_term.at(g)[n]) *
-                   algae.at(g)[n];
-        });
+        // One algal group: its sum, 0 + its term, comes in the cell loop below.
+        const bool one_algal_group = NA == 1;
+        if (!one_algal_group) {
+            group_sum(algal_mortality, top, bottom, NA, ran_before, [&](int g, std::ptrdiff_t n) {
+                return ((1.0 - m.ALGAL_POM_FRACTION(g)) * mortality_term.at(g)[n] + excretion_term.at(g)[n]) *
+                       algae.at(g)[n];
+            });
+        }
         group_sum(epi_mortality, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
             return ((1.0 - m.EPI_POM_FRACTION(g)) * epi_mortality_term.at(g)[n] + epi_excretion_term.at(g)[n]) *
                    epiphyton.at(g)[n];
         });
+        if (one_algal_group) {
+#pragma GCC ivdep
+            for (std::ptrdiff_t n = top; n <= bottom; ++n) {
+                const double algal =
+                    0.0 + (dissolved_share1 * mortality_term.first[n] + excretion_term.first[n]) * algae.first[n];
+                algal_mortality[n] = algal;
+                rate[n] = algal + epi_mortality[n] - decay[n] - to_rdom[n];
+            }
+            continue;
+        }
         for (std::ptrdiff_t n = top; n <= bottom; ++n) {
             const double algal = algal_mortality[n];
             const double epi = epi_mortality[n];
@@ -182,6 +197,7 @@ void WaterQualityKinetics::algae_kinetics(Model& m, int group) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const std::ptrdiff_t c = column_offset(I, L);
+#pragma GCC ivdep
         for (int K = KT; K <= KB; ++K) {
             const std::ptrdiff_t n = c + K;
             rate[n] = (growth[n] - excretion[n] - mortality[n] - respiration[n]) * algae[n] + net_settling_rate[n] -

@@ -1,5 +1,7 @@
 #include "kinetics/oxygen_carbon_kinetics.hpp"
 
+#include <type_traits>
+
 #include "kinetics/kinetic_planes.hpp"
 #include "kinetics/rate_multipliers.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
@@ -155,40 +157,67 @@ void WaterQualityKinetics::dissolved_oxygen_column(Model& m, const OxygenPlanes&
     group_sum(cbod_uptake, KT, KB, NB, ran_before, [&](int g, std::ptrdiff_t K) {
         return m.CBOD_O2_FACTOR(g) * p.cbod_term.at(g)[c + K] * p.bod.at(g)[c + K];
     });
-    group_sum(algal_production, KT, KB, NA, ran_before, [&](int g, std::ptrdiff_t K) {
-        return p.algal_growth_term.at(g)[c + K] * p.algae.at(g)[c + K] * m.ALGAL_GROWTH_O2_RATIO(g);
-    });
-    group_sum(algal_respiration, KT, KB, NA, ran_before, [&](int g, std::ptrdiff_t K) {
-        return p.algal_resp_term.at(g)[c + K] * p.algae.at(g)[c + K] * m.ALGAL_RESP_O2_RATIO(g);
-    });
+    // One algal group: its sums, 0 + its term, come in the cell loop below.
+    const bool one_algal_group = NA == 1;
+    if (!one_algal_group) {
+        group_sum(algal_production, KT, KB, NA, ran_before, [&](int g, std::ptrdiff_t K) {
+            return p.algal_growth_term.at(g)[c + K] * p.algae.at(g)[c + K] * m.ALGAL_GROWTH_O2_RATIO(g);
+        });
+        group_sum(algal_respiration, KT, KB, NA, ran_before, [&](int g, std::ptrdiff_t K) {
+            return p.algal_resp_term.at(g)[c + K] * p.algae.at(g)[c + K] * m.ALGAL_RESP_O2_RATIO(g);
+        });
+    }
     group_sum(epi_production, KT, KB, NE, ran_before, [&](int g, std::ptrdiff_t K) {
         return p.epi_growth_term.at(g)[c + K] * p.epiphyton.at(g)[c + K] * m.EPI_GROWTH_O2_RATIO(g);
     });
     group_sum(epi_respiration, KT, KB, NE, ran_before, [&](int g, std::ptrdiff_t K) {
         return p.epi_resp_term.at(g)[c + K] * p.epiphyton.at(g)[c + K] * m.EPI_RESP_O2_RATIO(g);
     });
-    for (int K = KT; K <= KB; ++K) {
-        const double cbod = cbod_uptake[K];
-        const double algal_growth = algal_production[K], algal_resp = algal_respiration[K];
-        const double epi_growth = epi_production[K], epi_resp = epi_respiration[K];
-        reaeration_flux[K] = 0.0;
+    const double growth_o2 = one_algal_group ? m.ALGAL_GROWTH_O2_RATIO(1) : 0.0;
+    const double resp_o2 = one_algal_group ? m.ALGAL_RESP_O2_RATIO(1) : 0.0;
+    const double* const growth_term1 = one_algal_group ? p.algal_growth_term.first + c : nullptr;
+    const double* const resp_term1 = one_algal_group ? p.algal_resp_term.first + c : nullptr;
+    const double* const algae1 = one_algal_group ? p.algae.first + c : nullptr;
+    const auto cells = [&](auto one_group) {
+        // Element-wise: every plane is a separate array.
+#pragma GCC ivdep
+        for (int K = KT; K <= KB; ++K) {
+            const double cbod = cbod_uptake[K];
+            double algal_growth, algal_resp;
+            if constexpr (decltype(one_group)::value) {
+                algal_growth = 0.0 + growth_term1[K] * algae1[K] * growth_o2;
+                algal_resp = 0.0 + resp_term1[K] * algae1[K] * resp_o2;
+                algal_production[K] = algal_growth;
+                algal_respiration[K] = algal_resp;
+            } else {
+                algal_growth = algal_production[K];
+                algal_resp = algal_respiration[K];
+            }
+            const double epi_growth = epi_production[K], epi_resp = epi_respiration[K];
+            reaeration_flux[K] = 0.0;
 
-        const double pom = om_o2 * (lpom[K] + rpom[K]);
-        const double dom = om_o2 * (ldom[K] + rdom[K]);
-        const double om = dom + pom + cbod;
-        const double nitrification = nh4_o2 * nh4_nitrification[K];
-        const double sediment = om_o2 * sediment_decay[K];
-        const double sod = sod_decay[K] * present[K];
-        const double zoo = zoo_resp_term[K] * zoo_conc[K] * zoo_o2;
-        pom_decay[K] = pom;
-        dom_decay[K] = dom;
-        om_decay[K] = om;
-        nitrification_flux[K] = nitrification;
-        sediment_uptake[K] = sediment;
-        sod_uptake[K] = sod;
-        zoo_respiration[K] = zoo;
+            const double pom = om_o2 * (lpom[K] + rpom[K]);
+            const double dom = om_o2 * (ldom[K] + rdom[K]);
+            const double om = dom + pom + cbod;
+            const double nitrification = nh4_o2 * nh4_nitrification[K];
+            const double sediment = om_o2 * sediment_decay[K];
+            const double sod = sod_decay[K] * present[K];
+            const double zoo = zoo_resp_term[K] * zoo_conc[K] * zoo_o2;
+            pom_decay[K] = pom;
+            dom_decay[K] = dom;
+            om_decay[K] = om;
+            nitrification_flux[K] = nitrification;
+            sediment_uptake[K] = sediment;
+            sod_uptake[K] = sod;
+            zoo_respiration[K] = zoo;
 
-        rate[K] = algal_growth + epi_growth - algal_resp - epi_resp - om - nitrification - sod - sediment - zoo;
+            rate[K] = algal_growth + epi_growth - algal_resp - epi_resp - om - nitrification - sod - sediment - zoo;
+        }
+    };
+    if (one_algal_group) {
+        cells(std::true_type{});
+    } else {
+        cells(std::false_type{});
     }
 
     DO_SATURATION = saturation;

@@ -109,15 +109,18 @@ void WaterQualityKinetics::temperature_rate_multipliers(Model& m) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const std::ptrdiff_t c = column_offset(I, L);
+        // One limb per loop: fewer values live across the exponential's call.
         for (int K = KT; K <= KB; ++K) {
             const std::ptrdiff_t n = c + K;
-            const double T = T2[n];
-            const double fn = nh4.factor(T);
-            const double fo = om.factor(T);
+            const double fn = nh4.factor(T2[n]);
             nh4_mult[n] = fn;
-            no3_mult[n] = no3_as_nh4 ? fn : no3.factor(T);
+            no3_mult[n] = no3_as_nh4 ? fn : no3.factor(T2[n]);
+        }
+        for (int K = KT; K <= KB; ++K) {
+            const std::ptrdiff_t n = c + K;
+            const double fo = om.factor(T2[n]);
             om_mult[n] = fo;
-            sed_mult[n] = sed_as_om ? fo : sed.factor(T);
+            sed_mult[n] = sed_as_om ? fo : sed.factor(T2[n]);
         }
     }
     // The groups' limbs, taken once for the branch; a rising limb equal to the nitrification or

@@ -28,6 +28,8 @@ void WaterQualityKinetics::allocate(const Model& m) {
     ZOO_RISE_FACTOR.allocate(L, S);
     ZOO_FALL_FACTOR.allocate(L, S);
     ZOO_FOOD.allocate(L, S);
+    DERIVED_COLUMN.allocate(L, DERIVED_SCRATCH_SUMS + 1);
+    COLUMN_SCRATCH.allocate(L, 6);
     CLEARED_TOP.allocate(CLEARING_ENTRY_COUNT, S);
     CLEARED_BOTTOM.allocate(CLEARING_ENTRY_COUNT, S);
     DERIVED_PLANE_CLEARED.fill(false);

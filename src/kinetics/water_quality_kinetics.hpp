@@ -107,6 +107,15 @@ public:
     Array<double, 2> ZOO_RISE_FACTOR;  // zooplankton rising-limb factor [-]
     Array<double, 2> ZOO_FALL_FACTOR;  // zooplankton falling-limb factor [-]
     Array<double, 2> ZOO_FOOD;         // food available to zooplankton [g m-3]
+    // Per layer: the sums of one column that the derived constituents share, and after them a
+    // column of zeros (never written) that stands for a sum over no groups.
+    static constexpr int DERIVED_SCRATCH_SUMS = 8;
+    Array<double, 2> DERIVED_COLUMN;  // (layer, sum)
+    // Per layer, for one column at a time: the dissolved phosphate [g m-3], the settling flux
+    // of the suspended solids and that of all sorbing particles [g m-2 s-1], the light
+    // extinction [m-1], the exponent of the light's attenuation over the cell [-] and the
+    // algae's share of the extinction [m-1]
+    Array<double, 2> COLUMN_SCRATCH;  // (layer, 6)
 
     // The entries that set the cells of their flux planes outside the active layers to 0, and for
     // each entry and segment the surface and bottom layers of its last run: the cells above that

@@ -52,10 +52,18 @@ public:
 
     // Extinction of layer K of the bound column [m-1].
     double operator()(int K) const {
+        if (!constituents_) return at<false, false>(K);
+        return by_groups_ ? at<true, true>(K) : at<true, false>(K);
+    }
+
+    // The same for a column walk that knows the two switches: constituents on, and the extinction
+    // by groups (not from the file).
+    template <bool Constituents, bool ByGroups>
+    double at(int K) const {
         double gamma = water_;
-        if (!constituents_) return gamma;
+        if constexpr (!Constituents) return gamma;
         gamma += organic_ * (lpom_[K] + rpom_[K] + zoo_[K]);
-        if (by_groups_) {
+        if constexpr (ByGroups) {
             double algae = 0.0;  // [m-1]
             for (int j = 0; j < algal_groups_; ++j)
                 algae += algal_extinction_[j] * algae_[K + j * algae_plane_];
@@ -94,8 +102,54 @@ inline double light_exp(double x, double weight) {
 
 }  // namespace
 
-void layer_depths(Model& m) {
+namespace {
+
+// layer_depths for the N columns from I on together: every column's depths follow its own sums,
+// and below the layer under the surface the layer's half-sum 0.5 (H(K-1) + H(K)), which is the
+// same for every column of the water body, is taken once for all of them.
+template <int N>
+void column_depths(Model& m, int I, int KT, const double* thickness) {
     const int KMX = m.LAYER_COUNT;
+    double* bottom[N];
+    double* middle[N];
+    double h_surface[N];
+    double depth_bottom[N];  // depth of the bottom of layer K - 1 [m]
+    double depth_middle[N];  // depth of the middle of layer K - 1 [m]
+    for (int n = 0; n < N; ++n) {
+        bottom[n] = column_ptr(m.DEPTH_TO_LAYER_BOTTOM, I + n);
+        middle[n] = column_ptr(m.DEPTH_TO_LAYER_MIDDLE, I + n);
+        h_surface[n] = m.SURFACE_THICKNESS_NEW(I + n);
+        depth_bottom[n] = h_surface[n];
+        depth_middle[n] = 0.5 * h_surface[n];
+        bottom[n][KT] = depth_bottom[n];
+        middle[n][KT] = depth_middle[n];
+    }
+    if (KT + 1 > KMX) return;
+    {
+        const int K = KT + 1;  // below the surface layer, whose thickness is the column's own
+        const double H = thickness[K];
+        for (int n = 0; n < N; ++n) {
+            depth_bottom[n] = depth_bottom[n] + H;
+            depth_middle[n] = depth_middle[n] + 0.5 * (h_surface[n] + H);
+            bottom[n][K] = depth_bottom[n];
+            middle[n][K] = depth_middle[n];
+        }
+    }
+    for (int K = KT + 2; K <= KMX; ++K) {
+        const double H = thickness[K];
+        const double half = 0.5 * (thickness[K - 1] + H);
+        for (int n = 0; n < N; ++n) {
+            depth_bottom[n] = depth_bottom[n] + H;
+            depth_middle[n] = depth_middle[n] + half;
+            bottom[n][K] = depth_bottom[n];
+            middle[n][K] = depth_middle[n];
+        }
+    }
+}
+
+}  // namespace
+
+void layer_depths(Model& m) {
     for (int JW = 1; JW <= m.WB_COUNT; ++JW) {
         const int KT = m.KT(JW);
         const double* thickness = column_ptr(m.LAYER_THICKNESS, JW);
@@ -103,24 +157,9 @@ void layer_depths(Model& m) {
             const int IU = m.BRANCH_UP_SEGMENT(JB);
             const int ID = m.BRANCH_DOWN_SEGMENT(JB);
             const int IUT = m.BRANCH_UP_HEAD_BC(JB) ? IU - 1 : IU;
-            for (int I = IUT; I <= ID; ++I) {
-                double* bottom = column_ptr(m.DEPTH_TO_LAYER_BOTTOM, I);
-                double* middle = column_ptr(m.DEPTH_TO_LAYER_MIDDLE, I);
-                const double h_surface = m.SURFACE_THICKNESS_NEW(I);
-                double depth_bottom = h_surface;        // depth of the bottom of layer K - 1 [m]
-                double depth_middle = 0.5 * h_surface;  // depth of the middle of layer K - 1 [m]
-                bottom[KT] = depth_bottom;
-                middle[KT] = depth_middle;
-                double h_above = h_surface;  // thickness of layer K - 1 [m]
-                for (int K = KT + 1; K <= KMX; ++K) {
-                    const double H = thickness[K];
-                    depth_bottom = depth_bottom + H;
-                    depth_middle = depth_middle + 0.5 * (h_above + H);
-                    bottom[K] = depth_bottom;
-                    middle[K] = depth_middle;
-                    h_above = H;
-                }
-            }
+            int I = IUT;
+            for (; I + 1 <= ID; I += 2) column_depths<2>(m, I, KT, thickness);
+            if (I <= ID) column_depths<1>(m, I, KT, thickness);
         }
     }
 }
@@ -146,10 +185,13 @@ double cell_extinction(const Model& m, int JW, int K, int I) {
     return extinction(K);
 }
 
-void surface_heat_exchange(Model& m, SurfaceHeatExchange& heat) {
+namespace {
+
+// surface_heat_exchange for a water body whose switches of the light extinction are known.
+template <bool Constituents, bool ByGroups>
+void exchange_branch(Model& m, SurfaceHeatExchange& heat) {
     const int JW = m.CURRENT_WB;
     const int JB = m.CURRENT_BRANCH;
-    if (m.HEAT_EXCHANGE_OFF(JW)) return;
 
     const int KT = m.CURRENT_SURFACE_LAYER;
     const int IU = m.BRANCH_UP_SEGMENT(JB);
@@ -200,7 +242,8 @@ void surface_heat_exchange(Model& m, SurfaceHeatExchange& heat) {
 
             // Short-wave radiation that leaves the surface cell through its bottom.
             extinction.bind_column(I);
-            const double x_top = -extinction(KT) * m.DEPTH_TO_LAYER_BOTTOM(KT, I);
+            const double x_top =
+                -extinction.at<Constituents, ByGroups>(KT) * m.DEPTH_TO_LAYER_BOTTOM(KT, I);
             const double S = light_exp(x_top, sron) * sron * m.SHADE(I) / rho_c *
                              surface_transmission * A;
             HS[KT] -= S;
@@ -217,7 +260,7 @@ void surface_heat_exchange(Model& m, SurfaceHeatExchange& heat) {
             // under the part of its bottom not covered by the layer below returns its share.
             double R = S * B[KT + 1] * r_surface;  // radiation entering layer K [m3 degC s-1]
             for (int K = KT + 1; K <= KB; ++K) {
-                const double x = -extinction(K) * H[K];
+                const double x = -extinction.at<Constituents, ByGroups>(K) * H[K];
                 const double O = R * light_exp(x, R);
                 const double a = R - O;
                 const double r_width = 1.0 / B[K];
@@ -250,6 +293,19 @@ void surface_heat_exchange(Model& m, SurfaceHeatExchange& heat) {
     m.SURFACE_HEAT_SUM(JB) = surface_sum;
     m.SOLAR_HEAT_SUM(JB) = sediment_sum;
     m.CURRENT_SEGMENT = ID + 1;
+}
+
+}  // namespace
+
+void surface_heat_exchange(Model& m, SurfaceHeatExchange& heat) {
+    const int JW = m.CURRENT_WB;
+    if (m.HEAT_EXCHANGE_OFF(JW)) return;
+    if (!m.CONSTITUENTS_ON)
+        exchange_branch<false, false>(m, heat);
+    else if (!m.EXTINCTION_FROM_FILE(JW))
+        exchange_branch<true, true>(m, heat);
+    else
+        exchange_branch<true, false>(m, heat);
 }
 
 }  // namespace kx

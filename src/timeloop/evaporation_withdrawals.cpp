@@ -3,7 +3,9 @@
 #include "timeloop/evaporation_withdrawals.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "app/components.hpp"
 #include "state/model.hpp"
@@ -33,6 +35,22 @@ namespace {
 struct EvaporationAir {
     double log_height;  // ln(WIND_HEIGHT / 0.003) [-]
     double EA;          // saturation vapour pressure at the dew point, default wind function only [mmHg]
+
+    // pow(DTV, 0.3333333), taken again only when DTV's bits differ from the last one's: where
+    // the virtual-temperature difference is held at its forced-convection floor, the segments
+    // of a branch with the same wind share it.
+    double cube_root(double DTV) const {
+        const auto bits = std::bit_cast<std::uint64_t>(DTV);
+        if (!has_root || bits != root_of) {
+            root = std::pow(DTV, 0.3333333);
+            root_of = bits;
+            has_root = true;
+        }
+        return root;
+    }
+    mutable bool has_root = false;
+    mutable std::uint64_t root_of = 0;
+    mutable double root = 0.0;
 };
 
 EvaporationAir evaporation_air(const Model& m, int jw) {
@@ -57,7 +75,7 @@ double segment_evaporation(const Model& m, int jw, int I, const EvaporationAir& 
             (Ts + 273.0) / (1.0 - VAPOUR_FACTOR * ES) - (Ta + 273.0) / (1.0 - VAPOUR_FACTOR * EA);
         const double DTV_MIN = 0.0084 * U2 * U2 * U2;
         if (DTV < DTV_MIN) DTV = DTV_MIN;
-        FW = 3.59 * std::pow(DTV, 0.3333333) + 4.26 * U2;
+        FW = 3.59 * air.cube_root(DTV) + 4.26 * U2;
     } else {
         FW = m.EVAP_WIND_CONST(jw) + m.EVAP_WIND_COEF(jw) * std::pow(U2, m.EVAP_WIND_EXP(jw));
     }
@@ -78,6 +96,8 @@ void surface_and_lateral_sources(Model& m, Components& c) {
         m.CURRENT_WB = jw;
         const int KT = m.KT(jw);
         m.CURRENT_SURFACE_LAYER = KT;
+        EvaporationAir air{};  // the same for every branch of the water body
+        bool has_air = false;
         for (int jb = m.WB_FIRST_BRANCH(jw); jb <= m.WB_LAST_BRANCH(jw); ++jb) {
             m.CURRENT_BRANCH = jb;
             const int US = m.BRANCH_UP_SEGMENT(jb);
@@ -87,7 +107,10 @@ void surface_and_lateral_sources(Model& m, Components& c) {
 
             if (m.EVAPORATION_ON(jw)) {
                 double sum = 0.0;
-                const EvaporationAir air = evaporation_air(m, jw);
+                if (!has_air) {
+                    air = evaporation_air(m, jw);
+                    has_air = true;
+                }
                 for (int I = US; I <= DS; ++I) {
                     const double E = segment_evaporation(m, jw, I, air);
                     // Never negative (a surface colder than the dew point), none under ice.

@@ -36,15 +36,17 @@ namespace kx {
 template <typename LayerFlow>
 double add_layer_sums(Model& m, int I, int top, int bottom, LayerFlow q, double& temperature_sum) {
     double flow_sum = 0.0;
+    const double* T = column_ptr(m.TEMPERATURE, I);
     for (int K = top; K <= bottom; ++K) {
         const double qk = q(K);
         flow_sum += qk;
-        temperature_sum += qk * m.TEMPERATURE(K, I);
+        temperature_sum += qk * T[K];
     }
     for (int n = 1; n <= m.ACTIVE_CONSTITUENT_COUNT; ++n) {
         const int JC = m.ACTIVE_CONST_LIST(n);
+        const double* c = column_ptr(m.CONSTITUENT_CONC, I, JC);
         double s = m.OUTFLOW_MASS_SUM(JC);
-        for (int K = top; K <= bottom; ++K) s += q(K) * m.CONSTITUENT_CONC(K, I, JC);
+        for (int K = top; K <= bottom; ++K) s += q(K) * c[K];
         m.OUTFLOW_MASS_SUM(JC) = s;
     }
     return flow_sum;

@@ -1,7 +1,6 @@
 // The check of the state after every accepted step.
 #include "timeloop/state_check.hpp"
 
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,18 +13,6 @@ namespace kx {
 
 namespace {
 
-constexpr std::uint64_t EXPONENT = 0x7ff0000000000000ULL;
-constexpr std::uint64_t LOWEST_EXPONENT_BIT = 0x0010000000000000ULL;
-
-// The finiteness test on the bits, in integer operations that the compiler vectorises: the words
-// of the values are ORed into one, whose top bit is set once a value is not finite. A value is not
-// finite when its exponent bits are all ones, and adding one unit of the lowest exponent bit to
-// them then carries into the top bit.
-inline std::uint64_t finite_word(double x) {
-    return (std::bit_cast<std::uint64_t>(x) & EXPONENT) + LOWEST_EXPONENT_BIT;
-}
-inline bool no_carry(std::uint64_t carried) { return (carried >> 63) == 0; }
-
 // True when the n values from x on are all finite.
 inline bool all_finite(const double* x, int n) {
     std::uint64_t carried = 0;
@@ -33,9 +20,10 @@ inline bool all_finite(const double* x, int n) {
     return no_carry(carried);
 }
 
-// True when every value that the check covers in branch jb (surface layer KT) is finite: one pass
-// over the branch with the column pointers stepped along it, no column told apart.
-bool branch_finite(const Model& m, int jb, int KT) {
+// True when every value that the check covers in branch jb (surface layer KT) is finite, the
+// concentrations left out when `with_concentrations` is false: one pass over the branch with the
+// column pointers stepped along it, no column told apart.
+bool branch_finite(const Model& m, int jb, int KT, bool with_concentrations) {
     const int US = m.BRANCH_UP_SEGMENT(jb);
     const int DS = m.BRANCH_DOWN_SEGMENT(jb);
     if (DS < US) return true;
@@ -51,6 +39,7 @@ bool branch_finite(const Model& m, int jb, int KT) {
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         for (int K = KT; K <= KB; ++K) carried |= finite_word(u[K]) | finite_word(w[K]) | finite_word(t[K]);
     }
+    if (!with_concentrations) return no_carry(carried);
     const std::ptrdiff_t nc = m.CONSTITUENT_CONC_NEW.extent(1);
     for (int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
         const double* c = column_ptr(m.CONSTITUENT_CONC_NEW, US, m.ACTIVE_CONST_LIST(j));
@@ -99,12 +88,12 @@ int first_bad_layer(const A& a, int KT, int KB, int I) {
 
 }  // namespace
 
-void check_state(Model& m, UnitTable& units) {
+void check_state(Model& m, UnitTable& units, bool concentrations_finite) {
     const int n_active = m.ACTIVE_CONSTITUENT_COUNT;
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         const int KT = m.KT(jw);
         for (int jb = m.WB_FIRST_BRANCH(jw); jb <= m.WB_LAST_BRANCH(jw); ++jb) {
-            if (branch_finite(m, jb, KT)) continue;
+            if (branch_finite(m, jb, KT, !concentrations_finite)) continue;
             // A value is not finite: column by column, the first one ends the run.
             for (int I = m.BRANCH_UP_SEGMENT(jb); I <= m.BRANCH_DOWN_SEGMENT(jb); ++I) {
                 const int KB = m.SEGMENT_BOTTOM_LAYER(I);

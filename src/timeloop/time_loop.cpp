@@ -89,9 +89,9 @@ void time_loop(Model& m, Components& c, UnitTable& units) {
         // connections and the volume, energy and mass balances.
         c.layers.adjust_layers(m, units, &c.kinetics);
 
-        time_advance(m);
+        const bool concentrations_finite = time_advance(m);
         // A state that is not finite stops the run before it reaches the outputs.
-        check_state(m, units);
+        check_state(m, units, concentrations_finite);
 
         // Outputs that are due, per water body: snapshot, profile, spreadsheet and plot files,
         // kinetic fluxes and the console line; then the time-series files and the outflow files.

@@ -46,18 +46,20 @@ inline void keep_if_limiting(Model& m, double S, double F, int K, int I) {
 
 // The stable step of every cell of branch jb of water body jw (surface layer KT), segment by
 // segment, the surface cell first. Returns true when the branch has a segment with a cell.
+// `explicit_viscosity`: the viscous limit is on and the vertical viscosity is explicit.
+template <bool explicit_viscosity>
 bool scan_branch_cells(Model& m, int jw, int jb, int KT, double F) {
     const double g = GRAVITY;
     const double DLT = m.DLT;
     const bool viscous = m.DLT_VISCOUS_LIMIT(jw) != 0;
     const bool celerity = m.DLT_CELERITY_LIMIT(jw) != 0;
-    const bool explicit_viscosity = viscous && m.IMPLICIT_VERT_VISCOSITY(jw) == 0;
     const double horizontal_mixing =
         std::max(m.HORIZ_EDDY_VISCOSITY(jw), m.HORIZ_EDDY_DIFFUSIVITY(jw));
     const auto& U = m.HORIZONTAL_VELOCITY;
     const auto& W = m.VERTICAL_VELOCITY;
     const auto& AZ = m.VERTICAL_VISCOSITY;
     const auto& RHO = m.CELL_DENSITY;
+    const double* thickness = column_ptr(m.LAYER_THICKNESS, jw);
     bool any_cell = false;
 
     for (int I = m.BRANCH_UP_SEGMENT(jb); I <= m.BRANCH_DOWN_SEGMENT(jb); ++I) {
@@ -71,32 +73,49 @@ bool scan_branch_cells(Model& m, int jw, int jb, int KT, double F) {
                                          m.DEPTH_TO_LAYER_BOTTOM(KB, I) * CELERITY_DENSITY_SCALE)
                              : 0.0;
 
+        // Column pointers of the cell arrays; a bottom face's |W| times its width is taken once and
+        // serves the cells above and below it.
+        const double* u_up = column_ptr(U, I - 1);
+        const double* u = column_ptr(U, I);
+        const double* w = column_ptr(W, I);
+        const double* bottom_width = column_ptr(m.CELL_BOTTOM_WIDTH, I);
+        const double* face_up = column_ptr(m.INTERFACE_AREA, I - 1);
+        const double* face = column_ptr(m.INTERFACE_AREA, I);
+        const double* source = column_ptr(m.CELL_VOLUME_SOURCE, I);
+        const double* area = column_ptr(m.CELL_AREA, I);
+        const double* az = column_ptr(AZ, I);
+
         // The surface cell.
+        double w_above = std::fabs(w[KT]) * bottom_width[KT];  // through the cell's bottom face [m2 s-1]
         {
-            const double h = m.SURFACE_THICKNESS_NEW(I);
-            const double V = explicit_viscosity ? 2.0 * AZ(KT, I) / (h * h) : 0.0;
+            double V = 0.0;
+            if constexpr (explicit_viscosity) {
+                const double h = m.SURFACE_THICKNESS_NEW(I);
+                V = 2.0 * az[KT] / (h * h);
+            }
             const double flux =
                 0.5 *
-                (std::fabs(U(KT, I - 1)) * m.SURFACE_FACE_AREA_NEW(I - 1) +
-                 std::fabs(U(KT, I)) * m.SURFACE_FACE_AREA_NEW(I) +
-                 std::fabs(W(KT, I)) * m.CELL_BOTTOM_WIDTH(KT, I) * dx +
+                (std::fabs(u_up[KT]) * m.SURFACE_FACE_AREA_NEW(I - 1) +
+                 std::fabs(u[KT]) * m.SURFACE_FACE_AREA_NEW(I) + w_above * dx +
                  std::fabs(m.SURFACE_CELL_AREA_OLD(I) - m.SURFACE_CELL_AREA_NEW(I)) * dx / DLT +
-                 std::fabs(m.CELL_VOLUME_SOURCE(KT, I))) /
+                 std::fabs(source[KT])) /
                 m.SURFACE_CELL_AREA_NEW(I);
             const double S = 1.0 / ((flux + C) / dx + D + V + DENOMINATOR_GUARD);
             keep_if_limiting(m, S, F, KT, I);
         }
         // The cells below it.
         for (int K = KT + 1; K <= KB; ++K) {
-            const double h = m.LAYER_THICKNESS(K, jw);
-            const double V = explicit_viscosity ? 2.0 * AZ(K, I) / (h * h) : 0.0;
+            double V = 0.0;
+            if constexpr (explicit_viscosity) {
+                const double h = thickness[K];
+                V = 2.0 * az[K] / (h * h);
+            }
+            const double w_below = std::fabs(w[K]) * bottom_width[K];
             const double flux = 0.5 *
-                                (dx * (std::fabs(W(K - 1, I)) * m.CELL_BOTTOM_WIDTH(K - 1, I) +
-                                       std::fabs(W(K, I)) * m.CELL_BOTTOM_WIDTH(K, I)) +
-                                 std::fabs(U(K, I - 1)) * m.INTERFACE_AREA(K, I - 1) +
-                                 std::fabs(U(K, I)) * m.INTERFACE_AREA(K, I) +
-                                 std::fabs(m.CELL_VOLUME_SOURCE(K, I))) /
-                                m.CELL_AREA(K, I);
+                                (dx * (w_above + w_below) + std::fabs(u_up[K]) * face_up[K] +
+                                 std::fabs(u[K]) * face[K] + std::fabs(source[K])) /
+                                area[K];
+            w_above = w_below;
             const double S = 1.0 / ((flux + C) / dx + D + V + DENOMINATOR_GUARD);
             keep_if_limiting(m, S, F, K, I);
         }
@@ -174,7 +193,9 @@ StepVerdict time_step_control(Model& m, UnitTable& units) {
                 negative = true;
                 break;
             }
-            const bool has_cells = scan_branch_cells(m, jw, jb, KT, F);
+            const bool explicit_viscosity = m.DLT_VISCOUS_LIMIT(jw) != 0 && m.IMPLICIT_VERT_VISCOSITY(jw) == 0;
+            const bool has_cells = explicit_viscosity ? scan_branch_cells<true>(m, jw, jb, KT, F)
+                                                      : scan_branch_cells<false>(m, jw, jb, KT, F);
             if (m.LIMITING_DLT_OUTPUT(jw)) count_limiting_cell(m, has_cells);
         }
     }

@@ -150,6 +150,13 @@ TEST_P(WindStress, stress_drag_and_wave_decay_at_a_wind_speed) {
     for (int K = m.KT(1); K <= 7; ++K) {
         const double x = -8.0 * PI * PI / (9.81 * T * T) * m.DEPTH_TO_LAYER_BOTTOM(K, I);
         EXPECT_NEAR(m.WIND_STRESS_DECAY(K, I), std::exp(std::max(-30.0, x)), 1e-12) << K;
+        // Relative to the factor too: the deep layers keep the floor exp(-30), not 0.
+        EXPECT_NEAR(m.WIND_STRESS_DECAY(K, I), std::exp(std::max(-30.0, x)),
+                    1e-10 * std::exp(std::max(-30.0, x)))
+            << K;
+        if (x < -30.01) {
+            EXPECT_EQ(m.WIND_STRESS_DECAY(K, I), std::exp(-30.0)) << K;
+        }
     }
 }
 
@@ -182,6 +189,39 @@ TEST(DensityPressureWind, wind_direction_height_shelter_and_ice) {
     EXPECT_GT(m.WIND_FETCH(2), 0.0);
     EXPECT_EQ(m.WIND_FETCH(1), m.SEGMENT_LENGTH(1));
     EXPECT_EQ(m.WIND_FETCH(5), m.SEGMENT_LENGTH(5));
+}
+
+// Neighbouring segments that share an orientation share the cosine and sine of the wind angle;
+// a segment of another orientation between them, and the one after it, must still take their own:
+// stress along and across, bit for bit, and the fetch from the end the wind blows from.
+TEST(DensityPressureWind, wind_angle_of_each_segment_when_orientations_change_and_return) {
+    auto p = channel(104.0);
+    Model& m = *p;
+    WaterBodyCoupling coupling;
+    m.WIND_SPEED(1) = 8.0;
+    m.PHI(1) = 2.0;
+    const double orientation[] = {0.3, 0.3, 1.2, 0.3, 1.2};
+    for (int I = 1; I <= 5; ++I) m.SEGMENT_ORIENTATION(I) = orientation[I - 1];
+    m.WIND_ICE_FACTOR(3) = 0.75;
+    densities_pressure_wind(m, coupling);
+    for (int I = 1; I <= 4; ++I) {
+        const double a = m.PHI(1) - m.SEGMENT_ORIENTATION(I);
+        const double W10 = m.WIND_SPEED_10M(I);
+        const double S = 0.00125 * m.WIND_DRAG_COEFF(I) * (W10 * W10);
+        const double ice = m.WIND_ICE_FACTOR(I);
+        EXPECT_GT(S, 0.0) << I;
+        EXPECT_EQ(m.WIND_STRESS_ALONG(I), std::cos(a) * S * ice) << I;
+        EXPECT_EQ(m.WIND_STRESS_ACROSS(I), std::fabs(std::sin(a)) * S * ice) << I;
+        // 2.0 - 0.3 points downstream (a negative cosine), 2.0 - 1.2 upstream.
+        if (I >= 2) {
+            const double fetch = std::cos(a) < 0.0 ? m.FETCH_FROM_DOWNSTREAM(I, 1)
+                                                   : m.FETCH_FROM_UPSTREAM(I, 1);
+            EXPECT_EQ(m.WIND_FETCH(I), fetch > 0.0 ? fetch : m.SEGMENT_LENGTH(I)) << I;
+        }
+    }
+    EXPECT_LT(m.WIND_STRESS_ALONG(2), 0.0);
+    EXPECT_GT(m.WIND_STRESS_ALONG(3), 0.0);
+    EXPECT_LT(m.WIND_STRESS_ALONG(4), 0.0);
 }
 
 // The power of a segment's fetch is kept from step to step: every later step that changes the

@@ -185,6 +185,7 @@ TEST(EddyViscosity, single_layer_faces_keep_their_values_and_weir_cells_lose_vis
     m.TURB_REF_VISCOSITY(1) = 1.0;
     m.SEGMENT_ONE_LAYER(3) = 1;
     m.VERTICAL_VISCOSITY(4, 3) = 0.123;
+    m.INTERNAL_WEIRS_PRESENT = true;
     m.INTERNAL_WEIR_CELL(5, 2) = 1;
     // Face 4 reaches only to layer 5 over a deeper column: its bottom interface takes the floor.
     m.INTERFACE_BOTTOM_LAYER(4) = 5;

@@ -32,6 +32,8 @@ struct ChannelSpec {
     double head_elevation = 104.3;  // [m]
     double slope = 0.0;             // bottom slope of the branch [-]
     double layer_thickness = 1.0;   // [m]
+    // Thickness of layer k [m] in place of layer_thickness, when given.
+    std::function<double(int k)> thickness = nullptr;
 };
 
 inline constexpr int CHANNEL_LAYERS = 8;
@@ -64,7 +66,8 @@ inline std::unique_ptr<Model> make_channel(const ChannelSpec& s) {
     const int IU = 2;
     const int ID = s.segments + 1;
     one_flat_branch(m, ID, 1);
-    for (int k = 1; k <= CHANNEL_LAYERS; ++k) m.LAYER_THICKNESS(k, 1) = s.layer_thickness;
+    for (int k = 1; k <= CHANNEL_LAYERS; ++k)
+        m.LAYER_THICKNESS(k, 1) = s.thickness ? s.thickness(k) : s.layer_thickness;
     m.BRANCH_SLOPE(1) = s.slope;
     set_branch_angles(m);
     m.BRANCH_UP_FLOW_BC(1) = !s.up_head;

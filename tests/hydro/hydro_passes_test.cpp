@@ -522,12 +522,24 @@ TEST(InternalHead, boundary_column_stands_at_the_joined_segment_surface) {
 // / spacing (the surface interface with the surface face's width plus the width below, over the
 // two columns' surface spacings; the others with the mean interface width over the layer
 // spacing). The face's flow is the same both ways: the viscosity only moves momentum.
-TEST(ImplicitViscosity, moves_momentum_between_the_layers_of_a_sheared_face_by_the_interface_stresses) {
-    auto make = [] {
+struct ShearCase {
+    const char* name;
+    std::function<double(int k, int i)> width;
+    std::function<double(int k)> thickness = nullptr;  // layers 1 m thick when not given
+};
+
+class ImplicitViscosity : public ::testing::TestWithParam<ShearCase> {};
+
+// The stepped bottom has faces over a column deeper than its downstream neighbour, solved down to
+// the neighbour's bottom only.
+TEST_P(ImplicitViscosity, moves_momentum_between_the_layers_of_a_sheared_face_by_the_interface_stresses) {
+    const ShearCase c = GetParam();
+    auto make = [&c] {
         ChannelSpec s;
         s.segments = 6;
         s.dlt = 30.0;
-        s.width = [](int k, int i) { return 12.0 + 1.5 * i - 0.7 * k; };
+        s.width = c.width;
+        s.thickness = c.thickness;
         s.length = [](int i) { return 350.0 + 40.0 * i; };
         s.surface = [](int i) { return 104.4 - 0.03 * i; };
         auto p = make_channel(s);
@@ -551,8 +563,8 @@ TEST(ImplicitViscosity, moves_momentum_between_the_layers_of_a_sheared_face_by_t
     for (int i = 2; i <= 6; ++i) {
         SCOPED_TRACE(testing::Message() << "face " << i);
         const int kb = A.SEGMENT_BOTTOM_LAYER(i);
-        ASSERT_EQ(A.INTERFACE_BOTTOM_LAYER(i), kb);
-        ASSERT_GE(kb, KT + 2);
+        const int kface = A.INTERFACE_BOTTOM_LAYER(i);
+        ASSERT_GE(kface, KT + 1);
         const auto& U = A.HORIZONTAL_VELOCITY;
         auto tau = [&](int k) {  // viscous stress through the lower interface of layer k
             if (k < KT || k >= kb) return 0.0;
@@ -565,12 +577,28 @@ TEST(ImplicitViscosity, moves_momentum_between_the_layers_of_a_sheared_face_by_t
             return (A.INTERFACE_WIDTH(k, i) + A.INTERFACE_WIDTH(k + 1, i)) * shear /
                    (2.0 * A.LAYER_INTERFACE_SPACING(k, 1));
         };
+        // A face shallower than its column also drags its bottom layer on the still water below
+        // the neighbour's bottom; the flow it loses so comes back through the continuity
+        // correction, the same velocity in every layer. A face as deep as its column loses none.
+        const double correction =
+            A.HORIZONTAL_VELOCITY(KT, i) - B.HORIZONTAL_VELOCITY(KT, i) -
+            dlt * (tau(KT - 1) - tau(KT)) / face_area_new(A, KT, i);
+        if (kface == kb) {
+            EXPECT_NEAR(correction, 0.0, 1e-12);
+        } else {
+            EXPECT_GT(std::fabs(correction), 1e-9);
+        }
+        for (int k = kface + 1; k <= kb; ++k) EXPECT_EQ(U(k, i), 0.0) << "layer " << k;
         double flow_a = 0.0, flow_b = 0.0;
-        for (int k = KT; k <= kb; ++k) {
+        for (int k = KT; k <= kface; ++k) {
             const double area = face_area_new(A, k, i);
-            const double shift = A.HORIZONTAL_VELOCITY(k, i) - B.HORIZONTAL_VELOCITY(k, i);
+            const double shift =
+                A.HORIZONTAL_VELOCITY(k, i) - B.HORIZONTAL_VELOCITY(k, i) - correction;
             largest_shift = std::max(largest_shift, std::fabs(shift));
-            EXPECT_NEAR(area * shift / dlt, tau(k - 1) - tau(k), 1e-12 * area) << "layer " << k;
+            if (k < kface || kface == kb) {
+                EXPECT_NEAR(area * shift / dlt, tau(k - 1) - tau(k), 1e-12 * area)
+                    << "layer " << k;
+            }
             flow_a += area * A.HORIZONTAL_VELOCITY(k, i);
             flow_b += area * B.HORIZONTAL_VELOCITY(k, i);
         }
@@ -578,6 +606,28 @@ TEST(ImplicitViscosity, moves_momentum_between_the_layers_of_a_sheared_face_by_t
     }
     EXPECT_GT(largest_shift, 1e-6);  // the profiles were sheared enough to show the viscosity
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bottoms, ImplicitViscosity,
+    ::testing::Values(
+        ShearCase{"level", [](int k, int i) { return 12.0 + 1.5 * i - 0.7 * k; }},
+        // Columns 4 and 6 end above the others: faces 3 and 5 reach only to their bottoms.
+        ShearCase{"stepped",
+                  [](int k, int i) {
+                      if ((i == 4 || i == 6) && k >= 7) return 0.0;
+                      return 12.0 + 1.5 * i - 0.7 * k;
+                  }},
+        // Layers of different thicknesses: each interface has its own spacing.
+        ShearCase{"stepped_uneven_layers",
+                  [](int k, int i) {
+                      if ((i == 4 || i == 6) && k >= 7) return 0.0;
+                      return 12.0 + 1.5 * i - 0.7 * k;
+                  },
+                  [](int k) {
+                      const double h[] = {1.0, 1.0, 1.0, 0.9, 1.1, 0.8, 1.2, 0.7};
+                      return h[k - 1];
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Every column's volume change is the flow through its faces plus its sources, and the vertical
 // velocities carry exactly that: each cell below the surface balances, the bottom face carries

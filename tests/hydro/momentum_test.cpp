@@ -160,6 +160,12 @@ TEST(MomentumTerms, advection_and_dispersion_take_the_areas_of_the_cells_on_eith
     EXPECT_NEAR(m.MOMENTUM_ADVECTION_X(5, 3), 0.5 * (10 * 0.6 * 0.2 - 8 * 0.3 * 0.1) / 500, 1e-17);
     EXPECT_NEAR(m.MOMENTUM_DISPERSION_X(5, 3), 2 * (0.2 * 10 / 500 - 0.1 * 8 / 500) / 500, 1e-19);
     EXPECT_NEAR(m.MOMENTUM_ADVECTION_X(4, 3), 0.5 * (20 * 0.8 * 0.3 - 13.6 * 0.4 * 0.1) / 500, 1e-16);
+    // Each velocity slope is over the length of its own cell: 400 m downstream, 500 m here (the
+    // spacing of the face stays 500 m; the cell beyond is longer still).
+    m.SEGMENT_LENGTH(4) = 400.0;
+    m.SEGMENT_LENGTH(5) = 900.0;
+    momentum_terms(m);
+    EXPECT_NEAR(m.MOMENTUM_DISPERSION_X(5, 3), 2 * (0.2 * 10 / 400 - 0.1 * 8 / 500) / 500, 1e-19);
 }
 
 INSTANTIATE_TEST_SUITE_P(

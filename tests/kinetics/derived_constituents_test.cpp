@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "init/init_model.hpp"
@@ -145,22 +146,27 @@ TEST(DerivedConstituents, SaturationAltitudeOfASlopingBranch) {
 
 // A plane computed alone, as the outputs ask for it, holds what the computation of every plane
 // gives it, in every cell of the branch.
+// Bit for bit, with two algal and two BOD groups, and with one algal group (with and without BOD
+// groups), whose share some planes take in their own loop when computed alone.
 TEST(DerivedConstituents, EachPlaneComputedAloneEqualsTheFullComputation) {
-    auto full = worked_model(2, 2);
-    WaterQualityKinetics kin;
-    kin.allocate(*full);
-    kin.derived_constituents(*full);
-    for (int d = 1; d <= DERIVED_TOTAL_CBOD; ++d) {
-        SCOPED_TRACE(testing::Message() << "plane " << d);
-        auto alone = worked_model(2, 2);
-        WaterQualityKinetics k;
-        k.allocate(*alone);
-        DerivedSelection only;
-        only.plane[static_cast<std::size_t>(d)] = true;
-        k.derived_constituents(*alone, only);
-        for (int I = 2; I <= 5; ++I)
-            for (int K = 2; K <= 3; ++K)
-                EXPECT_DOUBLE_EQ(alone->DERIVED_VALUES(K, I, d), full->DERIVED_VALUES(K, I, d)) << K << ", " << I;
+    for (const auto& [algal_groups, bod_groups] : {std::pair{2, 2}, std::pair{1, 0}, std::pair{1, 2}}) {
+        auto full = worked_model(algal_groups, bod_groups);
+        WaterQualityKinetics kin;
+        kin.allocate(*full);
+        kin.derived_constituents(*full);
+        for (int d = 1; d <= DERIVED_TOTAL_CBOD; ++d) {
+            SCOPED_TRACE(testing::Message() << "plane " << d << ", " << algal_groups << " algal and " << bod_groups
+                                            << " BOD groups");
+            auto alone = worked_model(algal_groups, bod_groups);
+            WaterQualityKinetics k;
+            k.allocate(*alone);
+            DerivedSelection only;
+            only.plane[static_cast<std::size_t>(d)] = true;
+            k.derived_constituents(*alone, only);
+            for (int I = 2; I <= 5; ++I)
+                for (int K = 2; K <= 3; ++K)
+                    EXPECT_EQ(alone->DERIVED_VALUES(K, I, d), full->DERIVED_VALUES(K, I, d)) << K << ", " << I;
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // Test helper for the kinetics, on the one-branch column of support/branch_column.hpp: layers
 // 2..4 hold water with widths 10, 8, 6 m narrowing toward the bottom (or 10 m throughout for a
 // uniform column); layers 5 and 6 lie below the bottom with width 0. A chosen number of generic
-// constituents (none by default), two suspended-solids groups, two algal groups, two BOD groups,
+// constituents (none by default), two suspended-solids groups and two algal groups (or as many
+// as asked), two BOD groups,
 // one epiphyton group. Every coefficient, rate and concentration is zero until a test sets it.
 #pragma once
 
@@ -22,14 +23,15 @@ struct KineticColumn : BranchColumn {
 
     WaterQualityKinetics kinetics;
 
-    explicit KineticColumn(int generic_count = 0, Widths widths = Widths::NARROWING) {
+    explicit KineticColumn(int generic_count = 0, Widths widths = Widths::NARROWING, int algal_groups = 2,
+                           int solids_groups = 2) {
         const bool uniform = widths == Widths::UNIFORM;
         const double width[7] = {0.0, 0.0, 10.0, uniform ? 10.0 : 8.0, uniform ? 10.0 : 6.0,
                                  0.0, 0.0};  // [m]
         Model& s = m();
         s.GENERIC_COUNT = generic_count;
-        s.SOLIDS_GROUP_COUNT = 2;
-        s.ALGAL_GROUP_COUNT = 2;
+        s.SOLIDS_GROUP_COUNT = solids_groups;
+        s.ALGAL_GROUP_COUNT = algal_groups;
         s.BOD_GROUP_COUNT = 2;
         s.EPIPHYTON_GROUP_COUNT = 1;
         lay_out_branch();

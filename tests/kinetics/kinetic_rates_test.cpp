@@ -181,6 +181,43 @@ TEST_F(KineticRates, solids_and_sorbing_particles_settle_from_cell_to_cell) {
     }
 }
 
+// Without solids groups, with one and with two, the suspended solids and their settling are
+// summed from 0 in every active cell, whatever the cells held before; iron settles alone.
+TEST(SolidsSettlingGroups, EveryGroupCountSumsFromZero) {
+    for (const int groups : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << groups << " solids groups");
+        test::KineticColumn col(0, test::KineticColumn::Widths::NARROWING, 2, groups);
+        Model& m = col.m();
+        col.fill(m.DO_INDEX, 8.0);
+        m.WATER_EXTINCTION(1) = 0.5;
+        for (int J = 1; J <= 2; ++J) m.ALGAL_LIGHT_SAT(J) = 75.0;
+        m.FE_SETTLING(1) = 5e-6;
+        col.fill(m.FE_INDEX, 0.2);
+        double tss = 0.0, out = 0.0;  // [g m-3], [g m-2 s-1]
+        for (int G = 1; G <= groups; ++G) {
+            m.SOLIDS_SETTLING(G) = 1e-5 * G;
+            col.fill(m.SOLIDS_FIRST_INDEX + G - 1, 1.0 + G);
+            tss += 1.0 + G;
+            out += 1e-5 * G * (1.0 + G);
+        }
+        for (int K = 1; K <= m.LAYER_COUNT; ++K) {
+            m.TOTAL_SUSPENDED_SOLIDS(K, 2) = 9.0;
+            m.KINETIC_FLUX(K, 2, 2) = 9.0;
+            m.PARTICLE_SETTLING_OUT(K, 2) = 9.0;
+        }
+        col.kinetics.kinetic_rates(m);
+        const double particles = 5e-6 * 0.2 + out;  // [g m-2 s-1]
+        for (int K = 2; K <= 4; ++K) {
+            SCOPED_TRACE(K);
+            EXPECT_DOUBLE_EQ(m.TOTAL_SUSPENDED_SOLIDS(K, 2), tss);
+            if (K > 2) {
+                EXPECT_DOUBLE_EQ(m.KINETIC_FLUX(K, 2, 2), out / m.LAYER_THICKNESS(K, 1));
+                EXPECT_DOUBLE_EQ(m.PARTICLE_SETTLING_OUT(K, 2), particles / m.LAYER_THICKNESS(K, 1));
+            }
+        }
+    }
+}
+
 // When the surface moves down a layer, the cell it left holds no settling any more and the new
 // surface cell receives none from above; when it moves back, the cell is computed again.
 TEST_F(KineticRates, settling_follows_the_surface_when_it_moves) {
@@ -405,6 +442,24 @@ TEST_F(AlgalRates, clear_water_takes_the_limit_of_the_light_formula) {
     EXPECT_NEAR(m.ALGAL_LIGHT_LIMIT(3, 2, 1), limit, 1e-14);
     // the same as a vanishing extinction gives
     EXPECT_NEAR(layer_light_limit(1.44, 1.44 * std::exp(-1e-6), 1e-6, 1.0), limit, 1e-6);
+}
+
+// In the dark the light is 0 at every depth: the limit of every cell is the formula's with no
+// light at its top and bottom, bit for bit, and nothing grows; the light comes back with the sun.
+TEST_F(AlgalRates, dark_column_has_no_light_and_no_growth_until_the_sun_returns) {
+    m.SRON(1) = 0.0;
+    kin.kinetic_rates(m);
+    for (int I = 2; I <= 3; ++I)
+        for (int K = 2; K <= 4; ++K) {
+            const double dz = K == 2 ? m.SURFACE_THICKNESS_OLD(I) : m.LAYER_THICKNESS(K, 1);
+            EXPECT_EQ(m.ALGAL_LIGHT_LIMIT(K, I, 1), layer_light_limit(0.0, 0.0, 1.78, dz)) << K << " " << I;
+            EXPECT_EQ(m.ALGAL_GROWTH_TERM(K, I, 1), 0.0) << K << " " << I;
+            EXPECT_EQ(m.ALGAL_EXCRETION_TERM(K, I, 1), 0.0) << K << " " << I;
+        }
+    m.SRON(1) = 200.0;
+    kin.kinetic_rates(m);
+    EXPECT_NEAR(m.ALGAL_LIGHT_LIMIT(2, 2, 1), 0.8973856501262322, 1e-14);
+    EXPECT_NEAR(m.ALGAL_LIGHT_LIMIT(3, 2, 1), 0.3606769788305245, 1e-14);
 }
 
 TEST_F(AlgalRates, algae_settle_by_the_net_settling_rule) {

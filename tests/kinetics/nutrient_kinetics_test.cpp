@@ -149,6 +149,7 @@ TEST(SuspendedSolidsKinetics, SettlingOnlyAndNothingWithoutVelocity) {
     expect_close(m.SOLIDS_KIN_RATE(2, 2, 1), -2e-5 * 20.0 * 10.0 / 8.0);
     expect_close(m.SOLIDS_KIN_RATE(4, 2, 1), 2e-5 * (30.0 - 40.0) / 1.0);
     for (int K = 2; K <= 4; ++K) EXPECT_EQ(m.SOLIDS_KIN_RATE(K, 2, 2), 0.0);
+    EXPECT_EQ(m.CURRENT_SEGMENT, m.CURRENT_LAST_SEGMENT + 1);  // one past the branch, as every entry
 }
 
 // In a column of constant width, the mass that the rates move out of the top K cells equals what
@@ -265,6 +266,99 @@ TEST(AmmoniumAndNitrateKinetics, WorkedCellAndUptakeSplitByPreference) {
     // Growth takes nitrogen in proportion to the biomass whatever the preference.
     expect_close(c.flux(18, K, I) + c.flux(30, K, I), 1e-5 * 2 * 0.08);
     expect_close(c.flux(21, K, I) + c.flux(31, K, I), 4e-6 * 5 * 0.06);
+}
+
+// Each algal preference formula splits the group's uptake between ammonium and nitrate, in every
+// cell of the column, whatever formula the other groups take.
+TEST(AmmoniumAndNitrateKinetics, AlgalUptakeSplitByEitherFormula) {
+    for (const int formula : {1, 2}) {
+        KineticColumn c(GENERICS);
+        Model& m = c.m();
+        set_worked_rates(c);
+        m.ALGAL_NH4_PREF_FORMULA(1) = formula;
+        m.ALGAL_NH4_PREF_HALF_SAT(1) = 0.2;
+        c.kinetics.ammonium_kinetics(m);
+        c.kinetics.nitrate_kinetics(m);
+        const double P = formula == 1 ? 0.75 : 0.7;  // 0.3 / 0.4, or 0.3 x 0.1 / (0.3 x 0.5) + 0.3 x 0.2 / (0.3 x 0.4)
+        for (int I = 2; I <= 3; ++I)
+            for (int K = KineticColumn::KT; K <= KineticColumn::KB; ++K) {
+                SCOPED_TRACE(testing::Message() << "formula " << formula << " cell " << K << "," << I);
+                expect_close(c.flux(18, K, I), 1e-5 * 2 * 0.08 * P);
+                expect_close(c.flux(30, K, I), 1e-5 * 2 * (1.0 - P) * 0.08);
+            }
+    }
+}
+
+// One algal group takes its sums in the cell loops of phosphate, ammonium, nitrate, labile DOM
+// and oxygen:
+// every flux and rate is, bit for bit, that of the same column with a second, empty group, for
+// either preference formula and without a nitrogen limitation.
+TEST(NutrientKinetics, OneAlgalGroupGivesTheSumsOfTheGroupByGroupPath) {
+    struct Case {
+        int formula;
+        double half_sat;
+    };
+    for (const Case t : {Case{1, 0.01}, Case{2, 0.01}, Case{1, 0.0}}) {
+        SCOPED_TRACE(testing::Message() << "formula " << t.formula << " half-saturation " << t.half_sat);
+        KineticColumn one(GENERICS, KineticColumn::Widths::NARROWING, 1);
+        KineticColumn two(GENERICS);
+        for (KineticColumn* c : {&one, &two}) {
+            Model& m = c->m();
+            m.ALGAL_P_FRACTION(1) = 0.01;
+            m.ALGAL_N_FRACTION(1) = 0.08;
+            m.ALGAL_N_HALF_SAT(1) = t.half_sat;
+            m.ALGAL_NH4_PREF_FORMULA(1) = t.formula;
+            m.ALGAL_NH4_PREF_HALF_SAT(1) = 0.2;
+            m.ALGAL_GROWTH_O2_RATIO(1) = 1.4;
+            m.ALGAL_RESP_O2_RATIO(1) = 1.1;
+            m.ALGAL_POM_FRACTION(1) = 0.8;
+            m.EPI_NH4_PREF_FORMULA(1) = 1;
+            m.OM_P_FRACTION(1) = 0.005;
+            m.OM_N_FRACTION(1) = 0.08;
+            m.PO4_PARTITION_COEFF(1) = 0.1;
+            m.OM_DECAY_O2_RATIO(1) = 1.4;
+            for (int I = 2; I <= 3; ++I) {
+                m.SEGMENT_ICE_COVERED(I) = 1;
+                for (int K = KineticColumn::KT; K <= KineticColumn::KB; ++K) {
+                    m.ALGAE_CONC(K, I, 1) = 2.0 + 0.1 * K + 0.3 * I;
+                    m.ALGAL_GROWTH_TERM(K, I, 1) = 1e-5 * K;
+                    m.ALGAL_RESP_TERM(K, I, 1) = 1e-6 * I;
+                    m.ALGAL_MORTALITY_TERM(K, I, 1) = 2e-6 * K;
+                    m.ALGAL_EXCRETION_TERM(K, I, 1) = 3e-7 * I;
+                    m.NH4_CONC(K, I) = 0.3 / K;
+                    m.NO3_CONC(K, I) = 0.1 * I;
+                    m.PO4_CONC(K, I) = 0.05 / I;
+                    m.LPOM_CONC(K, I) = 0.5;
+                    c->flux(44, K, I) = 1e-6 * K;
+                }
+            }
+            c->kinetics.phosphate_kinetics(m);
+            c->kinetics.ammonium_kinetics(m);
+            c->kinetics.nitrate_kinetics(m);
+            c->kinetics.labile_dom_kinetics(m);
+            for (int I = 2; I <= 3; ++I) c->kinetics.dissolved_oxygen_column(m, I, 9.0);
+        }
+        const Model& a = one.m();
+        const Model& b = two.m();
+        for (int I = 2; I <= 3; ++I)
+            for (int K = KineticColumn::KT; K <= KineticColumn::KB; ++K) {
+                for (int n = 1; n <= a.KINETIC_FLUX.extent(3); ++n)
+                    EXPECT_EQ(one.flux(n, K, I), two.flux(n, K, I)) << "flux " << n << " cell " << K << "," << I;
+                EXPECT_EQ(a.PO4_KIN_RATE(K, I), b.PO4_KIN_RATE(K, I));
+                EXPECT_EQ(a.NH4_KIN_RATE(K, I), b.NH4_KIN_RATE(K, I));
+                EXPECT_EQ(a.NO3_KIN_RATE(K, I), b.NO3_KIN_RATE(K, I));
+                EXPECT_EQ(a.DO_KIN_RATE(K, I), b.DO_KIN_RATE(K, I));
+                EXPECT_EQ(a.LDOM_KIN_RATE(K, I), b.LDOM_KIN_RATE(K, I));
+            }
+        EXPECT_NE(a.NH4_KIN_RATE(3, 2), 0.0);
+        EXPECT_NE(a.LDOM_KIN_RATE(3, 2), 0.0);
+        // with a nitrogen limitation the group takes up nitrate, without one none
+        if (t.half_sat > 0.0) {
+            EXPECT_GT(one.flux(30, 3, 2), 0.0);
+        } else {
+            EXPECT_EQ(one.flux(30, 3, 2), 0.0);
+        }
+    }
 }
 
 TEST(NitrateKinetics, SedimentUptakeOfTheSurfaceBottomAndSingleLayerCells) {

@@ -40,6 +40,41 @@ TEST(LayerDepths, depths_below_the_new_surface_follow_the_layer_thicknesses) {
     EXPECT_EQ(m.DEPTH_TO_LAYER_BOTTOM(2, 4), 0.0);
 }
 
+// Every column takes its own surface thickness and the water body's layers below it, to the last
+// layer, whether the branch's columns come in an even or an odd number (with the column beyond an
+// upstream head).
+TEST(LayerDepths, every_column_of_the_branch_has_its_own_depths_to_the_last_layer) {
+    for (const bool head : {false, true}) {
+        SCOPED_TRACE(head ? "upstream head" : "no head");
+        HeatColumn c;
+        Model& m = c.m();
+        m.BRANCH_UP_HEAD_BC(1) = head;
+        const double thickness[] = {1.0, 1.5, 2.0, 0.5};  // layers 3..6 [m]
+        for (int K = 3; K <= 6; ++K) m.LAYER_THICKNESS(K, 1) = thickness[K - 3];
+        for (int I = 1; I <= 3; ++I) m.SURFACE_THICKNESS_NEW(I) = 0.5 + 0.1 * I;
+        layer_depths(m);
+        const int KT = m.KT(1);
+        for (int I = head ? 1 : 2; I <= 3; ++I) {
+            double bottom = m.SURFACE_THICKNESS_NEW(I);
+            double middle = 0.5 * bottom;
+            double above = bottom;
+            for (int K = KT; K <= m.LAYER_COUNT; ++K) {
+                if (K > KT) {
+                    const double H = m.LAYER_THICKNESS(K, 1);
+                    bottom += H;
+                    middle += 0.5 * (above + H);
+                    above = H;
+                }
+                EXPECT_DOUBLE_EQ(m.DEPTH_TO_LAYER_BOTTOM(K, I), bottom) << K << ", " << I;
+                EXPECT_DOUBLE_EQ(m.DEPTH_TO_LAYER_MIDDLE(K, I), middle) << K << ", " << I;
+            }
+        }
+        if (!head) {
+            EXPECT_EQ(m.DEPTH_TO_LAYER_BOTTOM(KT, 1), 0.0);
+        }
+    }
+}
+
 // With all the radiation kept in the column (sediment share 1, nothing below the bottom) and no
 // sediment conduction, the heat the column gains over a step is the surface flux times the plane
 // area times DLT, for both forms of the exchange.
@@ -202,15 +237,26 @@ TEST(ShortWavePenetration,
         m.ZOOPLANKTON_CONC(2, 2) = 0.5;
         m.ALGAE_CONC(2, 2, 1) = 3.0;
         m.SOLIDS_CONC(2, 2, 1) = 4.0;
+        // The same matter in layer 4, below a clear layer 3.
+        m.LPOM_CONC(4, 2) = 1.0;
+        m.RPOM_CONC(4, 2) = 2.0;
+        m.ZOOPLANKTON_CONC(4, 2) = 0.5;
+        m.ALGAE_CONC(4, 2, 1) = 3.0;
+        m.SOLIDS_CONC(4, 2, 1) = 4.0;
         expect_close(cell_extinction(m, 1, 2, 2), k.expected);
         EXPECT_EQ(cell_extinction(m, 1, 3, 2), 0.45);  // a clear cell
+        expect_close(cell_extinction(m, 1, 4, 2), k.expected);
 
-        // The surface cell's extinction sets the radiation that leaves it.
+        // The surface cell's extinction sets the radiation that leaves it, and that of a layer
+        // below what the layer absorbs.
         m.SED_SOLAR_FRAC(1) = 0.0;
         c.surface_step();
         const double A = 10.0 * HeatColumn::DLX;
         const double S = std::exp(-k.expected * 0.8) * 400.0 / RHO_C * 0.55 * A;
         expect_close(m.HEAT_SOURCE(2, 2), (m.ET(2) - 12.0) * m.CSHE(2) * A - S);
+        auto B = [](int layer) { return HeatColumn::WIDTH[layer - 1]; };  // width of a layer
+        const double R4 = S * B(4) / B(2) * std::exp(-0.45);  // through the clear layer 3
+        expect_close(m.HEAT_SOURCE(4, 2), R4 - R4 * std::exp(-k.expected));
     }
 }
 

@@ -70,6 +70,29 @@ TEST(Evaporation, TakenFromTheSurfaceCellNeverNegativeAndNoneUnderIce) {
     EXPECT_NEAR(t.total_volume_source(), -6.0 * E, 1e-15);
 }
 
+// Along a branch, a segment whose virtual-temperature difference is held at the forced-convection
+// floor may share the cube root of the segment before; each segment's evaporation is still its
+// own, bit for bit, whether the floor repeats, changes with the wind sheltering, or gives way to
+// a warm surface and comes back.
+TEST(Evaporation, EverySegmentHasItsOwnWindFunctionAlongTheBranch) {
+    Weather t;
+    t.weather(10, 5, 25, 3);  // a surface colder than the air: the floor holds
+    const double sheltering[] = {1.0, 1.0, 0.5, 0.5, 1.0, 1.0, 0.8, 1.0};
+    const double surface[] = {10, 10, 10, 30, 10, 31, 30, 10};
+    for (int I = 2; I < t.m.SEGMENT_COUNT && I - 2 < 8; ++I) {
+        t.m.WIND_SHELTERING(I) = sheltering[I - 2];
+        t.set_temperature(2, I, surface[I - 2]);
+    }
+    surface_and_lateral_sources(t.m, *t.components);
+    int compared = 0;
+    for (int jb = 1; jb <= t.m.BRANCH_COUNT; ++jb)
+        for (int I = t.m.BRANCH_UP_SEGMENT(jb); I <= t.m.BRANCH_DOWN_SEGMENT(jb); ++I) {
+            EXPECT_EQ(t.m.SEGMENT_EVAPORATION(I), raw_evaporation(t.m, 1, I)) << I;
+            compared += t.m.SEGMENT_EVAPORATION(I) > 0.0;
+        }
+    EXPECT_GE(compared, 6);
+}
+
 TEST(SurfaceSources, PrecipitationAndDistributedTributaryShareBySurfaceArea) {
     // Segment 9 is twice as wide at the surface: it receives twice the rain and twice the share
     // of the distributed tributary.

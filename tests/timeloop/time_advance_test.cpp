@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "timeloop/time_loop.hpp"
@@ -372,6 +375,111 @@ TEST_F(NewLevel, constituents_keep_negative_transport_values_only_in_the_old_lev
             EXPECT_EQ(m.CONSTITUENT_EXT_SOURCE(K, I, 3), 1.0);
         }
     EXPECT_EQ(m.CONSTITUENT_CONC_OLD(1, 3, 2), 0.0) << "layer 1 lies above the surface layer";
+}
+
+// Zooplankton computed among other constituents, first, last or not at all, with the list in any
+// order: the old level takes the new values as they are, the level the kinetics read holds
+// zooplankton at its minimum (a NaN too) and the others at 0 only, and the external sources of
+// the computed constituents are cleared.
+TEST_F(NewLevel, zooplankton_is_held_at_its_minimum_and_the_others_at_zero_in_any_active_list) {
+    const int zoo = m.ZOOPLANKTON_INDEX;
+    ASSERT_NE(zoo, 2);
+    ASSERT_NE(zoo, 4);
+    m.ZOO_MIN_CONC = 0.1;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::vector<int>> lists = {{2, zoo, 4}, {2, 4, zoo}, {zoo, 2}, {zoo}, {4, 2}};
+    for (const std::vector<int>& list : lists) {
+        m.ACTIVE_CONSTITUENT_COUNT = static_cast<int>(list.size());
+        for (std::size_t j = 0; j < list.size(); ++j) m.ACTIVE_CONST_LIST(static_cast<int>(j) + 1) = list[j];
+        for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
+            for (int K = 1; K <= m.LAYER_COUNT; ++K) {
+                m.CONSTITUENT_CONC_NEW(K, I, 2) = K % 2 ? 0.05 : -0.5;
+                m.CONSTITUENT_CONC_NEW(K, I, zoo) = K % 2 ? 0.5 : 0.01;
+                m.CONSTITUENT_CONC_NEW(K, I, 4) = I % 2 ? 3.0 : -3.0;
+                for (int JC : {2, 4, zoo}) {
+                    m.CONSTITUENT_CONC(K, I, JC) = -1.0;
+                    m.CONSTITUENT_EXT_SOURCE(K, I, JC) = 1.0;
+                }
+            }
+        m.CONSTITUENT_CONC_NEW(3, 4, zoo) = nan;
+        new_level_becomes_old(m);
+        auto computed = [&](int JC) { return std::find(list.begin(), list.end(), JC) != list.end(); };
+        for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
+            for (int K = 2; K <= m.LAYER_COUNT - 1; ++K) {
+                const bool odd = K % 2;
+                const std::string where = std::to_string(K) + ", " + std::to_string(I) + " of list " +
+                                          std::to_string(list.size()) + " from " + std::to_string(list[0]);
+                if (I == 4 && K == 3) {
+                    EXPECT_EQ(m.CONSTITUENT_CONC(K, I, zoo), 0.1) << "a NaN is held at the minimum";
+                } else {
+                    EXPECT_EQ(m.CONSTITUENT_CONC(K, I, zoo), odd ? 0.5 : 0.1) << where;
+                }
+                if (computed(zoo)) {
+                    if (I == 4 && K == 3)
+                        EXPECT_TRUE(std::isnan(m.CONSTITUENT_CONC_OLD(K, I, zoo)));
+                    else
+                        EXPECT_EQ(m.CONSTITUENT_CONC_OLD(K, I, zoo), odd ? 0.5 : 0.01) << where;
+                }
+                EXPECT_EQ(m.CONSTITUENT_EXT_SOURCE(K, I, zoo), computed(zoo) ? 0.0 : 1.0) << where;
+                if (computed(2)) {
+                    EXPECT_EQ(m.CONSTITUENT_CONC(K, I, 2), odd ? 0.05 : 0.0) << where;
+                    EXPECT_EQ(m.CONSTITUENT_CONC_OLD(K, I, 2), odd ? 0.05 : -0.5) << where;
+                    EXPECT_EQ(m.CONSTITUENT_EXT_SOURCE(K, I, 2), 0.0) << where;
+                }
+                if (computed(4)) {
+                    EXPECT_EQ(m.CONSTITUENT_CONC(K, I, 4), I % 2 ? 3.0 : 0.0) << where;
+                    EXPECT_EQ(m.CONSTITUENT_CONC_OLD(K, I, 4), I % 2 ? 3.0 : -3.0) << where;
+                    EXPECT_EQ(m.CONSTITUENT_EXT_SOURCE(K, I, 4), 0.0) << where;
+                } else {
+                    EXPECT_EQ(m.CONSTITUENT_CONC(K, I, 4), -1.0) << "left alone: " << where;
+                }
+            }
+    }
+}
+
+// The commit tells whether every new concentration it read is finite: a NaN or an infinity in a
+// segment or a boundary column of either branch, in the surface or the bottom layer, of any
+// computed constituent, makes it false; one above the surface layer, below a bottom or in a
+// constituent not computed does not.
+TEST_F(NewLevel, the_commit_reports_a_concentration_that_is_not_finite_where_it_reads_one) {
+    m.ACTIVE_CONSTITUENT_COUNT = 2;
+    m.ACTIVE_CONST_LIST(1) = 2;
+    m.ACTIVE_CONST_LIST(2) = 4;
+    const int KT = m.KT(1);
+    const int KB = m.LAYER_COUNT - 1;
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
+        for (int K = 1; K <= m.LAYER_COUNT; ++K)
+            for (int JC : {2, 3, 4}) m.CONSTITUENT_CONC_NEW(K, I, JC) = 1.0;
+    EXPECT_TRUE(new_level_becomes_old(m));
+    EXPECT_TRUE(time_advance(m));
+
+    struct Case {
+        int K, I, JC;
+        bool read;
+    };
+    const Case cases[] = {
+        {KT, 3, 2, true},                   // a segment of branch 1, surface layer
+        {KB, 5, 4, true},                   // its last segment, bottom layer, second constituent
+        {KT, 1, 4, true},                   // the boundary column upstream of branch 1
+        {KB, 6, 2, true},                   // the column between the branches
+        {KB, 10, 4, true},                  // the last segment of branch 2
+        {KT, 11, 2, true},                  // the boundary column downstream of branch 2
+        {KT - 1, 3, 2, false},              // above the surface layer
+        {KB + 1, 10, 4, false},             // below the bottom
+        {KT, 3, 3, false},                  // a constituent not computed
+    };
+    const double bad_values[] = {std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity()};
+    for (const Case& c : cases)
+        for (const double bad : bad_values) {
+            m.CONSTITUENT_CONC_NEW(c.K, c.I, c.JC) = bad;
+            EXPECT_EQ(new_level_becomes_old(m), !c.read)
+                << "layer " << c.K << ", column " << c.I << ", constituent " << c.JC << ", " << bad;
+            m.CONSTITUENT_CONC_NEW(c.K, c.I, c.JC) = 1.0;
+        }
+    m.CONSTITUENT_CONC_NEW(KT, 3, 2) = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(time_advance(m)) << "the whole commit passes the answer on";
 }
 
 }  // namespace

@@ -99,6 +99,42 @@ TEST_F(StepControl, stable_step_of_a_cell_is_the_sum_of_its_inverse_time_scales)
     EXPECT_DOUBLE_EQ(n.DLT, 0.9 / (0.4 / 100.0 + 1e-20));  // 225 s, not 0.9 / 0.006
 }
 
+// A vertical flow counts in the two cells beside its face (the surface cell's bottom face
+// included) and in no other: with a horizontal flow of 4 m/s per cell in one layer and a vertical
+// one of 2 m/s per cell through one bottom face of the same column, the limiting cell is the one
+// of the horizontal flow, its step 1 / (6 / dx) where the face is one of its own, 1 / (4 / dx)
+// where it is not.
+TEST_F(StepControl, a_vertical_flow_counts_in_the_cells_above_and_below_its_face_only) {
+    struct Case {
+        int face_layer;  // the bottom face of this layer carries W
+        int flow_layer;  // this layer carries U
+    } cases[] = {{2, 3}, {3, 3}, {3, 4}, {4, 5}, {4, 3}, {2, 4}};
+    for (const Case& c : cases) {
+        auto q = still_lake();
+        Model& n = *q;
+        n.HORIZONTAL_VELOCITY(c.flow_layer, 3) = -8.0;  // 0.5 x 8 x 10 / 10 = 4 m/s in (K, 3) and (K, 4)
+        n.VERTICAL_VELOCITY(c.face_layer, 3) = 0.04;   // 0.5 x 100 x 0.04 x 10 / 10 = 2 m/s per cell
+        const bool own_face = c.face_layer == c.flow_layer || c.face_layer == c.flow_layer - 1;
+        const double expected = 1.0 / ((own_face ? 6.0 : 4.0) / 100.0 + 1e-20);
+        EXPECT_EQ(time_step_control(n, units), StepVerdict::Rejected);
+        EXPECT_EQ(n.KLOC, c.flow_layer) << c.face_layer << ", " << c.flow_layer;
+        EXPECT_EQ(n.ILOC, 3) << c.face_layer << ", " << c.flow_layer;
+        EXPECT_DOUBLE_EQ(n.DLT, 0.9 * expected) << c.face_layer << ", " << c.flow_layer;
+    }
+}
+
+// The explicit viscous term of the surface cell takes the cell's own thickness: 2 x 0.01 / 0.5^2,
+// a step of 12.5 s (1 m, the layer's thickness, would give 50 s).
+TEST_F(StepControl, the_viscous_term_of_the_surface_cell_takes_its_own_thickness) {
+    m.DLT_VISCOUS_LIMIT(1) = 1;
+    m.VERTICAL_VISCOSITY(2, 3) = 0.01;
+    m.SURFACE_THICKNESS_NEW(3) = 0.5;
+    EXPECT_EQ(time_step_control(m, units), StepVerdict::Rejected);
+    EXPECT_EQ(m.KLOC, 2);
+    EXPECT_EQ(m.ILOC, 3);
+    EXPECT_DOUBLE_EQ(m.DLT, 0.9 / (2.0 * 0.01 / 0.25 + 1e-20));
+}
+
 // The cell of the smallest step of the run moves only when this pass's candidate step
 // (stable step x fraction) is below the smallest so far; the limiting cell of the pass moves anyway.
 TEST_F(StepControl, the_cell_of_the_run_minimum_moves_only_below_the_minimum_so_far) {
@@ -395,6 +431,35 @@ TEST_F(StepControlThreeBranches, a_value_not_finite_is_found_in_any_checked_cell
     m.TEMPERATURE(m.SEGMENT_BOTTOM_LAYER(DS) + 1, DS) = std::numeric_limits<double>::quiet_NaN();
     m.CONSTITUENT_CONC_NEW(KT, DS, NH4) = std::numeric_limits<double>::quiet_NaN();
     check_state(m, units);
+}
+
+// Told that the concentrations are finite (the time advance has read them all), the check leaves
+// them out, and still ends the run on any other value that is not finite, with the message a full
+// check gives: the quantity that comes first in the column it lies in, and its cell.
+TEST_F(StepControlThreeBranches, a_check_told_the_concentrations_are_finite_still_finds_the_rest) {
+    const int PO4 = m.PO4_INDEX;
+    m.ACTIVE_CONSTITUENT_COUNT = 1;
+    m.ACTIVE_CONST_LIST(1) = PO4;
+    const int KT = m.KT(1);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const int I = m.BRANCH_DOWN_SEGMENT(2);
+    const int KB = m.SEGMENT_BOTTOM_LAYER(I);
+    m.CONSTITUENT_CONC_NEW(KT, I, PO4) = nan;
+    check_state(m, units, true);  // the concentrations are left out
+    EXPECT_THROW(check_state(m, units), ModelFatalEnd) << "a full check reads them";
+
+    m.TEMPERATURE(KB, I) = nan;
+    std::string messages[2];
+    for (const bool told : {false, true}) {
+        EXPECT_THROW(check_state(m, units, told), ModelFatalEnd);
+        units.flush(ERROR_FILE_UNIT);
+        const std::string err = dir.read("kx.err");
+        messages[told] = err.substr(err.rfind("Fatal error"));
+    }
+    EXPECT_EQ(messages[true], messages[false]);
+    EXPECT_NE(messages[true].find("temperature"), std::string::npos) << messages[true];
+    const std::string where = "Segment " + std::to_string(I) + ", layer " + std::to_string(KB);
+    EXPECT_NE(messages[true].find(where), std::string::npos) << messages[true];
 }
 
 TEST_F(StepControlThreeBranches, limiting_cell_is_counted_once_per_branch) {
