@@ -289,18 +289,31 @@ class BranchDensityPressureWind : BranchStep {
             double* RHOc = column_ptr(RHO, I);
             double* Pc = column_ptr(P, I);
             const int kb = KB(I);
-            if (kb >= KT) {
-                // The densities element by element, then the pressure down the column.
+            auto density = [&](int K) {
+                const double D = fresh || salt ? floor_zero(DSc[K]) : 0.0;
+                const double X = suspended ? floor_zero(TSSc[K]) : 0.0;
+                return water_density(Tc[K], D, X, fresh, salt, suspended);
+            };
+            if (kb >= KT && !suspended && !salt) {
+                // The densities element by element (the compiler vectorises this form, not the
+                // ones with solids or salt), then the pressure down the column.
 #pragma GCC ivdep
-                for (int K = KT; K <= kb; ++K) {
-                    const double D = fresh || salt ? floor_zero(DSc[K]) : 0.0;
-                    const double X = suspended ? floor_zero(TSSc[K]) : 0.0;
-                    RHOc[K] = water_density(Tc[K], D, X, fresh, salt, suspended);
-                }
+                for (int K = KT; K <= kb; ++K) RHOc[K] = density(K);
                 double p = g * RHOc[KT] * Hc[KT] * COSA;
                 Pc[KT] = p;
                 for (int K = KT + 1; K <= kb; ++K) {
                     p = p + g * RHOc[K] * Hc[K] * COSA;
+                    Pc[K] = p;
+                }
+            } else if (kb >= KT) {
+                double rho = density(KT);
+                RHOc[KT] = rho;
+                double p = g * rho * Hc[KT] * COSA;
+                Pc[KT] = p;
+                for (int K = KT + 1; K <= kb; ++K) {
+                    rho = density(K);
+                    RHOc[K] = rho;
+                    p = p + g * rho * Hc[K] * COSA;
                     Pc[K] = p;
                 }
             } else {

@@ -133,6 +133,32 @@ struct NutrientGroupPlanes {
             group_planes(m.CBOD_DECAY_TERM, L),   group_planes(m.BOD_CONC, L)};
 }
 
+
+// The term of algal group g in a sum of nitrogen uptake, for group_sum_of: combine(G, A, f, p)
+// of the group's growth term G and concentration A in a cell, its nitrogen fraction f and the
+// cell's ammonium preference p, with the preference formula (1 or 2) fixed for the group's loop.
+// A group without a nitrogen limitation takes up no nitrogen: it adds 0 to a sum that starts
+// from +0, which leaves the sum's bits as they are.
+template <typename Combine>
+auto algal_nitrogen_uptake(const Model& m, const GroupPlanes<double>& algal_growth_term,
+                           const GroupPlanes<double>& algae, const double* nh4_conc, const double* no3_conc,
+                           Combine combine) {
+    return [&m, &algal_growth_term, &algae, nh4_conc, no3_conc, combine](int g, auto add) {
+        if (!(m.ALGAL_N_HALF_SAT(g) > 0.0)) return add([](std::ptrdiff_t) { return 0.0; });
+        const double* const G = algal_growth_term.at(g);
+        const double* const A = algae.at(g);
+        const double f = m.ALGAL_N_FRACTION(g);
+        const double h = m.ALGAL_NH4_PREF_HALF_SAT(g);
+        const auto uptake = [&](auto formula) {
+            add([=](std::ptrdiff_t n) {
+                return combine(G[n], A[n], f, ammonium_preference(formula.value, nh4_conc[n], no3_conc[n], h, 0.0));
+            });
+        };
+        if (m.ALGAL_NH4_PREF_FORMULA(g) == 1) return uptake(std::integral_constant<int, 1>{});
+        uptake(std::integral_constant<int, 2>{});
+    };
+}
+
 }  // namespace
 
 double ammonium_preference(int formula, double nh4, double no3, double half_sat, double previous) {
@@ -357,22 +383,10 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
             group_sum(cbod_release, top, bottom, NB, ran_before, [&](int g, std::ptrdiff_t n) {
                 return cbod_term.at(g)[n] * bod.at(g)[n] * m.CBOD_N_RATIO(g);
             });
-            // A group without a nitrogen limitation takes up no nitrogen: it adds 0 to a sum
-            // that starts from +0, which leaves the sum's bits as they are.
-            if (one_group == 0) group_sum_of(f_algal_growth, top, bottom, NA, ran_before, [&](int g, auto add) {
-                if (!(m.ALGAL_N_HALF_SAT(g) > 0.0)) return add([](std::ptrdiff_t) { return 0.0; });
-                const double* const G = algal_growth_term.at(g);
-                const double* const A = algae.at(g);
-                const double f = m.ALGAL_N_FRACTION(g);
-                const double h = m.ALGAL_NH4_PREF_HALF_SAT(g);
-                const auto uptake = [&](auto formula) {
-                    add([=](std::ptrdiff_t n) {
-                        return G[n] * (A[n] * f) * ammonium_preference(formula.value, nh4_conc[n], no3_conc[n], h, 0.0);
-                    });
-                };
-                if (m.ALGAL_NH4_PREF_FORMULA(g) == 1) return uptake(std::integral_constant<int, 1>{});
-                uptake(std::integral_constant<int, 2>{});
-            });
+            if (one_group == 0)
+                group_sum_of(f_algal_growth, top, bottom, NA, ran_before,
+                             algal_nitrogen_uptake(m, algal_growth_term, algae, nh4_conc, no3_conc,
+                                                   [](double G, double A, double f, double p) { return G * (A * f) * p; }));
             if (one_group == 0) group_sum_of(f_algal_resp, top, bottom, NA, ran_before, [&](int g, auto add) {
                 add(rate_times_share(algal_resp_term.at(g), algae.at(g), m.ALGAL_N_FRACTION(g)));
             });
@@ -533,24 +547,12 @@ void WaterQualityKinetics::nitrate_kinetics(Model& m) {
         }
         if (by_group) {
             const std::ptrdiff_t top = c + KT, bottom = c + KB;
-            // A group without a nitrogen limitation takes up no nitrogen: it adds 0 to a sum that
-            // starts from +0, which leaves the sum's bits as they are.
-            if (one_group == 0) group_sum_of(algal_uptake, top, bottom, NA, ran_before, [&](int g, auto add) {
-                if (!(m.ALGAL_N_HALF_SAT(g) > 0.0)) return add([](std::ptrdiff_t) { return 0.0; });
-                const double* const G = algal_growth_term.at(g);
-                const double* const A = algae.at(g);
-                const double f = m.ALGAL_N_FRACTION(g);
-                const double h = m.ALGAL_NH4_PREF_HALF_SAT(g);
-                const auto uptake = [&](auto formula) {
-                    add([=](std::ptrdiff_t n) {
-                        const double p =
-                            1.0 - ammonium_preference(formula.value, nh4_conc[n], no3_conc[n], h, 0.0);
-                        return G[n] * A[n] * p * f;
-                    });
-                };
-                if (m.ALGAL_NH4_PREF_FORMULA(g) == 1) return uptake(std::integral_constant<int, 1>{});
-                uptake(std::integral_constant<int, 2>{});
-            });
+            if (one_group == 0)
+                group_sum_of(algal_uptake, top, bottom, NA, ran_before,
+                             algal_nitrogen_uptake(m, algal_growth_term, algae, nh4_conc, no3_conc,
+                                                   [](double G, double A, double f, double p) {
+                                                       return G * A * (1.0 - p) * f;
+                                                   }));
             group_sum(epi_uptake, top, bottom, NE, ran_before, [&](int g, std::ptrdiff_t n) {
                 const double p = 1.0 - ammonium_preference(m.EPI_NH4_PREF_FORMULA(g), nh4_conc[n], no3_conc[n],
                                                            m.EPI_NH4_PREF_HALF_SAT(g), 0.0);

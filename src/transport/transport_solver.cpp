@@ -591,7 +591,7 @@ void TransportSolver::vertical_advective_flux(Model& m) {
     // below the surface layer for upward flow. Each column's spacing is stored as the face is
     // reached (the columns after it read it); the other weights are read by this face only, and
     // the arrays get those of the last column that computed them, after the pass.
-    FaceWeights surface_weights[3];
+    FaceWeights surface_weights[3]{};
     bool surface_weights_set[3] = {false, false, false};
     for (m.CURRENT_SEGMENT = FIRST; m.CURRENT_SEGMENT <= LAST; ++m.CURRENT_SEGMENT) {
         const int I = m.CURRENT_SEGMENT;
@@ -769,11 +769,20 @@ void TransportSolver::explicit_update_and_solve(Model& m) {
         const double* diagonal = col(TRI_DIAGONAL, I);
         p[KT] = diagonal[KT];
         sweep[KT] = with_rate ? surface + DLT * R[KT] : surface;
-        for (int K = KT + 1; K <= kb; ++K) {
+        auto eliminate = [&](int K) {
             r[K] = lower[K] / p[K - 1];
             p[K] = diagonal[K] - r[K] * upper[K - 1];
-            const double e = c.interior(E, K, carried);
-            sweep[K] = (with_rate ? e + DLT * R[K] : e) - r[K] * sweep[K - 1];
+        };
+        if (with_rate) {
+            for (int K = KT + 1; K <= kb; ++K) {
+                eliminate(K);
+                sweep[K] = (c.interior(E, K, carried) + DLT * R[K]) - r[K] * sweep[K - 1];
+            }
+        } else {
+            for (int K = KT + 1; K <= kb; ++K) {
+                eliminate(K);
+                sweep[K] = c.interior(E, K, carried) - r[K] * sweep[K - 1];
+            }
         }
         x[kb] = sweep[kb] / p[kb];
         for (int K = kb - 1; K >= KT; --K) x[K] = (sweep[K] - upper[K] * x[K + 1]) / p[K];
@@ -801,33 +810,36 @@ void TransportSolver::vertical_implicit_coefficients(Model& m) {
         double* upper = col(TC.TRI_UPPER, I);
         double* diagonal = col(TRI_DIAGONAL, I);
 
-        // Surface row: no upper face.
+        // Surface row: no upper face. The terms of a row's lower face are those of the next row's
+        // upper face, carried down the column.
+        double c_face = DV[KT] / sls;
+        double a_face = theta * Wv[KT] / 2.0;
         {
-            const double c = DV[KT] / sls;
-            const double a = theta * Wv[KT] / 2.0;
             const double f = DLT / m.SURFACE_CELL_AREA_NEW(I);
             lower[KT] = 0.0;
-            upper[KT] = (a - c) * B[KT] * f;
-            diagonal[KT] = (c + a) * B[KT] * f + 1.0;
+            upper[KT] = (a_face - c_face) * B[KT] * f;
+            diagonal[KT] = (c_face + a_face) * B[KT] * f + 1.0;
         }
         if (m.SEGMENT_ONE_LAYER(I)) continue;
 
         // Interior rows; the face below the surface cell is spaced by the surface spacing.
         for (int K = KT + 1; K <= kb - 1; ++K) {
-            const double cu = DV[K - 1] / (K == KT + 1 ? sls : spacing[K - 1]);
-            const double au = theta * Wv[K - 1] / 2.0;
+            const double cu = c_face;
+            const double au = a_face;
             const double cl = DV[K] / spacing[K];
             const double al = theta * Wv[K] / 2.0;
             const double f = DLT / BH[K];
             lower[K] = -(cu + au) * B[K - 1] * f;
             upper[K] = (al - cl) * B[K] * f;
             diagonal[K] = ((cl + al) * B[K] + (cu - au) * B[K - 1]) * f + 1.0;
+            c_face = cl;
+            a_face = al;
         }
 
-        // Bottom row: no lower face.
+        // Bottom row: no lower face (a column of more than one layer: kb > KT).
         {
-            const double cu = DV[kb - 1] / (kb - KT < 2 ? sls : spacing[kb - 1]);
-            const double au = theta * Wv[kb - 1] / 2.0;
+            const double cu = c_face;
+            const double au = a_face;
             const double f = DLT / BH[kb];
             lower[kb] = -B[kb - 1] * (cu + au) * f;
             upper[kb] = 0.0;

@@ -243,8 +243,8 @@ TEST(EddyViscosity, diffusivity_averaging_extension_cap_and_convection) {
     EXPECT_EQ(m.VERT_DIFFUSIVITY_CAPPED(4, 5), 1.0e-4);            // avg(4, 5) = 1.45e-4
     EXPECT_DOUBLE_EQ(m.VERT_DIFFUSIVITY_CAPPED(4, 1), avg(4, 1));  // 6.5e-5 stays
     EXPECT_EQ(m.VERT_DIFFUSIVITY_CAPPED(4, 7), 1.0e-4);            // raw(4, 6) = 1.6e-4
-    // The floor and the copy stop above each column's bottom interface.
-    for (int i : {1, 3, 6}) EXPECT_EQ(DZ(kb[i], i), raw(kb[i], i)) << "column " << i;
+    // The floor, the copies and the averaging stop above each column's bottom interface.
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(DZ(kb[i], i), raw(kb[i], i)) << "column " << i;
 }
 
 }  // namespace

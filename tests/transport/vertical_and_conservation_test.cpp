@@ -124,6 +124,35 @@ TEST(TransportVertical, implicit_solution_balances_every_cell_of_uneven_columns)
 // An external source adds its quantity over the step to the cell it enters and nothing to the
 // others: DLT x S over the cell's volume, in the surface cell and in a cell below, on segments of
 // unequal length.
+// First-order upwind between layers, fully explicit and without diffusion: a marked cell hands
+// DLT x w / H of its value to the cell below through a face with downward flow and to the cell
+// above through a face with upward flow, in the temperature pass and in the constituent sweep.
+TEST(TransportVertical, upwind_carries_a_marked_cell_with_the_vertical_flow) {
+    for (const double w : {1.0e-3, -1.0e-3}) {
+        SCOPED_TRACE(w);
+        Channel c(1, 4, 100.0, 1.0, 4.0, Scheme::Upwind, 1);
+        Model& m = c.m();
+        c.solver.transport_grid_weights(m);
+        m.VERTICAL_IMPLICIT_WEIGHT(1) = 0.0;
+        m.CONSTITUENTS_ON = 1;
+        m.ACTIVE_CONSTITUENT_COUNT = 1;
+        m.ACTIVE_CONST_LIST(1) = 1;
+        const int I = c.first(), K = c.KT() + 1;  // the marked cell, below the surface
+        m.TEMPERATURE(K, I) = 1.0;
+        m.CONSTITUENT_CONC_OLD(K, I, 1) = 1.0;
+        m.VERTICAL_VELOCITY(w > 0.0 ? K : K - 1, I) = w;  // the face the flow leaves it through
+        const int to = w > 0.0 ? K + 1 : K - 1;
+        const double moved = 100.0 * std::abs(w) / 1.0;
+        c.temperature_step(100.0);
+        c.solver.transport_constituents(m, c.solver.coefficients);
+        for (int L = c.KT(); L <= c.bottom(); ++L) {
+            const double expected = L == K ? 1.0 - moved : L == to ? moved : 0.0;
+            EXPECT_NEAR(m.T2(L, I), expected, 1e-15) << L;
+            EXPECT_NEAR(m.CONSTITUENT_CONC_NEW(L, I, 1), expected, 1e-15) << L;
+        }
+    }
+}
+
 TEST(TransportSources, a_source_adds_its_quantity_to_its_own_cell) {
     Channel c(3, 3, 50.0, 1.0, 4.0, Scheme::Quickest);
     Model& m = c.m();
@@ -244,6 +273,34 @@ TEST(TransportPasses, constituents_reuse_the_temperature_coefficients_and_temper
     // The rate adds DLT x rate to the uniform concentration.
     for (int I = c.first(); I <= c.last(); ++I)
         for (int K = c.KT(); K <= c.bottom(); ++K) EXPECT_NEAR(m.CONSTITUENT_CONC_NEW(K, I, 2), 1.1, 1e-12);
+}
+
+// With constituents on, the temperature pass adds DLT times its zero rate to every new value, as
+// the constituent passes add theirs, and that sum turns an explicit value of -0 into +0. A still
+// column of one layer whose every term is -0 (the end faces and the bottom face hold -0) shows
+// it: +0 with constituents, -0 without.
+TEST(TransportPasses, the_zero_temperature_rate_is_added_in_one_layer_columns_too) {
+    for (const int constituents_on : {1, 0}) {
+        SCOPED_TRACE(constituents_on);
+        Channel c(1, 1, 50.0, 1.0, 8.0, Scheme::Quickest);
+        Model& m = c.m();
+        c.solver.transport_grid_weights(m);
+        m.CONSTITUENTS_ON = constituents_on;
+        const int KT = c.KT(), I = c.first();
+        m.TEMPERATURE(KT, I) = -0.0;
+        m.HEAT_SOURCE(KT, I) = -0.0;
+        m.HORIZ_TRANSPORT_FLUX(KT, I) = -0.0;
+        c.solver.VERT_TRANSPORT_FLUX(KT, I) = -0.0;
+        c.select_branch(100.0);
+        c.solver.bind_temperature_fields(m, c.solver.coefficients);
+        c.solver.horizontal_advective_flux(m);
+        c.solver.vertical_advective_flux(m);
+        c.solver.vertical_implicit_coefficients(m);
+        c.solver.explicit_update_and_solve(m);
+        ASSERT_TRUE(m.SEGMENT_ONE_LAYER(I));
+        EXPECT_EQ(m.T2(KT, I), 0.0);
+        EXPECT_EQ(std::signbit(m.T2(KT, I)), constituents_on == 0);
+    }
 }
 
 // A constituent pass applies only coefficients its own step's temperature pass built: a step

@@ -544,6 +544,18 @@ TEST(TransportFaces, surface_face_weights_are_each_columns_own_and_the_arrays_ke
     EXPECT_EQ(t.VQ_FACE_SPACING(KT + 1, 1), H);
     EXPECT_EQ(t.VQ_SLOPE_NUM_L(KT + 1, 2, 1), untouched);
     EXPECT_EQ(t.VQ_RECORD(KT + 1, 2, 1).curv_denom_m, untouched_record);
+
+    // A pass in which no surface face goes down leaves that row as the last pass left it.
+    const double kept_slope = t.VQ_SLOPE_NUM_M(KT, 1, 1), kept_record = t.VQ_RECORD(KT, 1, 1).curv_denom_l;
+    for (int I = c.first(); I <= c.last(); ++I) {
+        m.SURFACE_THICKNESS_NEW(I) = 0.75;
+        m.VERTICAL_VELOCITY(KT, I) = -1.0e-3;
+    }
+    t.bind_temperature_fields(m, t.coefficients);
+    t.vertical_advective_flux(m);
+    EXPECT_EQ(t.VQ_SLOPE_NUM_M(KT, 1, 1), kept_slope);
+    EXPECT_EQ(t.VQ_RECORD(KT, 1, 1).curv_denom_l, kept_record);
+    EXPECT_EQ(t.VQ_SLOPE_NUM_L(KT, 2, 1), quickest::face_weights(2, H, 0.75, H).slope_num_l);
 }
 
 // The constituent pass reuses the face terms of the temperature pass: for the same field it gives
