@@ -81,6 +81,12 @@ struct VerticalFace {
 // Face terms and eliminated vertical systems of one step (layer, segment), built by the
 // temperature pass of every branch and applied by the constituent passes of the same step.
 struct TransportCoefficients {
+    // The face records point into this object and into the solver that built it: a copy would
+    // point at the original's node factors, so the object is not copied.
+    TransportCoefficients() = default;
+    TransportCoefficients(const TransportCoefficients&) = delete;
+    TransportCoefficients& operator=(const TransportCoefficients&) = delete;
+
     void allocate(int layers, int segments);
 
     // The step it was built in: NIT and the elapsed time when the temperature pass bound it.
