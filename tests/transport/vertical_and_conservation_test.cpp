@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -185,6 +186,18 @@ struct ConservationCase {
 
 class TransportConservation : public testing::TestWithParam<ConservationCase> {};
 
+// The branch of the conservation and sweep cases: the given bottom layer of every segment (first
+// and last are the boundary columns), an internal weir in layers 2 and 3 of segment 8, the grid
+// weights built for it, the implicit weight theta, constituents on.
+void stepped_branch_with_weir(Channel& c, const std::array<int, 12>& bottoms, double theta) {
+    Model& m = c.m();
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I) c.set_bottom(I, bottoms[I - 1]);
+    m.INTERNAL_WEIR_CELL(2, 8) = m.INTERNAL_WEIR_CELL(3, 8) = 1;
+    c.solver.transport_grid_weights(m);
+    m.VERTICAL_IMPLICIT_WEIGHT(1) = theta;
+    m.CONSTITUENTS_ON = 1;
+}
+
 TEST_P(TransportConservation, content_of_a_closed_branch_is_unchanged) {
     const ConservationCase cc = GetParam();
     std::mt19937 gen(12345);
@@ -192,12 +205,8 @@ TEST_P(TransportConservation, content_of_a_closed_branch_is_unchanged) {
     Channel c(10, 6, 50.0, 1.0, 8.0, cc.scheme, 2);
     Model& m = c.m();
     // Stepped bottom, with a one-layer and a two-layer column.
-    const int bottoms[] = {7, 7, 5, 7, 2, 3, 6, 7, 7, 4, 7, 7};
-    for (int I = 1; I <= m.SEGMENT_COUNT; ++I) c.set_bottom(I, bottoms[I - 1]);
-    m.INTERNAL_WEIR_CELL(2, 8) = m.INTERNAL_WEIR_CELL(3, 8) = 1;  // an internal weir at segment 8
-    c.solver.transport_grid_weights(m);
-    m.VERTICAL_IMPLICIT_WEIGHT(1) = cc.theta;
-    m.CONSTITUENTS_ON = 1;
+    const std::array<int, 12> bottoms = {7, 7, 5, 7, 2, 3, 6, 7, 7, 4, 7, 7};
+    stepped_branch_with_weir(c, bottoms, cc.theta);
     for (int I = 1; I <= m.SEGMENT_COUNT; ++I) {
         m.SURFACE_CELL_AREA_OLD(I) = 8.0 * (1.0 + 0.3 * uni(gen));
         m.SURFACE_CELL_AREA_NEW(I) = 8.0 * (1.0 + 0.3 * uni(gen));
@@ -348,12 +357,8 @@ TEST_P(TransportConservation, column_sweeps_give_the_separate_passes) {
     std::uniform_real_distribution<double> uni(-1.0, 1.0);
     Channel c(10, 6, 50.0, 1.0, 8.0, cc.scheme, 4);
     Model& m = c.m();
-    const int bottoms[] = {7, 7, 5, 7, 2, 3, 6, 7, 7, 4, 6, 7};
-    for (int I = 1; I <= m.SEGMENT_COUNT; ++I) c.set_bottom(I, bottoms[I - 1]);
-    m.INTERNAL_WEIR_CELL(2, 8) = m.INTERNAL_WEIR_CELL(3, 8) = 1;
-    c.solver.transport_grid_weights(m);
-    m.VERTICAL_IMPLICIT_WEIGHT(1) = cc.theta;
-    m.CONSTITUENTS_ON = 1;
+    const std::array<int, 12> bottoms = {7, 7, 5, 7, 2, 3, 6, 7, 7, 4, 6, 7};
+    stepped_branch_with_weir(c, bottoms, cc.theta);
     const int NC = 4;
     for (int I = 1; I <= m.SEGMENT_COUNT; ++I) {
         m.SURFACE_CELL_AREA_OLD(I) = 8.0 * (1.0 + 0.3 * uni(gen));
