@@ -384,9 +384,12 @@ TEST_P(TransportConservation, column_sweeps_give_the_separate_passes) {
             }
         }
     }
-    c.temperature_step(30.0);
-    // The temperature pass's update and solve in one sweep give what the two entries give.
-    {
+    // The temperature pass's update and solve in one sweep give what the two entries give, with
+    // constituents off (no rate term) and on; the pass with constituents on is the one kept.
+    for (const int constituents_on : {0, 1}) {
+        SCOPED_TRACE(constituents_on);
+        m.CONSTITUENTS_ON = constituents_on;
+        c.temperature_step(30.0);
         const Array<double, 2> t2 = m.T2, pivot = c.solver.coefficients.TRI_PIVOT,
                                ratio = c.solver.coefficients.TRI_RATIO;
         m.T2.fill(-99.0);
