@@ -423,6 +423,26 @@ TEST_F(AlgalRates, zero_half_saturation_leaves_the_limit_at_one_but_the_nutrient
     EXPECT_EQ(m.ALGAL_EXCRETION_TERM(2, 2, 2), m.ALGAL_GROWTH_TERM(2, 2, 2));
 }
 
+// One half-saturation zero and the other not: the zero one's limit is 1 even where its nutrient
+// is gone (no 0 / 0), the other takes its formula.
+TEST_F(AlgalRates, a_zero_half_saturation_beside_a_nonzero_one_still_gives_a_limit_of_one) {
+    col.fill(m.NH4_INDEX, 0.0), col.fill(m.NO3_INDEX, 0.0), col.fill(m.PO4_INDEX, 0.0);
+    struct Case {
+        double p_half_sat, n_half_sat;
+    };
+    for (const Case t : {Case{0.003, 0.0}, Case{0.0, 0.014}}) {
+        SCOPED_TRACE(t.p_half_sat);
+        m.ALGAL_P_HALF_SAT(2) = t.p_half_sat, m.ALGAL_N_HALF_SAT(2) = t.n_half_sat;
+        kin.kinetic_rates(m);
+        for (int K = 2; K <= 4; ++K) {
+            // the nutrient with a half-saturation is gone: its limit is 0 / (K + 0) = 0
+            EXPECT_EQ(m.ALGAL_PHOSPHORUS_LIMIT(K, 2, 2), t.p_half_sat != 0.0 ? 0.0 : 1.0) << K;
+            EXPECT_EQ(m.ALGAL_NITROGEN_LIMIT(K, 2, 2), t.n_half_sat != 0.0 ? 0.0 : 1.0) << K;
+            EXPECT_EQ(m.ALGAL_GROWTH_TERM(K, 2, 2), 0.0) << K;
+        }
+    }
+}
+
 TEST_F(AlgalRates, extinction_from_file_ignores_solids_and_algae) {
     m.EXTINCTION_FROM_FILE(1) = 1;
     kin.kinetic_rates(m);
