@@ -2,11 +2,14 @@
 // until they come back, with algae and every derived constituent printed: while a segment is out
 // of its branch, the accumulated derived values (net algal production, chlorophyll a, total
 // algae, total suspended solids) of its cells print 0 in the spreadsheet, profile and
-// time-series files, and they are computed again once it is back.
+// time-series files, and they are computed again once it is back. A run restarted while the
+// segments are out prints the same derived values as the uninterrupted run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -23,8 +26,9 @@ namespace {
 
 // Ten branch segments whose bottom deepens from layer 4 at the head to layer 11 at the dam (1 m
 // layers). The outlet draws 3 m3/s against an inflow of 0.5 m3/s for four days, then nothing
-// while 6 m3/s flow in: the surface falls about four layers, the head segments 2 and 3 dry out
-// and come back as it rises again. Algae grow in water with nutrients and suspended solids;
+// while 6 m3/s flow in: the surface falls three layers, the head segments 2 and 3, left with
+// fewer than the two layers the branch asks for, leave it one after the other and come back as
+// the surface rises again. Algae grow in water with nutrients and suspended solids;
 // every derived constituent is printed.
 Deck drawdown_and_refill() {
     Deck d;
@@ -240,6 +244,72 @@ TEST(HeadSegmentsOut, derived_values_of_a_segment_out_of_its_branch_print_zero) 
             EXPECT_EQ(t.stale, 0) << "of " << t.out << ", first " << t.first_stale;
             EXPECT_GT(t.back, 0);
         }
+}
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The run banner of a restarted run says so, with its own clock time.
+std::string masked(const std::string& text) {
+    static const std::regex banner("(Model run at|Model restarted at) [0-9:]{8} on [0-9/]{8} *");
+    return std::regex_replace(text, banner, "<banner>");
+}
+
+// The time-series records from the first constituent's column on (the concentrations and the
+// derived values), the heading lines aside.
+std::vector<std::string> time_series_concentrations(const std::string& text) {
+    std::vector<std::string> rows;
+    for (const std::string& line : lines_of(text))
+        if (line.size() > 100 && line.find("JDAY") == std::string::npos && line.find("Model ") == std::string::npos)
+            rows.push_back(line.substr(0, 10) + line.substr(100));
+    return rows;
+}
+
+// A run stopped on day 104, when both head segments are out, and continued from its restart
+// file prints the derived values of the uninterrupted run: the spreadsheet and profile files
+// equal, and so do the concentrations and derived values of the time series.
+TEST(HeadSegmentsOut, a_run_restarted_while_they_are_out_prints_the_derived_values_of_the_uninterrupted_run) {
+    namespace fs = std::filesystem;
+    ScratchDir scratch;
+    const fs::path a = scratch.path() / "a";
+    const fs::path bc = scratch.path() / "bc";
+    fs::create_directories(a);
+    fs::create_directories(bc);
+    Deck deck = drawdown_and_refill();
+    deck.restart = {ON, {104.0}, {1.0}, OFF};
+    deck.write(a);
+    ASSERT_EQ(run_kx_in(a), 0) << slurp(a / "stderr.txt");
+
+    deck.write(bc);
+    Deck b = deck;
+    b.end_day = 104.0;
+    write_control_file(bc, b.control_file());
+    ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
+    Deck c = deck;
+    c.restart.in_word = ON;
+    c.file_names["restart file name"] = {"rso104.opt"};
+    write_control_file(bc, c.control_file());
+    ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
+
+    // Both segments are out at the restart point.
+    const std::vector<Absence> gone = absences(slurp(a / "snp_wb1.opt"));
+    ASSERT_EQ(gone.size(), 2u);
+    for (const Absence& g : gone) EXPECT_TRUE(g.out < 104.0 && 104.0 < g.back) << "segment " << g.segment;
+
+    const auto expect_same_records = [](const std::vector<std::string>& got, const std::vector<std::string>& want,
+                                        const char* name) {
+        ASSERT_EQ(got.size(), want.size()) << name;
+        for (std::size_t k = 0; k < got.size(); ++k) ASSERT_EQ(got[k], want[k]) << name << " record " << k + 1;
+    };
+    for (const char* name : {"spr_wb1.opt", "prf_wb1.opt"})
+        expect_same_records(lines_of(masked(slurp(bc / name))), lines_of(masked(slurp(a / name))), name);
+    for (const char* name : {"tsr_1.opt", "tsr_2.opt"})
+        expect_same_records(time_series_concentrations(slurp(bc / name)), time_series_concentrations(slurp(a / name)),
+                            name);
 }
 
 }  // namespace
