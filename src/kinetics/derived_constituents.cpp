@@ -125,6 +125,23 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
             m.ALTITUDE_PRESSURE_RATIO = branch_altitude_pressure_ratio(m, JW, JB);
             const double P = m.ALTITUDE_PRESSURE_RATIO;
 
+            // Head segments that a falling surface took out of the branch: the accumulated
+            // planes of a column filled before it left are cleared once, over the layers it
+            // held then (the cells outside them are 0 already); it is filled again from its
+            // first step back in the branch.
+            for (int I = m.BRANCH_INPUT_UP_SEGMENT(JB); I < IU; ++I) {
+                const std::ptrdiff_t c = column_offset(I, L);
+                for (int n = 0; n < 4; ++n) {
+                    int& top = CLEARED_TOP(CLEARS_DERIVED_PRODUCTION + n, I);
+                    int& bottom = CLEARED_BOTTOM(CLEARS_DERIVED_PRODUCTION + n, I);
+                    if (top == 0) continue;
+                    double* const p = plane(m.DERIVED_VALUES, accumulated[n], L);
+                    for (int K = top; K <= bottom; ++K) p[c + K] = 0.0;
+                    top = 0;
+                    bottom = 0;
+                }
+            }
+
             for (int I = IU; I <= ID; ++I) {
                 m.CURRENT_SEGMENT = I;
                 const int KB = m.SEGMENT_BOTTOM_LAYER(I);

@@ -179,4 +179,22 @@ void ice_cover(Model& m, SurfaceHeatExchange& heat) {
     m.CURRENT_SEGMENT = ID + 1;
 }
 
+void freeze_under_ice(Model& m, int JW, int JB) {
+    if (!m.ICE_CALC_ON(JW) || m.HEAT_EXCHANGE_OFF(JW)) return;
+
+    const int KT = m.KT(JW);
+    const int IU = m.BRANCH_UP_SEGMENT(JB);
+    const int ID = m.BRANCH_DOWN_SEGMENT(JB);
+    for (int I = IU; I <= ID; ++I) {
+        const double T_surface = m.T2(KT, I);
+        if (!m.SEGMENT_ICE_COVERED(I) || !(T_surface < 0.0)) continue;
+        // The supercooling of the surface cell, turned into ice by the thickness per degree of
+        // the formation from open water; the latent heat warms the cell to 0 deg C, the heat
+        // content of the balances changing by exactly what the sum receives.
+        m.ICETH(I) += -(T_surface * m.CELL_DENSITY(KT, I) * m.SURFACE_THICKNESS_NEW(I) * ICE_PER_SUPERCOOLING);
+        m.ICE_HEAT_SUM(JB) += (0.0 - T_surface) * m.SURFACE_CELL_AREA_NEW(I) * m.SEGMENT_LENGTH(I);
+        m.T2(KT, I) = 0.0;
+    }
+}
+
 }  // namespace kx

@@ -21,4 +21,11 @@ class SurfaceHeatExchange;
 // CURRENT_SEGMENT one past the branch's last segment.
 void ice_cover(Model& m, SurfaceHeatExchange& heat);
 
+// Branch JB of water body JW after the temperature transport, under the same conditions as
+// ice_cover: the surface cell of a segment covered by ice that the step has left below 0 deg C
+// freezes its supercooling onto the ice, as the first ice forms from supercooled water, and is
+// set to 0 deg C; the heat that the latent heat gives the water is summed in ICE_HEAT_SUM. Sets
+// none of the CURRENT_ selectors.
+void freeze_under_ice(Model& m, int JW, int JB);
+
 }  // namespace kx

@@ -264,5 +264,39 @@ TEST(DerivedConstituents, AccumulatedPlanesFollowTheSurfaceWhenItMoves) {
     for (int n = 0; n < 4; ++n) EXPECT_EQ(m.DERIVED_VALUES(2, 3, planes[n]), before[n]) << "plane " << planes[n];
 }
 
+// Head segments that leave the branch (its first segment moves down) hold 0 in every cell of the
+// accumulated planes at every update while they are out; the other planes keep their values.
+// Back in the branch they are filled again.
+TEST(DerivedConstituents, AccumulatedPlanesOfHeadSegmentsOutOfTheBranchAreZero) {
+    auto mp = worked_model(2, 2);
+    Model& m = *mp;
+    WaterQualityKinetics kin;
+    kin.allocate(m);
+    kin.derived_constituents(m);
+    const int planes[] = {DERIVED_ALGAL_PRODUCTION, DERIVED_CHLOROPHYLL, DERIVED_TOTAL_ALGAE, DERIVED_TSS};
+    double before[4];
+    for (int n = 0; n < 4; ++n) before[n] = m.DERIVED_VALUES(3, 3, planes[n]);
+    const double doc = m.DERIVED_VALUES(3, 3, DERIVED_DOC);
+
+    // Out for two updates, segment 3 back for one, then out again.
+    for (const int first : {4, 4, 3, 4}) {
+        m.BRANCH_UP_SEGMENT(1) = first;
+        kin.derived_constituents(m);
+        SCOPED_TRACE(first);
+        for (int I = 2; I <= 3; ++I)
+            for (int K = 1; K <= m.LAYER_COUNT; ++K)
+                for (int n = 0; n < 4; ++n) {
+                    const double expected = I >= first && K == 3 ? before[n] : I >= first && K == 2 ? m.DERIVED_VALUES(2, 4, planes[n]) : 0.0;
+                    EXPECT_EQ(m.DERIVED_VALUES(K, I, planes[n]), expected) << "plane " << planes[n] << ", cell " << K << " " << I;
+                }
+        EXPECT_EQ(m.DERIVED_VALUES(3, 3, DERIVED_DOC), doc);
+        for (int n = 0; n < 4; ++n) EXPECT_EQ(m.DERIVED_VALUES(3, 4, planes[n]), before[n]);
+    }
+
+    m.BRANCH_UP_SEGMENT(1) = 2;
+    kin.derived_constituents(m);
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(m.DERIVED_VALUES(3, 2, planes[n]), before[n]) << "plane " << planes[n];
+}
+
 }  // namespace
 }  // namespace kx

@@ -275,6 +275,58 @@ TEST(SimpleIce, ice_forms_below_freezing_equilibrium_grows_and_melts_back_to_zer
     EXPECT_EQ(m.ICETH(2), 0.0);
 }
 
+// After the transport, a covered surface cell below 0 deg C freezes its supercooling onto the
+// ice with the thickness per degree of the formation from open water, with the new surface
+// thickness, and is set to 0 deg C; the sum takes what the heat content of the cell gains. Open
+// water, water at or above 0 deg C and a water body without ice or heat exchange stay as they
+// are.
+TEST(IceCover, supercooled_water_under_the_ice_freezes_onto_it_and_is_left_at_zero) {
+    struct Case {
+        const char* name;
+        double ice, T;  // of segment 2: thickness at entry [m], surface temperature [deg C]
+        bool ice_on, exchange_off;
+        double grown;  // [m]
+    };
+    // -T x 999.8 kg m-3 x 0.6 m x 4186 x ICE_PER_HEAT.
+    const double grown = 0.12 * 999.8 * 0.6 * 1.3702468001071006e-05;
+    const Case cases[] = {
+        {"covered and supercooled", 0.2, -0.12, true, false, grown},
+        {"open water", 0.0, -0.12, true, false, 0.0},
+        {"covered at 0 deg C", 0.2, 0.0, true, false, 0.0},
+        {"covered and above 0 deg C", 0.2, 0.3, true, false, 0.0},
+        {"no ice computation", 0.2, -0.12, false, false, 0.0},
+        {"no heat exchange", 0.2, -0.12, true, true, 0.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        HeatColumn c = detailed_ice(k.ice);
+        Model& m = c.m();
+        m.ICE_CALC_ON(1) = k.ice_on;
+        m.HEAT_EXCHANGE_OFF(1) = k.exchange_off;
+        m.CELL_DENSITY(2, 2) = 999.8;
+        m.SURFACE_THICKNESS_NEW(2) = 0.6;
+        m.SURFACE_CELL_AREA_NEW(2) = 6.1;
+        m.ICE_HEAT_SUM(1) = 5.0;
+        m.T2(2, 2) = k.T;
+        m.T2(3, 2) = -0.05;  // below the surface cell: left to mix
+        m.ICETH(3) = 0.2;    // the covered neighbour at 0 deg C
+        m.SEGMENT_ICE_COVERED(3) = 1;
+        m.CURRENT_SEGMENT = 7;
+        freeze_under_ice(m, 1, 1);
+
+        const bool freezes = k.grown > 0.0;
+        expect_close(m.ICETH(2), k.ice + k.grown);
+        EXPECT_EQ(m.T2(2, 2), freezes ? 0.0 : k.T);
+        // The cell of 6.1 m2 x 100 m gains 0.12 deg C.
+        expect_close(m.ICE_HEAT_SUM(1), freezes ? 5.0 + 0.12 * 6.1 * HeatColumn::DLX : 5.0);
+        EXPECT_EQ(m.T2(3, 2), -0.05);
+        EXPECT_EQ(m.ICETH(3), 0.2);
+        EXPECT_EQ(m.SEGMENT_ICE_COVERED(2) != 0, k.ice > 0.0);
+        EXPECT_EQ(m.CURRENT_SEGMENT, 7);
+    }
+    EXPECT_NEAR(grown, 9.8638e-4, 1e-8);
+}
+
 TEST(IceCover, water_body_without_ice_computation_keeps_its_ice_state) {
     HeatColumn c;
     Model& m = c.m();
