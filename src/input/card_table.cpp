@@ -100,6 +100,12 @@ const Text<8>* CardTarget::word(const Model& m, int i, int group) const {
     return nullptr;
 }
 
+bool CardTarget::is_word() const {
+    return std::holds_alternative<Text<8> Model::*>(member_) ||
+           std::holds_alternative<Array<Text<8>, 1> Model::*>(member_) ||
+           std::holds_alternative<Array<Text<8>, 2> Model::*>(member_);
+}
+
 bool CardTarget::numeric() const {
     return !std::holds_alternative<Text<8> Model::*>(member_) &&
            !std::holds_alternative<Text<72> Model::*>(member_) &&

@@ -79,6 +79,7 @@ public:
     ReadItem element(Model& m, int i) const;            // PerRecord; GroupLists, one value per group
     ReadItem run(Model& m, int group, int n) const;     // List (group 0) and GroupLists
     bool numeric() const;                               // not a word
+    bool is_word() const;                               // 8-character words
     double value(const Model& m, int i, int group) const;  // a numeric value read (i = 0: scalar)
     const Text<72>* name(const Model& m, int i) const;  // a file name read (i = 0: scalar), else null
     const Text<8>* word(const Model& m, int i, int group) const;  // a word read (i = 0: scalar), else null
