@@ -263,16 +263,45 @@ void read_card(Model& m, UnitTable& units, RecordReader& reader, int unit, const
 
 }  // namespace
 
+namespace {
+
+// What a conversion error found: the record that did not convert, without its trailing blanks,
+// and, when it holds no digit from column 9 on (a heading, a label or a name rather than data),
+// the likely cause: the card before holds a record more than it should, so this card reads its
+// data from a heading.
+std::string found_text(UnitTable& units, int unit, const IoError& e, const CardSpec* before) {
+    if (e.kind() != IoErrorKind::Conversion || e.record() == 0 || e.record() != units.record_number(unit))
+        return {};
+    units.backspace(unit);
+    std::string_view record;
+    if (!units.next_record(unit, record)) return {};
+    const std::size_t end = record.find_last_not_of(' ');
+    const std::string_view text = end == std::string_view::npos ? std::string_view() : record.substr(0, end + 1);
+    std::string s = ", which found \"" + std::string(text) + "\" in that record";
+    const std::string_view data = text.size() > 8 ? text.substr(8) : std::string_view();
+    if (data.find_first_of("0123456789") == std::string_view::npos) {
+        s += " (no data: a heading or label where a data record was expected; ";
+        s += before ? "the \"" + std::string(before->name) + "\" before it" : "the card before it";
+        s += " may hold a record too many)";
+    }
+    return s;
+}
+
+}  // namespace
+
 void read_cards(Model& m, UnitTable& units, int unit, std::span<const CardSpec> cards) {
     RecordReader reader(units);
-    for (const CardSpec& card : cards) {
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const CardSpec& card = cards[i];
         try {
             read_card(m, units, reader, unit, card);
         } catch (const IoError& e) {
-            // The reader's message names the unit, file, record and columns; add the card.
+            // The reader's message names the unit, file, record and columns; add the card and,
+            // for a field that does not convert, what the record holds.
             std::string reason = e.reason();
             reason += reason.empty() ? "reading the " : ", reading the ";
             reason += card.name;
+            reason += found_text(units, unit, e, i > 0 ? &cards[i - 1] : nullptr);
             throw IoError(e.kind(), e.unit(), e.file(), e.record(), e.first_column(), e.last_column(), e.field(),
                           reason);
         }
