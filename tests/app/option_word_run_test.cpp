@@ -135,3 +135,28 @@ TEST(OptionWordRun, the_example_with_manx_still_ends_at_step_two_and_points_at_t
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+TEST(ShortSeriesRun, a_series_that_ends_before_the_end_day_is_warned_at_start_up_and_its_end_names_the_days) {
+    Deck d;
+    d.end_day = 105.0;  // past the last record of the meteorology
+    d.water_bodies[0].met = {{100.0, {15.0, 8.0, 3.0, 1.2, 0.4}}, {101.5, {22.0, 10.0, 6.0, 5.8, 0.7}}};
+    ScratchDir dir;
+    d.write(dir.path());
+    ASSERT_EQ(run_kx_in(dir.path()), 2);
+    const std::string err = dir.read("stderr.txt");
+    EXPECT_NE(err.find("end of file"), std::string::npos) << err;
+    EXPECT_NE(err.find("the run reached day "), std::string::npos) << err;
+    EXPECT_NE(err.find("the file's last record is dated "), std::string::npos) << err;
+    EXPECT_NE(err.find("before the end day 105.000 (named in \"kx_con.npt\", card \""), std::string::npos) << err;
+    const std::string wrn = dir.read("kx.wrn");
+    EXPECT_EQ(wrn.rfind("Input file \"", 0), 0u) << wrn;
+    EXPECT_NE(wrn.find("before the end day 105.000: the run stops when it reaches that day"), std::string::npos);
+    const std::string out = dir.read("stdout.txt");
+    EXPECT_NE(out.find("written to the file kx.wrn\n"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace kx::test

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "common/io_error.hpp"
 #include "input/control_test_support.hpp"
 
 namespace kx::test {
@@ -126,6 +127,31 @@ TEST(OptionFields, blanks_and_known_words_are_silent_and_a_field_is_reported_onc
         // The words stay as read: the switches take them as they always did.
         EXPECT_EQ(r.m.HYDRO_PRINT_WORD(2, 1), "ON      ");
         EXPECT_EQ(r.m.HYDRO_PRINT_WORD(5, 1), "     0FF");
+    }
+}
+
+}  // namespace
+}  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+TEST(MisplacedRecord, one_record_too_many_in_a_card_names_the_card_read_what_it_found_and_the_card_before) {
+    ControlFile file = Deck().control_file();
+    // A second branch record in a deck of one branch: the water-body card reads its heading.
+    const int extra = file.data_record("branch card");
+    std::vector<std::string> records = file.records();
+    records.insert(records.begin() + extra, records[static_cast<std::size_t>(extra - 1)]);
+    ControlFile edited;
+    for (const std::string& r : records) edited.raw(r);
+    ControlDeckReader r(edited);
+    try {
+        r.read_all();
+        FAIL() << "the misplaced record was read";
+    } catch (const IoError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("reading the water-body card, which found \""), std::string::npos) << what;
+        EXPECT_NE(what.find("the \"branch card\" before it may hold a record too many"), std::string::npos) << what;
     }
 }
 
