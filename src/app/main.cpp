@@ -14,17 +14,23 @@ int main() {
     kx::setup_floating_point();
     // A file-size limit makes the write fail and be reported, instead of killing the process.
     kx::ignore_file_size_signal();
+    // The count of the warnings in a "kx.wrn" that the run leaves is the console's last line.
+    long warnings = 0;
     try {
-        kx::run_simulation();
+        kx::run_simulation(&warnings);
+        kx::write_warning_count(warnings);
         return 0;
     } catch (const kx::ModelFatalEnd&) {
         // The model stopped itself: its report is in "kx.err" and the console line is shown.
         std::fflush(stdout);
+        kx::write_warning_count(warnings);
         return 1;
     } catch (const std::exception& e) {
         // IoError and InputError name the file, unit, record and field in their message.
         std::fflush(stdout);
         std::fprintf(stderr, "kx: %s\n", e.what());
+        std::fflush(stderr);
+        kx::write_warning_count(warnings);
         return 2;
     }
 }

@@ -18,17 +18,36 @@
 #include "input/restart_input.hpp"
 #include "output/output_files.hpp"
 #include "output/run_end.hpp"
+#include "state/constants.hpp"
 #include "state/file_units.hpp"
 #include "state/model.hpp"
 #include "timeloop/time_loop.hpp"
 
 namespace kx {
 
-void run_simulation() {
+namespace {
+void run_phases(Model& m, Components& comp, UnitTable& units);
+}  // namespace
+
+void run_simulation(long* kept_warnings) {
     auto model = std::make_unique<Model>();  // the state is large: keep it off the stack
     Model& m = *model;
     auto components = std::make_unique<Components>();
     UnitTable units;
+    // A run that leaves by an exception leaves "kx.wrn" in place with what it holds.
+    try {
+        run_phases(m, *components, units);
+    } catch (...) {
+        if (kept_warnings && units.is_open(WARNING_FILE_UNIT)) *kept_warnings = m.WARNING_COUNT;
+        throw;
+    }
+    if (kept_warnings) *kept_warnings = m.KEEP_WARNINGS ? m.WARNING_COUNT : 0;
+}
+
+namespace {
+
+void run_phases(Model& m, Components& comp, UnitTable& units) {
+    Components* components = &comp;
     RecordReader reader(units);
 
     // Start-up: title, dimension records, state allocation, component state, first file units.
@@ -74,5 +93,7 @@ void run_simulation() {
     time_loop(m, *components, units);
     normal_end(m, units);
 }
+
+}  // namespace
 
 }  // namespace kx

@@ -5,6 +5,8 @@ namespace kx {
 
 // Runs one simulation from the files in the working directory. Input and output failures
 // leave as IoError or InputError; `main` turns them into a message and an exit status.
-void run_simulation();
+// `kept_warnings`, when given, receives the number of warnings of a "kx.wrn" that the run leaves
+// behind (0 when the normal end deleted it or it was never opened), also when the run throws.
+void run_simulation(long* kept_warnings = nullptr);
 
 }  // namespace kx

@@ -336,6 +336,11 @@ class ReadRun {
 
 }  // namespace
 
+bool convert_real_field(std::string_view field, int decimals, double& out) {
+    std::string digits;
+    return convert_real(field, decimals, digits, out) == nullptr;
+}
+
 ReadStatus RecordReader::execute(int unit, const Layout& layout, const ReadItem* items,
                                  std::size_t n, bool throw_errors) {
     return ReadRun(units_, unit, layout, items, n, throw_errors, digits_).run();

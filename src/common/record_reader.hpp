@@ -161,6 +161,10 @@ ReadItem make_read_item(const View<T, R>& v) {
 
 }  // namespace detail
 
+// The value of one Fw.d field standing alone (the text of its columns), by the same rules as a
+// read; false when it does not convert.
+bool convert_real_field(std::string_view field, int decimals, double& out);
+
 class RecordReader {
   public:
     explicit RecordReader(UnitTable& units) : units_(units) {}

@@ -358,6 +358,12 @@ void UnitTable::flush(int unit) {
         u.fail(IoErrorKind::WriteFailure, std::strerror(errno));
 }
 
+std::string UnitTable::file_origin(std::string_view name) const {
+    for (const auto& [file, origin] : origins_)
+        if (file == name) return origin;
+    return {};
+}
+
 void UnitTable::note_file_origin(std::string name, std::string origin) {
     for (const auto& o : origins_)
         if (o.first == name) return;

@@ -73,6 +73,8 @@ class UnitTable {
     // that file as Old that finds it missing says so in its message. The first origin of a name
     // is kept.
     void note_file_origin(std::string name, std::string origin);
+    // Where the name was read, as noted; empty when it was not noted.
+    std::string file_origin(std::string_view name) const;
 
   private:
     struct Unit;

@@ -41,4 +41,12 @@ int InputSeriesFile::value_count(int record) const {
     return n;
 }
 
+int InputSeriesFile::lines_of_last_record() const {
+    if (records_.empty()) return 0;
+    const Record& r = records_.back();
+    const int n = value_count(record_count());
+    const bool wrapped = r.layout == &parse_layout(kWrappedLayout);
+    return wrapped && n > 9 ? 1 + (n - 9 + 8) / 9 : 1;
+}
+
 }  // namespace kx

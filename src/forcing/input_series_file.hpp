@@ -56,6 +56,8 @@ class InputSeriesFile {
     int unit() const { return unit_; }
     int record_count() const { return static_cast<int>(records_.size()); }  // records per date
     int value_count(int record) const;  // values of the record (1-based), the day not counted
+    // The lines of the last record of a date: the line of its day and its continuation lines.
+    int lines_of_last_record() const;
 
   private:
     struct Record {

@@ -3,9 +3,11 @@
 #include "forcing/input_series_reader.hpp"
 
 #include <array>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
+#include "common/record_writer.hpp"
 #include "common/text.hpp"
 #include "state/constants.hpp"
 
@@ -100,6 +102,7 @@ void InputSeriesReader::open_input_series(Model& m, UnitTable& units) {
     if (opened_) throw std::logic_error("open_input_series: the input series are already open");
     opened_ = true;
     reader_.emplace(units);
+    units_ = &units;
     allocate(m);
 
     // Concentration-file flags.
@@ -115,9 +118,15 @@ void InputSeriesReader::open_input_series(Model& m, UnitTable& units) {
     for (int c = 1; c <= m.CONSTITUENT_COUNT; ++c)
         age_constituent_(c) = m.CONSTITUENT_TYPED_NAME(c) == kAgeName;
 
-    open_files(m, units);
-    copy_first_records(m);
-    read_second_records(m);
+    try {
+        open_files(m, units);
+        copy_first_records(m);
+        read_second_records(m);
+    } catch (const IoError& e) {
+        if (e.kind() == IoErrorKind::EndOfFile) throw series_end_error(m, units, e);
+        throw;
+    }
+    warn_of_short_series(m, units);
 
     for (int i = 1; i <= m.SEGMENT_COUNT; ++i)
         m.SEGMENT_DYNAMIC_SHADE(i) = m.SHADE_FILE_VALUE(i) < 0.0;
@@ -181,6 +190,7 @@ void InputSeriesReader::open_files(Model& m, UnitTable& units) {
 
     // 1. Wind sheltering and shade.
     shelter_file.open(units, rd, u, file_name(m.WIND_SHELTER_FILE));
+    series_.push_back(&shelter_file);
     shelter_file.begin_record(kWrap);
     if (m.SEGMENT_COUNT > 0)
         shelter_file.read_and_fill(&m.WIND_SHELTERING(1), nullptr, &WIND_SHELTERING_NEXT(1),
@@ -221,6 +231,7 @@ void InputSeriesReader::open_files(Model& m, UnitTable& units) {
 
 DatedSeries& InputSeriesReader::open_next(DatedSeries& s, UnitTable& units, const Text<72>& name) {
     s.open(units, *reader_, take_unit(next_unit_), file_name(name));
+    series_.push_back(&s);
     return s;
 }
 
@@ -526,6 +537,7 @@ void InputSeriesReader::advance_input_series(Model& m, double& next_input_day) {
     RecordReader& rd = *reader_;
     const double jday = m.JDAY;
     next_input_day = kNoNextInputDay;
+    try {
     // A file whose next-record day bounds the step.
     auto advance_bounding = [&](DatedSeries& f) {
         if (!f.reads()) return;
@@ -555,6 +567,10 @@ void InputSeriesReader::advance_input_series(Model& m, double& next_input_day) {
     if (gate_file.reads()) {
         gate_file.advance(rd, jday, [&] { set_gates_current(m); });
         bound_next_day(next_input_day, gate_file.next_day);
+    }
+    } catch (const IoError& e) {
+        if (e.kind() == IoErrorKind::EndOfFile) throw series_end_error(m, *units_, e);
+        throw;
     }
 
     apply_switch_offs(m);
@@ -618,6 +634,92 @@ void InputSeriesReader::interpolate_input_series(Model& m) {
     }
     m.CURRENT_WB = m.WB_COUNT + 1;
     m.CURRENT_BRANCH = m.BRANCH_COUNT + 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files that end before the end day
+
+namespace {
+
+std::string day_text(double day) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", day);
+    return buf;
+}
+
+std::string named_where(const UnitTable& units, const std::string& file) {
+    const std::string origin = units.file_origin(file);
+    return origin.empty() ? std::string() : " (" + origin + ")";
+}
+
+// The day of the last record of a file whose last record takes `lines` lines: the first 8
+// columns of its first line. Reads the end of the file only. False when the file has fewer
+// lines or the field does not convert.
+bool last_record_day(const std::string& file, int lines, double& day) {
+    std::FILE* fp = std::fopen(file.c_str(), "rb");
+    if (!fp) return false;
+    std::string tail;
+    long size = 0;
+    if (std::fseek(fp, 0, SEEK_END) == 0) size = std::ftell(fp);
+    // Read back from the end until the tail holds the lines wanted (and the end of the line
+    // before them), or the whole file.
+    for (long want = 4096; size > 0; want *= 4) {
+        const long from = want < size ? size - want : 0;
+        tail.assign(static_cast<std::size_t>(size - from), '\0');
+        if (std::fseek(fp, from, SEEK_SET) != 0 ||
+            std::fread(tail.data(), 1, tail.size(), fp) != tail.size()) {
+            std::fclose(fp);
+            return false;
+        }
+        long newlines = 0;
+        for (char c : tail) newlines += c == '\n';
+        if (from == 0 || newlines > lines + 1) break;
+    }
+    std::fclose(fp);
+    // The lines of the tail; a last line without its newline is a line, a final CR is not part of
+    // its line.
+    std::vector<std::string_view> v;
+    std::string_view t(tail);
+    while (!t.empty()) {
+        const std::size_t nl = t.find('\n');
+        std::string_view line = t.substr(0, nl);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        v.push_back(line);
+        if (nl == std::string_view::npos) break;
+        t.remove_prefix(nl + 1);
+    }
+    if (static_cast<long>(v.size()) < lines + 1) return false;  // the header lines come first
+    const std::string_view first = v[v.size() - static_cast<std::size_t>(lines)];
+    return convert_real_field(first.substr(0, 8), 0, day);
+}
+
+}  // namespace
+
+IoError InputSeriesReader::series_end_error(const Model& m, const UnitTable& units, const IoError& e) const {
+    std::string reason = e.reason();
+    for (const DatedSeries* s : series_) {
+        if (s->file().unit() != e.unit()) continue;
+        reason += "; the run reached day " + day_text(m.JDAY) + " and the file's last record is dated " +
+                  day_text(s->prev_day) + ", before the end day " + day_text(m.END_DAY) +
+                  named_where(units, e.file());
+        break;
+    }
+    return IoError(e.kind(), e.unit(), e.file(), e.record(), e.first_column(), e.last_column(), e.field(), reason);
+}
+
+void InputSeriesReader::warn_of_short_series(Model& m, UnitTable& units) const {
+    for (const DatedSeries* s : series_) {
+        if (!s->reads()) continue;
+        const std::string file = units.file_name(s->file().unit());
+        double last = 0.0;
+        if (!last_record_day(file, s->file().lines_of_last_record(), last) || !(last < m.END_DAY)) continue;
+        write(units, WARNING_FILE_UNIT, "(A)",
+              "Input file \"" + file + "\"" + named_where(units, file) + " ends with a record dated " +
+                  day_text(last) + ", before the end day " + day_text(m.END_DAY) +
+                  ": the run stops when it reaches that day");
+        ++m.WARNING_COUNT;
+        m.KEEP_WARNINGS = true;
+    }
 }
 
 }  // namespace kx

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/array.hpp"
+#include "common/io_error.hpp"
 #include "common/record_reader.hpp"
 #include "common/text.hpp"
 #include "common/unit_table.hpp"
@@ -117,10 +118,17 @@ class InputSeriesReader {
     void read_second_records(Model& m);
     void apply_switch_offs(Model& m);
     void set_gates_current(Model& m);
+    // The IoError of a file that ends before the record the run needs, naming the day the run
+    // reached, the file's last day and where the control file names it.
+    IoError series_end_error(const Model& m, const UnitTable& units, const IoError& e) const;
+    // A warning in "kx.wrn" for every file whose last record is dated before the end day.
+    void warn_of_short_series(Model& m, UnitTable& units) const;
 
     bool opened_ = false;
     std::optional<RecordReader> reader_;
     int next_unit_ = 0;  // the unit the next input file opens on
+    const UnitTable* units_ = nullptr;     // the units the files are open on
+    std::vector<const DatedSeries*> series_;  // every dated file opened, in the order of its unit
 
     // Decided at opening so that the per-step entries compare no texts.
     Array<std::uint8_t, 1>

@@ -27,6 +27,7 @@ void volume_balance(Model& m, UnitTable& units, int W, int B) {
         write(units, WARNING_FILE_UNIT, volume_warning(),
               "Computational warning at Julian day = ", m.JDAY, "spatial change  =", m.VOLSBR(B),
               " m^3", "temporal change =", m.VOLTBR(B), " m^3", "volume error    =", error, " m^3");
+        ++m.WARNING_COUNT;
         m.KEEP_WARNINGS = true;
         m.VOLUME_WARNING_ALLOWED = false;
     }

@@ -287,6 +287,7 @@ int raise_bottoms_and_find_first(Model& m, UnitTable& units, int JB, int KT, int
                       "('Raising bottom layer at segment ',I8,' on iteration ',I8,' at Julian day "
                       "',F0.3)",
                       I, m.NIT, m.JDAY);
+                ++m.WARNING_COUNT;
             }
             if (KB(I) - KT < min_layers - 1) C = I + 1;
         }
@@ -383,10 +384,12 @@ void layer_test(Model& m, UnitTable& units, int jw) {
     // surface lies in a single-layer segment of a branch of positive slope.
     if (m.LAYER_REMOVE_DUE && max_dev_branch > 0 && m.BRANCH_SLOPE(max_dev_branch) > 0.0 &&
         KT == m.LAYER_COUNT - 1 && m.SEGMENT_ONE_LAYER(m.WB_MAX_DEV_SEGMENT(jw))) {
-        if (zmax > 0.99 * H(KT))
+        if (zmax > 0.99 * H(KT)) {
             write(units, WARNING_FILE_UNIT,
                   "('Low water in segment ',I0,' water surface deviation = ',F0.3,' at day ',F0.3)",
                   m.WB_MAX_DEV_SEGMENT(jw), zmax, m.JDAY);
+            ++m.WARNING_COUNT;
+        }
         m.KEEP_WARNINGS = true;
         m.LAYER_REMOVE_DUE = false;
     }

@@ -212,6 +212,7 @@ void lower_bottoms(Model& m, UnitTable& units, int JW, int JB, int KT) {
         if (I != GS - 1) m.INTERFACE_BOTTOM_LAYER(I - 1) = std::min(KB(I - 1), KT);
         write(units, WARNING_FILE_UNIT, lowering_warning(), "Lowering segment ", I,
               " on iteration ", m.NIT, " at Julian day ", m.JDAY);
+        ++m.WARNING_COUNT;
     }
 }
 

@@ -214,6 +214,7 @@ class BranchWaterSurface : BranchStep {
                     units, WARNING_FILE_UNIT,
                     "('Water surface is above the top of layer 2 in segment ',I0,' at day ',F0.3)",
                     I, m.JDAY);
+                ++m.WARNING_COUNT;
                 m.KEEP_WARNINGS = true;
                 m.SURFACE_ABOVE_L2_WARNED = true;
             }

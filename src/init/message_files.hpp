@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/unit_table.hpp"
+#include "state/model.hpp"
 
 namespace kx {
 
@@ -13,5 +14,10 @@ inline constexpr const char* WARNING_FILE_NAME = "kx.wrn";
 
 // Throws IoError (open failure, with the unit and the file) when a file cannot be created.
 void open_message_files(UnitTable& units);
+
+// Writes the warnings found before "kx.wrn" was open (INPUT_WARNINGS, one record each) into it,
+// counts them in WARNING_COUNT, keeps the file at the normal end when there is one, and empties
+// the list.
+void write_input_warnings(Model& m, UnitTable& units);
 
 }  // namespace kx

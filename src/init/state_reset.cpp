@@ -93,6 +93,7 @@ void clear_switches(Model& m) {
     m.END_OF_RUN = false;
     m.ICE_SEASON_SWITCH = false;
     m.KEEP_WARNINGS = false;
+    m.WARNING_COUNT = 0;
     m.SURFACE_ABOVE_L2_WARNED = false;
 }
 
@@ -153,6 +154,7 @@ void reset_start_values(Model& m) {
 void reset_model_state(Model& m, UnitTable& units) {
     open_message_files(units);
     reset_start_values(m);
+    write_input_warnings(m, units);
 }
 
 }  // namespace kx

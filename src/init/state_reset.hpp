@@ -12,7 +12,8 @@
 
 namespace kx {
 
-// Opens "kx.err" and "kx.wrn", then resets the state (reset_start_values).
+// Opens "kx.err" and "kx.wrn", resets the state (reset_start_values), then writes the warnings
+// that the reading of the control file found (write_input_warnings).
 void reset_model_state(Model& m, UnitTable& units);
 
 // The reset alone: start values, right-justified short names, the group counts (0 when

@@ -79,8 +79,10 @@ public:
     ReadItem element(Model& m, int i) const;            // PerRecord; GroupLists, one value per group
     ReadItem run(Model& m, int group, int n) const;     // List (group 0) and GroupLists
     bool numeric() const;                               // not a word
+    bool is_word() const;                               // 8-character words
     double value(const Model& m, int i, int group) const;  // a numeric value read (i = 0: scalar)
     const Text<72>* name(const Model& m, int i) const;  // a file name read (i = 0: scalar), else null
+    const Text<8>* word(const Model& m, int i, int group) const;  // a word read (i = 0: scalar), else null
     std::string index_text(int i, int group) const;     // "(3)", "(3,2)" or ""
 
 private:
@@ -107,7 +109,8 @@ struct CardSpec {
 };
 
 // Reads the cards in order from `unit` through the record reader, checking every value that has
-// a check as soon as its card (for GroupLists: its group) is read.
+// a check as soon as its card (for GroupLists: its group) is read. The first word of each option
+// field that is none of the field's words (option_fields.hpp) adds a warning to INPUT_WARNINGS.
 void read_cards(Model& m, UnitTable& units, int unit, std::span<const CardSpec> cards);
 
 }  // namespace kx

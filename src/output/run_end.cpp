@@ -58,6 +58,13 @@ void write_run_statistics(Model& m, UnitTable& units, int u, const std::string& 
 
 }  // namespace
 
+void write_warning_count(long count) {
+    if (count <= 0) return;
+    write_console("(1X,I0,A)", count,
+                  count == 1 ? " warning written to the file kx.wrn" : " warnings written to the file kx.wrn");
+    console_flush();
+}
+
 void normal_end(Model& m, UnitTable& units) {
     // Output files written into a working directory that was removed during the run are lost:
     // that is no normal end.

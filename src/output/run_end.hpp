@@ -30,6 +30,10 @@ class ModelFatalEnd : public std::runtime_error {
 inline constexpr const char* ABNORMAL_TERMINATION_LINE =
     " Abnormal termination - see the file kx.err for more information";
 
+// The console line that closes a run whose "kx.wrn" is kept with `count` warnings in it
+// (" 2 warnings written to the file kx.wrn"); nothing when `count` is 0.
+void write_warning_count(long count);
+
 // The normal end. Reads the wall-clock time and the CPU time through the installed clock
 // (platform.hpp). Throws IoError when a write or a close fails.
 void normal_end(Model& m, UnitTable& units);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/array.hpp"
 #include "common/text.hpp"
@@ -112,6 +114,8 @@ struct RunState {
     bool ICE_SEASON_SWITCH = false;        // the date lies in the ice season
     bool ICE_CALC_ANY = false;             // some water body computes ice cover
     bool KEEP_WARNINGS = false;            // a warning was written after which "kx.wrn" survives a normal end
+    long WARNING_COUNT = 0;                // warnings written to "kx.wrn" in this run [-]
+    std::vector<std::string> INPUT_WARNINGS;  // warnings of the control file, written when "kx.wrn" opens
 
     // ---- Per-step values shared between routines ----
     int INFLOW_ITEMS_IN_USE = 0;         // entries of the inflow-item list in use this step [-]

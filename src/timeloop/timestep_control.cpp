@@ -144,6 +144,7 @@ void negative_thickness(Model& m, UnitTable& units, int I) {
           "Computational warning at Julian day = ", m.JDAY, " at segment ", I, "timestep = ", m.DLT,
           " water surface deviation [Z] = ", m.Z(I),
           " m  layer thickness = ", m.SURFACE_THICKNESS_NEW(I), " m");
+    ++m.WARNING_COUNT;
     if (m.DLT <= m.MIN_DLT) fatal_end_unstable_surface(m, units);
     write(units, WARNING_FILE_UNIT, "(A,I0,/,A,F0.3,A,F0.3,A,I0)",
           "Negative surface layer thickness in segment ", I, "  time step reduced 90% to ",
@@ -207,6 +208,7 @@ StepVerdict time_step_control(Model& m, UnitTable& units) {
     if (m.DLT <= m.MIN_DLT) {
         write(units, WARNING_FILE_UNIT, "(A,F0.3,/,A,F0.3,A)",
               "Computational warning at Julian day = ", m.JDAY, " timestep = ", m.DLT, " sec");
+        ++m.WARNING_COUNT;
         m.KEEP_WARNINGS = true;
         m.DLT = m.MIN_DLT;
     }
