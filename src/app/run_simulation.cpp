@@ -26,7 +26,10 @@ namespace kx {
 
 void run_simulation() {
     auto model = std::make_unique<Model>();  // the state is large: keep it off the stack
-    Model& m = *model;
+    run_simulation(*model);
+}
+
+void run_simulation(Model& m) {
     auto components = std::make_unique<Components>();
     UnitTable units;
     RecordReader reader(units);
