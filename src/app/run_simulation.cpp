@@ -31,7 +31,10 @@ void run_phases(Model& m, Components& comp, UnitTable& units);
 
 void run_simulation(long* kept_warnings) {
     auto model = std::make_unique<Model>();  // the state is large: keep it off the stack
-    Model& m = *model;
+    run_simulation(*model, kept_warnings);
+}
+
+void run_simulation(Model& m, long* kept_warnings) {
     auto components = std::make_unique<Components>();
     UnitTable units;
     // A run that leaves by an exception leaves "kx.wrn" in place with what it holds.

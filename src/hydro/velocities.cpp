@@ -130,14 +130,24 @@ class BranchVelocities : BranchStep, MomentumTerms {
                 top = KT;
                 bottom = KB(IU);
                 const int JBU = m.BRANCH_UP_HEAD_BRANCH(JB);
-                if (m.WB_FIRST_BRANCH(JW) <= JBU && JBU <= m.WB_LAST_BRANCH(JW)) {
-                    const int UHS = m.BRANCH_UP_JOIN_SEGMENT(JB);
-                    for (int K = KT; K <= KB(IU); ++K)
-                        U(K, IU - 1) = U(K, UHS) * A2(K, UHS) / A2(K, IU - 1);
-                } else
+                if (m.WB_FIRST_BRANCH(JW) <= JBU && JBU <= m.WB_LAST_BRANCH(JW))
+                    joined_face_velocities(JBU);
+                else
                     coupling.coupled_upstream_head_velocities(m);  // a branch of another water body
             }
         }
+    }
+
+    // Boundary face of a branch joined end to end to branch `JBU` of the same water body: each
+    // layer carries the flow of the same layer of the joined face, so that the face carries the
+    // inflow of the water-surface equation (the joined surface face with its new area when the
+    // joined branch comes earlier in the pass, with its old one otherwise).
+    void joined_face_velocities(int JBU) {
+        const int UHS = m.BRANCH_UP_JOIN_SEGMENT(JB);
+        const double surface_face_area = JBU < JB ? SFAN(UHS) : SFAO(UHS);
+        for (int K = KT; K <= KB(IU); ++K)
+            U(K, IU - 1) =
+                U(K, UHS) * (K == KT ? surface_face_area : IA(K, UHS)) / A2(K, IU - 1);
     }
 
     // Outlet face of a downstream flow boundary.

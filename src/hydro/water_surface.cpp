@@ -54,12 +54,20 @@ class BranchWaterSurface : BranchStep {
           SR(m.WS_SWEEP_RHS) {}
 
     // The upstream inflow of the step: a branch joined end to end takes the flow through the
-    // joined segment's downstream face at the start of the step; the inflow enters the first
-    // segment's volume balance.
+    // joined segment's downstream face. When the joined branch comes earlier in the pass, that
+    // is the flow its continuity has just removed through its last face, the new velocities
+    // times the new face areas, so that the water leaving one branch is the water entering the
+    // other; otherwise the joined face still holds the start of the step. The inflow enters the
+    // first segment's volume balance.
     void upstream_inflow() {
         if (m.BRANCH_UP_FROM_BRANCH(JB) && !m.BRANCH_UP_FED_BY_OUTLETS(JB)) {
-            const int KTU = m.KT(water_body_of_branch(m, m.BRANCH_UP_HEAD_BRANCH(JB)));
-            double q = U(KTU, UHS) * m.SURFACE_FACE_AREA_OLD(UHS);
+            const int JBU = m.BRANCH_UP_HEAD_BRANCH(JB);
+            const int JWU = water_body_of_branch(m, JBU);
+            const int KTU = m.KT(JWU);
+            const bool joined_done = JWU < JW || (JWU == JW && JBU < JB);
+            const double surface_face_area =
+                joined_done ? m.SURFACE_FACE_AREA_NEW(UHS) : m.SURFACE_FACE_AREA_OLD(UHS);
+            double q = U(KTU, UHS) * surface_face_area;
             for (int K = KTU + 1; K <= KB(UHS); ++K) q += U(K, UHS) * m.INTERFACE_AREA(K, UHS);
             m.QIN(JB) = q;
         }

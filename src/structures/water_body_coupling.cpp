@@ -58,68 +58,80 @@ double face_surface(const Model& m, int I, int jb, int KT, double shift) {
 }
 
 // Boundary velocities: the connected segment's face flows spread over the boundary layers in
-// proportion to overlap (flow per unit height constant within an inner layer).
+// proportion to overlap (flow per unit height constant within an inner layer) and turned into
+// velocities with the boundary face areas at the end of the step. The last share of each inner
+// layer is what its earlier shares left, inner flow below the boundary column's bottom goes to
+// its bottom layer, and boundary layers below the connected column carry nothing: the boundary
+// face carries exactly the connected face's flow, which is the branch's inflow.
 struct VelocityRule {
     Model& m;
-    int S, IU, W, Kt_i, Kb_i, Ks, Kb_o;
-    double surface_thickness;  // thickness of the inner surface layer for the inside rule [m]
-    double sum = 0;            // flow of the whole inner layers of the scan [m3 s-1]
+    const Array<double, 1>& Eo;  // outer (boundary) face elevations
+    const Array<double, 1>& Ei;  // inner (connected) face elevations
+    int S, IU, Kt_i, Kb_i, Ks, Kb_o;
+    double surface_top;         // water surface of the connected column at its face [m]
+    double inner_surface_area;  // area of the connected surface face that goes with its velocity
+    double sum = 0;             // flow gathered for the outer layer of the scan [m3 s-1]
+    int open = 0;               // inner layer being shared out
+    double rest = 0;            // its flow not yet given to an outer layer [m3 s-1]
+    int last = 0;               // last outer layer given a flow
+    double last_flow = 0;       // that flow [m3 s-1]
 
     double q(int k) const {
-        return k == Kt_i ? m.HORIZONTAL_VELOCITY(Kt_i, S) * m.SURFACE_FACE_AREA_OLD(S)
-                         : m.HORIZONTAL_VELOCITY(k, S) * m.INTERFACE_AREA(k, S);
+        return m.HORIZONTAL_VELOCITY(k, S) *
+               (k == Kt_i ? inner_surface_area : m.INTERFACE_AREA(k, S));
     }
+    double height(int k) const { return (k == Kt_i ? surface_top : Ei(k)) - Ei(k + 1); }
     double a(int K) const {
-        return K == Ks ? m.SURFACE_FACE_AREA_OLD(IU - 1) : m.INTERFACE_AREA(K, IU - 1);
+        return K == Ks ? m.SURFACE_FACE_AREA_NEW(IU - 1) : m.INTERFACE_AREA(K, IU - 1);
     }
-    void inside(int K, int k, double h) {
-        const double th = k == Kt_i ? surface_thickness : m.LAYER_THICKNESS(k, W);
-        m.HORIZONTAL_VELOCITY(K, IU - 1) = q(k) * h / th / a(K);
+    // The share of inner layer k over overlap height h; `ends` when the overlap reaches the
+    // bottom of layer k, which then gives what is left of its flow.
+    double share(int k, double h, bool ends) {
+        if (k != open) {
+            open = k;
+            rest = q(k);
+        }
+        const double f = ends ? rest : q(k) * h / height(k);
+        rest = ends ? 0 : rest - f;
+        return f;
     }
+    void set(int K, double flow) {
+        m.HORIZONTAL_VELOCITY(K, IU - 1) = flow / a(K);
+        last = K;
+        last_flow = flow;
+    }
+    void inside(int K, int k, double h) { set(K, share(k, h, Eo(K + 1) == Ei(k + 1))); }
     void begin_span(int) { sum = 0; }
-    void whole(int K, int k, double h) {
-        if (k == Kt_i) {
-            if (K == Ks) {
-                sum += q(Kt_i);
-            } else {
-                sum += m.HORIZONTAL_VELOCITY(Kt_i, S) * m.SURFACE_FACE_AREA_NEW(S) * h /
-                       m.SURFACE_THICKNESS_OLD(S);
-            }
-        } else {
-            sum += h / m.LAYER_THICKNESS(k, W) * q(k);
-        }
-    }
-    // Share f of the stopping layer and its flow term.
-    void partial(int k, double h, double& f, double& term) const {
-        if (k < m.LAYER_COUNT) {
-            f = h / m.LAYER_THICKNESS(k, W);
-            term = f * m.HORIZONTAL_VELOCITY(k, S) * m.INTERFACE_AREA(k, S);
-        } else {
-            f = 0;
-            term = 0;
-        }
-    }
+    void whole(int, int k, double h) { sum += share(k, h, true); }
     bool stop(int K, int k, double h) {
-        double f, term;
-        partial(k, h, f, term);
-        m.HORIZONTAL_VELOCITY(K, IU - 1) = (sum + term) / a(K);
+        set(K, sum + share(k, h, false));
         return true;
     }
-    // The scan reached the inner bottom layer: it is the stopping layer (f may exceed 1); the
-    // part of its flow below the outer layer goes to the next outer layer, or into the outer
-    // bottom layer itself.
+    // The scan reached the inner bottom layer: outer layer K takes its overlap with it (all of
+    // it when the inner bottom lies above K's bottom); the rest goes to the next outer layer, or
+    // into the outer bottom layer itself.
     void exhausted(int K, int k, double h) {
-        double f, term;
-        partial(k, h, f, term);
-        m.HORIZONTAL_VELOCITY(K, IU - 1) = (sum + term) / a(K);
-        if (0 < f && f < 1) {
-            const double rest =
-                (1 - f) * m.HORIZONTAL_VELOCITY(Kb_i, S) * m.INTERFACE_AREA(Kb_i, S);
-            if (K == Kb_o) {
-                m.HORIZONTAL_VELOCITY(K, IU - 1) = (sum + term + rest) / a(K);
-            } else {
-                m.HORIZONTAL_VELOCITY(K + 1, IU - 1) = rest / m.INTERFACE_AREA(K + 1, IU - 1);
-            }
+        const bool ends = Ei(k + 1) >= Eo(K + 1);
+        const double f = share(k, h, ends);
+        if (ends || K == Kb_o) {
+            set(K, sum + f + rest);
+        } else {
+            set(K, sum + f);
+            set(K + 1, rest);
+        }
+        rest = 0;
+        open = Kb_i + 1;
+    }
+    // After the walk: the inner flow that no outer layer took goes to the outer bottom layer;
+    // the outer layers that the walk did not reach carry nothing.
+    void finish() {
+        double left = 0;
+        for (int k = open < Kt_i ? Kt_i : open; k <= Kb_i; ++k) left += k == open ? rest : q(k);
+        if (last == Kb_o) {
+            if (left != 0) set(Kb_o, last_flow + left);
+        } else {
+            for (int K = last < Ks ? Ks : last + 1; K <= Kb_o; ++K)
+                m.HORIZONTAL_VELOCITY(K, IU - 1) = 0;
         }
     }
 };
@@ -357,15 +369,14 @@ void WaterBodyCoupling::coupled_upstream_head_velocities(Model& m) {
     fill_face_elevations(m, COUPLING_ELEV_B, IU, Ks, Kb_o, face_shift(m, IU, JB, Face::Upstream));
     const double T = face_surface(m, S, OB, Kt_i, shift_i);
 
-    // A one-layer connected column reaching below the boundary column counts only the height
-    // down to the boundary column's bottom.
-    double surface_thickness = m.SURFACE_THICKNESS_OLD(S);
-    if (Kt_i == Kb_i && COUPLING_ELEV_A(Kb_i + 1) < COUPLING_ELEV_B(Kb_o + 1)) {
-        surface_thickness = T - COUPLING_ELEV_B(Kb_o + 1);
-    }
-
-    VelocityRule rule{m, S, IU, W, Kt_i, Kb_i, Ks, Kb_o, surface_thickness};
+    // A water body that comes earlier in the pass has its velocities of this step, which go
+    // with the new surface-face area; a later one still holds the start of the step.
+    const double inner_surface_area =
+        W < m.CURRENT_WB ? m.SURFACE_FACE_AREA_NEW(S) : m.SURFACE_FACE_AREA_OLD(S);
+    VelocityRule rule{m, COUPLING_ELEV_B,   COUPLING_ELEV_A, S, IU, Kt_i, Kb_i, Ks, Kb_o,
+                      T, inner_surface_area};
     overlap_walk(COUPLING_ELEV_B, Ks, Kb_o, COUPLING_ELEV_A, Kt_i, Kb_i, Kb_i - 1, T, rule);
+    rule.finish();
 }
 
 void WaterBodyCoupling::coupled_upstream_head_profiles(Model& m) {

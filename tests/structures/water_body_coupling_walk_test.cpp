@@ -112,7 +112,9 @@ TEST(OverlapWalk, ANaNElevationIsASpanningCaseAndEndsTheScan) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Boundary velocities: branch 2's upstream end draws from segment 4 of water body 1.
+// Boundary velocities: branch 2's upstream end draws from segment 4 of water body 1, which comes
+// earlier in the pass: its velocities are those of the step, its surface face has its new area
+// (95 m2). The boundary face takes its areas at the end of the step too.
 
 struct VelocityCase : test::CouplingCase {
     VelocityCase() {
@@ -128,10 +130,18 @@ struct VelocityCase : test::CouplingCase {
         m.SURFACE_FACE_AREA_OLD(4) = 90.0;
         m.SURFACE_FACE_AREA_NEW(4) = 95.0;
         m.SURFACE_FACE_AREA_OLD(6) = 120.0;
+        m.SURFACE_FACE_AREA_NEW(6) = 125.0;
     }
+    // Flow through the boundary face, layers 2..Kb [m3 s-1].
     double flow_into_boundary(int Kb) const {
-        double q = m.HORIZONTAL_VELOCITY(2, 6) * m.SURFACE_FACE_AREA_OLD(6);
+        double q = m.HORIZONTAL_VELOCITY(2, 6) * m.SURFACE_FACE_AREA_NEW(6);
         for (int K = 3; K <= Kb; ++K) q += m.HORIZONTAL_VELOCITY(K, 6) * m.INTERFACE_AREA(K, 6);
+        return q;
+    }
+    // Flow through the connected face, layers 2..Kb [m3 s-1].
+    double connected_flow(int Kb) const {
+        double q = 0.2 * 95.0;
+        for (int K = 3; K <= Kb; ++K) q += m.HORIZONTAL_VELOCITY(K, 4) * 100.0;
         return q;
     }
 };
@@ -140,67 +150,92 @@ TEST(CoupledUpstreamHeadVelocities, IdenticalLayersScaleByTheFaceAreas) {
     VelocityCase c;
     c.coupling.coupled_upstream_head_velocities(c.m);
     EXPECT_EQ(c.m.OTHER_BRANCH, 1);
-    EXPECT_DOUBLE_EQ(c.m.HORIZONTAL_VELOCITY(2, 6), 0.2 * 90.0 / 120.0);
+    EXPECT_DOUBLE_EQ(c.m.HORIZONTAL_VELOCITY(2, 6), 0.2 * 95.0 / 125.0);
     for (int K = 3; K <= 5; ++K) {
         EXPECT_DOUBLE_EQ(c.m.HORIZONTAL_VELOCITY(K, 6),
                          c.m.HORIZONTAL_VELOCITY(K, 4) * 100.0 / 150.0)
             << K;
     }
-    EXPECT_EQ(c.m.HORIZONTAL_VELOCITY(6, 6), -9.0);
+    EXPECT_EQ(c.m.HORIZONTAL_VELOCITY(6, 6), -9.0) << "below the boundary column";
+    EXPECT_NEAR(c.flow_into_boundary(5), c.connected_flow(5), 1e-12);
 }
 
-TEST(CoupledUpstreamHeadVelocities, ThickBoundaryLayersGatherTheConnectedFlows) {
-    // Boundary: 1.5 m layers 2..4 (bottom 5.5 m); connected: 1 m layers 2..6 (bottom 5 m).
-    VelocityCase c;
-    c.layers(2, 1.5, 4);
-    c.layers(1, 1.0, 6);
-    c.coupling.coupled_upstream_head_velocities(c.m);
-    // Layer 2: the connected surface flow 0.2 x 90 whole, and half of layer 3 (0.3 x 100 / 2).
-    EXPECT_DOUBLE_EQ(c.m.HORIZONTAL_VELOCITY(2, 6), (18.0 + 15.0) / 120.0);
-    // Layer 3: the other half of layer 3 and all of layer 4.
-    EXPECT_DOUBLE_EQ(c.m.HORIZONTAL_VELOCITY(3, 6), (15.0 + 40.0) / 150.0);
-    // Layer 4 reaches the connected bottom layer: layer 5 whole, half of layer 6 and, as the
-    // boundary bottom layer, the rest of layer 6 too.
-    EXPECT_DOUBLE_EQ(c.m.HORIZONTAL_VELOCITY(4, 6), (50.0 + 30.0 + 30.0) / 150.0);
-    // Nothing is lost: the boundary carries the whole connected flow.
-    EXPECT_NEAR(c.flow_into_boundary(4), 18.0 + 30.0 + 40.0 + 50.0 + 60.0, 1e-12);
+// Layer by layer the connected flows are shared by overlap height; whatever the two layerings,
+// the boundary face carries exactly the connected face's flow, and boundary layers below the
+// connected column carry nothing.
+TEST(CoupledUpstreamHeadVelocities, TheBoundaryFaceCarriesTheConnectedFlowWhateverTheLayers) {
+    struct Case {
+        const char* name;
+        double th_o;  // boundary layers [m]
+        int kb_o;
+        double th_i;  // connected layers [m]
+        int kb_i;
+        std::vector<double> flows;  // expected flow of boundary layers 2..kb_o [m3 s-1]
+    };
+    const double q2 = 0.2 * 95.0;  // connected surface flow
+    const Case cases[] = {
+        // Layer 2: the surface flow and half of layer 3; layer 3: the other half of layer 3 and
+        // all of layer 4; layer 4 reaches the connected bottom layer: layer 5 whole and both
+        // halves of layer 6, as the boundary's bottom layer.
+        {"thick boundary layers over thin connected ones",
+         1.5,
+         4,
+         1.0,
+         6,
+         {q2 + 15.0, 15.0 + 40.0, 50.0 + 30.0 + 30.0}},
+        // Layer 2 takes 0.75 of the surface layer's flow, layer 3 the rest of it and half of
+        // the bottom layer 3, layer 4 the other half; layer 5 lies below the connected bottom.
+        {"the rest of the connected bottom layer goes to the next layer",
+         0.75,
+         5,
+         1.0,
+         3,
+         {0.75 * q2, 0.25 * q2 + 15.0, 15.0, 0.0}},
+        // The connected bottom lies above the bottom of layer 2, which takes its flow once.
+        {"a connected bottom reached deep gives its flow once", 1.5, 3, 1.0, 2, {q2, 0.0}},
+        // The connected layer reaches 2 m below the boundary column: its flow below goes to the
+        // boundary's bottom layer, which carries it all.
+        {"a connected column below the boundary bottom gives the rest to the bottom layer",
+         1.0,
+         2,
+         3.0,
+         2,
+         {q2}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        VelocityCase c;
+        c.layers(2, k.th_o, k.kb_o);
+        c.layers(1, k.th_i, k.kb_i);
+        c.coupling.coupled_upstream_head_velocities(c.m);
+        for (int K = 2; K <= k.kb_o; ++K) {
+            const double area = K == 2 ? 125.0 : 150.0;
+            EXPECT_NEAR(c.m.HORIZONTAL_VELOCITY(K, 6) * area,
+                        k.flows[static_cast<std::size_t>(K - 2)], 1e-12)
+                << K;
+        }
+        EXPECT_NEAR(c.flow_into_boundary(k.kb_o), c.connected_flow(k.kb_i), 1e-12);
+    }
 }
 
-TEST(CoupledUpstreamHeadVelocities, TheRestOfTheConnectedBottomLayerGoesToTheNextLayer) {
-    // Boundary: 0.75 m layers 2..5; connected: 1 m layers 2..3 (bottom 8 m).
-    VelocityCase c;
-    c.layers(2, 0.75, 5);
-    c.layers(1, 1.0, 3);
+// Branch 1's upstream end draws from segment 9 of water body 2, which comes later in the pass:
+// the connected velocities are those of the start of the step, with the old surface face area.
+TEST(CoupledUpstreamHeadVelocities, AConnectedWaterBodyLaterInThePassGivesItsStartOfStepFlow) {
+    test::CouplingCase c;
+    c.m.BRANCH_UP_JOIN_SEGMENT(1) = 9;
+    c.select_branch(1);
+    for (int K = 1; K <= 8; ++K) {
+        c.m.HORIZONTAL_VELOCITY(K, 9) = 0.1 * K;
+        c.m.INTERFACE_AREA(K, 9) = 100.0;
+        c.m.INTERFACE_AREA(K, 1) = 150.0;
+    }
+    c.m.SURFACE_FACE_AREA_OLD(9) = 80.0;
+    c.m.SURFACE_FACE_AREA_NEW(9) = 85.0;
+    c.m.SURFACE_FACE_AREA_NEW(1) = 125.0;
     c.coupling.coupled_upstream_head_velocities(c.m);
-    // Layer 2 within the connected surface layer: 0.75 of its flow.
-    EXPECT_DOUBLE_EQ(c.m.HORIZONTAL_VELOCITY(2, 6), 18.0 * 0.75 / 1.0 / 120.0);
-    // Layer 3: the last 0.25 m of the surface layer, taken with the new surface face area, and
-    // half of the bottom layer 3.
-    EXPECT_DOUBLE_EQ(c.m.HORIZONTAL_VELOCITY(3, 6), (0.2 * 95.0 * 0.25 / 1.0 + 15.0) / 150.0);
-    // The other half of the bottom layer goes to layer 4; layer 5 keeps its previous velocity.
-    EXPECT_DOUBLE_EQ(c.m.HORIZONTAL_VELOCITY(4, 6), 15.0 / 150.0);
-    EXPECT_EQ(c.m.HORIZONTAL_VELOCITY(5, 6), -9.0);
-}
-
-TEST(CoupledUpstreamHeadVelocities, AConnectedBottomReachedDeepGivesMoreThanItsFlow) {
-    // Boundary: 1.5 m layers 2..3; connected: one 1 m layer (bottom 9 m).
-    VelocityCase c;
-    c.layers(2, 1.5, 3);
-    c.layers(1, 1.0, 2);
-    c.coupling.coupled_upstream_head_velocities(c.m);
-    // Layer 2 (10 m to 8.5 m) stops in the connected bottom layer with f = 1.5.
-    EXPECT_DOUBLE_EQ(c.m.HORIZONTAL_VELOCITY(2, 6), 1.5 * 0.2 * 100.0 / 120.0);
-    EXPECT_EQ(c.m.HORIZONTAL_VELOCITY(3, 6), -9.0);
-}
-
-TEST(CoupledUpstreamHeadVelocities, AOneLayerConnectedColumnCountsOnlyTheHeightItShares) {
-    // Boundary: one 1 m layer (bottom 9 m); connected: one 3 m layer (bottom 7 m).
-    VelocityCase c;
-    c.layers(2, 1.0, 2);
-    c.layers(1, 3.0, 2);
-    c.coupling.coupled_upstream_head_velocities(c.m);
-    // Inside rule with the thickness from the connected surface down to the boundary bottom.
-    EXPECT_DOUBLE_EQ(c.m.HORIZONTAL_VELOCITY(2, 6), 18.0 * 1.0 / (10.0 - 9.0) / 120.0);
+    EXPECT_EQ(c.m.OTHER_BRANCH, 2);
+    EXPECT_DOUBLE_EQ(c.m.HORIZONTAL_VELOCITY(2, 1), 0.2 * 80.0 / 125.0);
+    EXPECT_DOUBLE_EQ(c.m.HORIZONTAL_VELOCITY(3, 1), 0.3 * 100.0 / 150.0);
 }
 
 // ---------------------------------------------------------------------------------------------
