@@ -5,6 +5,7 @@
 // files that C writes after day N equal A's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -200,44 +201,88 @@ Deck structures_deck() {
     return d;
 }
 
-// Runs A (the whole deck, restart files from day 21 on) in `a` and B (stopped on day 21) in
-// `bc`, and checks that both wrote the same "rso21.opt"; leaves in `bc` the control file of C,
+// A wedge-shaped reservoir (bottom layer deepening from 4 at the head to 11 at the dam, a sill
+// at segment 6) drawn down until head segments leave the branch, then filled again until they
+// come back; evaporation on. The step is limited by the maximum of its window most of the time
+// and by a cell in a spell of larger steps, so the snapshot's limiting cell stands from an
+// earlier step at times.
+Deck drawdown_and_refill_deck() {
+    Deck d;
+    d.layer_count = 12;
+    d.start_day = 100.0;
+    d.end_day = 103.3;
+    d.windows = {{100.0, 120.0, 0.9}, {100.7, 3600.0, 0.9}, {101.2, 120.0, 0.9}};
+    Branch& b = d.branches[0];
+    b.up_segment = 2;
+    b.down_segment = 11;
+    b.outlets = {{ON, 2, 11, "    LINE", 101.0, 10.0}};
+    b.inflow = ramp({{100.0, {0.5}}, {101.9, {0.5}}, {102.0, {9.0}}, {110.0, {9.0}}});
+    b.inflow_temp = ramp({{100.0, {14.0}}, {110.0, {14.0}}});
+    b.outflow = ramp({{100.0, {9.0}}, {101.9, {9.0}}, {102.0, {0.2}}, {110.0, {0.2}}});
+    d.segments.resize(12);
+    for (int i = 2; i <= 11; ++i) {
+        std::vector<double> w(12, 0.0);
+        const int kb = i == 6 ? 6 : std::min(11, i + 2);
+        for (int k = 2; k <= kb; ++k) w[static_cast<std::size_t>(k - 1)] = 20.0 + 2.0 * (11 - k);
+        d.segments[static_cast<std::size_t>(i - 1)].widths = w;
+    }
+    WaterBody& w = d.water_bodies[0];
+    w.evaporation = ON;
+    w.met = ramp({{100.0, {25.0, 10.0, 4.0, 1.0, 2.0}}, {110.0, {25.0, 10.0, 4.0, 1.0, 2.0}}});
+    w.hydro_print[0] = ON;  // the limiting cell and its count
+    w.snapshot = {ON, {100.0}, {0.1}, {2, 4, 6, 11}};
+    w.spreadsheet = {ON, {100.0}, {0.1}, {4, 11}};
+    w.profile = {ON, {100.0}, {0.2}, {4, 11}};
+    d.time_series = {ON, {100.0}, {0.05}, {3, 11}, {1.0, 2.0}};
+    return d;
+}
+
+// Runs A (the whole deck, restart files from day `day` on) in `a` and B (stopped on that day) in
+// `bc`, and checks that both wrote the same restart file; leaves in `bc` the control file of C,
 // which continues B from it.
-void run_a_and_b(const Deck& deck, const fs::path& a, const fs::path& bc) {
+void run_a_and_b(const Deck& deck, const fs::path& a, const fs::path& bc, double day = 21.0) {
     fs::create_directories(a);
     fs::create_directories(bc);
     deck.write(a);
     ASSERT_EQ(run_kx_in(a), 0) << slurp(a / "stderr.txt");
 
     // B and C read the input files of A; only their control files differ.
+    const std::string restart_file = "rso" + std::to_string(static_cast<int>(day)) + ".opt";
     deck.write(bc);
     Deck b = deck;
-    b.end_day = 21.0;
+    b.end_day = day;
     write_control_file(bc, b.control_file());
     ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
-    ASSERT_TRUE(fs::exists(bc / "rso21.opt"));
-    EXPECT_EQ(slurp(bc / "rso21.opt"), slurp(a / "rso21.opt"));
+    ASSERT_TRUE(fs::exists(bc / restart_file));
+    EXPECT_TRUE(slurp(bc / restart_file) == slurp(a / restart_file)) << restart_file;
 
     Deck c = deck;
     c.restart.in_word = ON;
-    c.file_names["restart file name"] = {"rso21.opt"};
+    c.file_names["restart file name"] = {restart_file};
     write_control_file(bc, c.control_file());
 }
 
 // A and B, then C in `bc`; every file (the console output aside) equals A's.
-void expect_b_then_c_equals_a(const Deck& deck, const fs::path& a, const fs::path& bc) {
-    run_a_and_b(deck, a, bc);
+void expect_b_then_c_equals_a(const Deck& deck, const fs::path& a, const fs::path& bc,
+                              double day = 21.0) {
+    run_a_and_b(deck, a, bc, day);
     ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
     const std::set<std::string> written_by_a = files_of(a);
     EXPECT_EQ(files_of(bc), written_by_a);
     for (const std::string& name : written_by_a) {
         if (name == "kx_con.npt" || name == "stdout.txt" || name == "stderr.txt") continue;
-        EXPECT_EQ(masked(slurp(bc / name)), masked(slurp(a / name))) << name;
+        const std::string got = masked(slurp(bc / name));
+        const std::string want = masked(slurp(a / name));
+        if (got == want) continue;
+        const auto g = lines_of(got);
+        const auto w = lines_of(want);
+        std::size_t k = 0;
+        while (k < g.size() && k < w.size() && g[k] == w[k]) ++k;
+        ADD_FAILURE() << name << " differs from record " << k + 1 << ":\n  "
+                      << (k < g.size() ? g[k] : "(end)") << "\nwhere the uninterrupted run has\n  "
+                      << (k < w.size() ? w[k] : "(end)");
     }
-    for (const char* later : {"rso21.opt", "rso22.opt", "rso23.opt"})
-        EXPECT_TRUE(fs::exists(a / later)) << later;
 }
-
 
 // The decks of the continuation check, each with the variable that names a folder to keep it in.
 struct ContinuationCase {
@@ -254,6 +299,8 @@ TEST_P(RestartContinuationOf, b_then_c_writes_every_file_of_the_uninterrupted_ru
     deck.restart = {ON, {21.0}, {1.0}, OFF};
     if (const char* keep = std::getenv(GetParam().keep_variable)) deck.write(keep);
     expect_b_then_c_equals_a(deck, scratch.path() / "a", scratch.path() / "bc");
+    for (const char* later : {"rso21.opt", "rso22.opt", "rso23.opt"})
+        EXPECT_TRUE(fs::exists(scratch.path() / "a" / later)) << later;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,6 +310,28 @@ INSTANTIATE_TEST_SUITE_P(
                                        "KX_RESTART_STRUCTURES_DECK"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+
+// A restart on a fractional day, between the loss of head segments and their return, with steps
+// that a cell limits and steps that it does not: the snapshot's limiting cell, its count, the
+// run statistics' active cells and the evaporation that a segment outside its branch keeps are
+// carried, and every file equals the uninterrupted run's.
+TEST(RestartContinuation, a_drawdown_that_loses_and_regains_head_segments_on_a_fractional_day) {
+    ScratchDir scratch;
+    Deck deck = drawdown_and_refill_deck();
+    deck.restart = {ON, {101.45}, {1.0}, OFF};
+    if (const char* keep = std::getenv("KX_RESTART_DRAWDOWN_DECK")) deck.write(keep);
+    const fs::path a = scratch.path() / "a";
+    expect_b_then_c_equals_a(deck, a, scratch.path() / "bc", 101.45);
+    // The deck does what the check relies on: segments leave the branch before the restart and
+    // come back after it; steps are limited by a cell and by the window.
+    const std::string snp = slurp(a / "snp_wb1.opt");
+    const std::size_t removed = snp.find("Subtract segments");
+    const std::size_t restart_day = snp.find("[JDAY] =       101 days 12.");
+    ASSERT_NE(removed, std::string::npos);
+    ASSERT_NE(restart_day, std::string::npos);
+    EXPECT_LT(removed, restart_day);
+    EXPECT_NE(snp.find("Add segments", restart_day), std::string::npos);
+}
 
 // A killed run leaves a last record without its newline; a restart file of an earlier version
 // holds no lengths of the output files. Both are continued without a joined or lost record.
