@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <vector>
@@ -67,6 +69,37 @@ std::set<std::string> files_of(const fs::path& dir) {
     for (const auto& e : fs::directory_iterator(dir))
         if (e.is_regular_file()) names.insert(e.path().filename().string());
     return names;
+}
+
+// What tells the records of an output file apart by their days: the day fields of its records
+// (the snapshot's Julian dates, its grid-change notes and end reports; the date records of the
+// profiles; the day lines of the plots).
+std::vector<std::string> day_skeleton(const std::string& name, const std::string& text) {
+    std::vector<std::string> keys;
+    const std::vector<std::string> lines = lines_of(text);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string& l = lines[k];
+        auto day = [&](std::size_t header, std::size_t from, std::size_t width) {
+            if (k >= header && l.size() >= from + width) keys.push_back(l.substr(from, width));
+        };
+        if (name.starts_with("snp")) {
+            for (const char* mark : {"[JDAY] =", "Normal termination", " segments ", " layer "})
+                if (l.find(mark) != std::string::npos)
+                    keys.push_back(mark[0] == 'N' ? std::string(mark) : l.substr(0, 60));
+        } else if (name.starts_with("tsr")) {
+            day(12, 0, 10);
+        } else if (name.starts_with("qwo") || name.starts_with("two") || name.starts_with("cwo") ||
+                   name.starts_with("dwo")) {
+            day(3, 0, 8);
+        } else if (name.starts_with("spr")) {
+            day(1, 38, 10);
+        } else if (name.starts_with("cpl")) {
+            if (l.find("January") != std::string::npos) day(11, 0, 12);
+        } else if (l.find(',') != std::string::npos) {  // profile and velocity plot
+            day(11, 0, 20);
+        }
+    }
+    return keys;
 }
 
 // Series over the run: a value per day from `from`, linear in between.
@@ -383,6 +416,144 @@ TEST(RestartContinuation, a_cut_last_record_and_a_file_of_the_twelve_records_alo
     }
     EXPECT_EQ(slurp(bc / "tsr_1.opt").find(cut), std::string::npos);
     EXPECT_EQ(slurp(bc / "spr_wb1.opt").find(cut), std::string::npos);
+
+    // Every other output goes on by its days as well (its values differ, the state of record 13
+    // being rebuilt): each snapshot, grid-change note and profile once, one report of the run's
+    // end, and the outflow files with the earlier run's records and a record per interval.
+    for (const std::string& name : files_of(a)) {
+        if (!name.ends_with(".opt") || name.starts_with("rso")) continue;
+        EXPECT_EQ(day_skeleton(name, slurp(bc / name)), day_skeleton(name, slurp(a / name)))
+            << name;
+    }
+}
+
+// The values of the continuation deck's restart file: records 1 to 12 hold `kTwelve` values; record
+// 13 ends with the lengths of the output files (6 of the water body, 2 time series, 4 outflow
+// files) and then its second part (4 counts and 14 values of each of the 15 segments).
+constexpr std::size_t kL = 12, kS = 15, kB = 2, kW = 1, kC = 17, kE = 1, kF = 79;
+constexpr std::size_t kTwelve = (6 + kW) + (3 + 7 * kW) + (9 + kW) + (2 + 7 * kW) +
+                                (10 * kB + kC * kB + 2 * kW) + 15 * kB +
+                                (4 * kL * kB + 2 * kL * kC * kB) + 4 * kS + (kW + 3 * kS) + 2 * kS +
+                                6 * kL * kS +
+                                (4 * kL * kS + 4 * kL * kS * kC + kL * kS * kE + kL * kS * kF);
+constexpr std::size_t kSecondPart = 4 + 14 * kS;
+
+// The restart file with its value at `index` (from the start, or from the end when negative)
+// replaced by `value`; the lines keep their breaks.
+std::string with_value(const std::string& text, long index, const std::string& value) {
+    std::vector<std::pair<std::size_t, std::size_t>> tokens;  // offset, length
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = text.find_first_not_of(" \n", at);
+        if (start == std::string::npos) break;
+        const std::size_t end = text.find_first_of(" \n", start);
+        tokens.push_back({start, end - start});
+        at = end;
+    }
+    const std::size_t k = index >= 0 ? static_cast<std::size_t>(index)
+                                     : tokens.size() - static_cast<std::size_t>(-index);
+    std::string out = text;
+    out.replace(tokens.at(k).first, tokens.at(k).second, value);
+    return out;
+}
+
+// Index (from the end) of a length of record 13: kind 1..6 of the water body's files, the
+// time-series files 7..8, the outflow files 9..12.
+long length_index(int n) { return -static_cast<long>(kSecondPart + 12 - (n - 1)); }
+
+std::map<std::string, std::string> outputs_of(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const std::string& name : files_of(dir))
+        if (name.ends_with(".opt")) out[name] = slurp(dir / name);
+    return out;
+}
+
+// A restart file that does not match the outputs it continues, or a restart that cannot
+// position them, is refused before any output is changed: every file of the earlier run stays
+// as it was, byte for byte, and the run ends with an input or output error naming the file, the
+// record, the item and the value.
+TEST(RestartContinuation, a_refused_restart_leaves_every_output_of_the_earlier_run_as_it_was) {
+    ScratchDir scratch;
+    const fs::path a = scratch.path() / "a";
+    const fs::path b = scratch.path() / "b";
+    Deck deck = continuation_deck();
+    deck.restart = {ON, {21.0}, {1.0}, OFF};
+    run_a_and_b(deck, a, b);
+    const std::string rso = slurp(b / "rso21.opt");
+    const auto size_of = [&](const char* name) {
+        return std::to_string(fs::file_size(b / name));
+    };
+    // The length of the time series without its last two records (day 20.875 and the restart
+    // day 21, whose printed day would allow either side).
+    const std::string ts = slurp(b / "tsr_1.opt");
+    const std::string records_short =
+        std::to_string(ts.rfind('\n', ts.rfind('\n', ts.size() - 2) - 1) + 1);
+
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        const char* record;  // nullptr: an output error
+        std::string item, value;
+    };
+    auto rso_with = [&](long index, std::string value) {
+        return [rso, index, value](const fs::path& dir) {
+            std::ofstream(dir / "rso21.opt", std::ios::binary | std::ios::trunc)
+                << with_value(rso, index, value);
+        };
+    };
+    const std::string snp_beyond = std::to_string(fs::file_size(b / "snp_wb1.opt") + 100);
+    const std::string spr_inside = std::to_string(fs::file_size(b / "spr_wb1.opt") - 7);
+    const std::vector<Case> cases = {
+        {"a snapshot length beyond the file", rso_with(length_index(1), snp_beyond),
+         "restart record 13", "OUTPUT_FILE_LENGTH(1,1)", snp_beyond},
+        {"a negative time-series length", rso_with(length_index(7), "-5"), "restart record 13",
+         "TIME_SERIES_FILE_LENGTH(1)", "-5"},
+        {"a spreadsheet length inside a record", rso_with(length_index(5), spr_inside),
+         "restart record 13", "OUTPUT_FILE_LENGTH(5,1)", spr_inside},
+        {"a time-series length that drops a record before the restart day",
+         rso_with(length_index(7), records_short), "restart record 13",
+         "TIME_SERIES_FILE_LENGTH(1)", records_short},
+        {"an outflow file rewritten by another run since",
+         [&](const fs::path& dir) {
+             std::ofstream(dir / "qwo_8.opt", std::ios::binary | std::ios::trunc)
+                 << "Flow file for segment 8\n\n    JDAY     QWD\n  20.003    2.00\n";
+         },
+         "restart record 13", "OUTFLOW_FILE_LENGTH(1,1)", size_of("qwo_8.opt")},
+        {"an outflow-file date index of -7", rso_with(kTwelve, "-7"), "restart record 13",
+         "OUTFLOW_FILE_DATE_INDEX", "-7"},
+        {"an outflow-file date index past its one date", rso_with(kTwelve, "2"),
+         "restart record 13", "OUTFLOW_FILE_DATE_INDEX", "2"},
+        {"a limiting cell at segment 99", rso_with(5, "99"), "restart record 1", "ILIM", "99"},
+        {"a year of -1", rso_with(18, "-1"), "restart record 3", "YEAR", "-1"},
+        {"a negative step count", rso_with(0, "-1"), "restart record 1", "NIT", "-1"},
+        {"the last step's limiting cell outside the grid", rso_with(-static_cast<long>(kSecondPart) + 1, "99"),
+         "restart record 13", "ILOC", "99"},
+        // A file that the restart must position is missing: the files positioned before it are
+        // not cut.
+        {"a time-series file deleted", [](const fs::path& dir) { fs::remove(dir / "tsr_2.opt"); },
+         nullptr, "tsr_2.opt", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = scratch.path() / "c";
+        fs::remove_all(dir);
+        fs::copy(b, dir, fs::copy_options::recursive);
+        c.damage(dir);
+        const auto before = outputs_of(dir);
+        EXPECT_EQ(run_kx_in(dir), 2);
+        const std::string message = slurp(dir / "stdout.txt") + slurp(dir / "stderr.txt");
+        if (c.record) {
+            EXPECT_NE(message.find("rso21.opt"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.record), std::string::npos) << message;
+            EXPECT_NE(message.find("\"" + c.item + "\""), std::string::npos) << message;
+            EXPECT_NE(message.find("\"" + c.value + "\""), std::string::npos) << message;
+        } else {
+            EXPECT_NE(message.find(c.item), std::string::npos) << message;
+        }
+        const auto after = outputs_of(dir);
+        EXPECT_EQ(after.size(), before.size());
+        for (const auto& [name, text] : before)
+            EXPECT_TRUE(after.count(name) && after.at(name) == text) << name << " was changed";
+    }
 }
 
 }  // namespace
