@@ -309,16 +309,17 @@ void RestartContinuation::apply(Model& m, WaterQualityKinetics& kinetics, PipeFl
 void check_restored_indices(const Model& m, const RestartContinuation* continuation) {
     if (!m.RESTART_IN_ON) return;
     const std::string file = m.RESTART_IN_FILE.trimmed();
-    auto refuse = [&](int record, const std::string& field, int value, const std::string& range) {
+    auto refuse = [&](int record, const std::string& field, int value, const std::string& why) {
         throw InputError(file, record_name(record), 0, field, std::to_string(value),
-                         "outside " + range + "; the file is damaged or " + kForeign);
+                         why + "; the file is damaged or " + kForeign);
     };
     auto check = [&](int record, const std::string& field, int value, int lo, int hi) {
         if (value < lo || value > hi)
-            refuse(record, field, value, std::to_string(lo) + ".." + std::to_string(hi));
+            refuse(record, field, value,
+                   "outside " + std::to_string(lo) + ".." + std::to_string(hi));
     };
     auto not_negative = [&](int record, const std::string& field, int value) {
-        if (value < 0) refuse(record, field, value, "0 and above");
+        if (value < 0) refuse(record, field, value, "below 0");
     };
     // A date index moves from 1 to the count of its list's dates (a list of none stays at 1).
     auto check_index = [&](int record, const std::string& field, int value, int count) {

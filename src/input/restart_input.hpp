@@ -4,8 +4,10 @@
 // volume, heat and mass sums, the water surface, ice, and the hydrodynamic, temperature,
 // constituent, sediment, epiphyton, kinetic-rate and kinetic-flux state), every array whole in
 // storage order with the extents of the reading run, and (written by this version) record 13:
-// what else the first step after the restart takes from the step before it, so that the
-// restarted run continues exactly as the uninterrupted one.
+// what else the first step after the restart takes from the step before it, the lengths of the
+// output files, then on lines of their own the step state that the snapshot and the run
+// statistics print, so that the restarted run continues exactly as the uninterrupted one. A file
+// of the 12 records, or with a record 13 that ends after the lengths, still reads.
 //
 // `visit_restart_records` is the one list of the file's items, record by record, for the reader
 // here and for the writer of the restart output, so that both sides stay in step:

@@ -383,6 +383,10 @@ ReopenedFile plan_reopened_file(const Model& m, const std::string& name, int uni
     f.form = form;
     std::error_code ec;
     f.exists = fs::exists(name, ec);
+    if (!f.exists && (kind == OutputKind::TimeSeries || kind == OutputKind::Profile))
+        throw IoError(IoErrorKind::MissingFile, unit, name, 0, 0, 0, {},
+                      "the earlier run's file is not there; a restarted run continues the "
+                      "profile and time-series files of the run it continues");
     std::string content;
     if (f.exists) {
         content = read_whole_file(name, unit);
@@ -396,7 +400,7 @@ ReopenedFile plan_reopened_file(const Model& m, const std::string& name, int uni
                           std::string("cannot open the file of the earlier run for writing: ") +
                               std::strerror(errno));
     }
-    const RestartExtent extent = restart_extent(content, kind, m.JDAY, header_records, name);
+    const RestartExtent extent = restart_extent(content, kind, m.JDAY, header_records, name, unit);
     if (!has_length || recorded == -1.0) {
         f.keep = extent.most;
         return f;

@@ -241,12 +241,12 @@ RestartExtent unformatted_extent(std::string_view content) {
 }  // namespace
 
 RestartExtent restart_extent(std::string_view content, OutputKind kind, double jday,
-                             int header_records, const std::string_view name) {
+                             int header_records, std::string_view name, int unit) {
     if (kind == OutputKind::FluxUnformatted) return unformatted_extent(content);
     const std::vector<Line> lines = lines_of(content);
     const std::size_t end = whole_records_end(content);
     auto cut_short = [&](const char* what) {
-        throw IoError(IoErrorKind::EndOfFile, 0, std::string(name),
+        throw IoError(IoErrorKind::EndOfFile, unit, std::string(name),
                       static_cast<long>(lines.size()), 0, 0, {},
                       std::string("the file of the earlier run ends before ") + what +
                           "; a restarted run continues only its own files");

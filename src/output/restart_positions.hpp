@@ -37,11 +37,12 @@ struct RestartExtent {
 
 // The extent of a file of the given kind for the restart day `jday`. `header_records` is the
 // number of records before the first record that carries a day (the profile file's header; the
-// other kinds know their own and ignore it). Throws IoError (end of file, naming `name`) when a
+// other kinds know their own and ignore it). Throws IoError (end of file, naming `name` and its
+// `unit`) when a
 // time-series file ends before its first data record or a profile file before the end of its
 // header: such a file is not the file of the earlier run.
 RestartExtent restart_extent(std::string_view content, OutputKind kind, double jday,
-                             int header_records, const std::string_view name);
+                             int header_records, std::string_view name, int unit = 0);
 
 // True when `length` bytes of `content` end exactly after a whole record: at 0, after a newline
 // of a text file, or at the end of a record of the unformatted file (a 4-byte length, the data,
