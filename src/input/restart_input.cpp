@@ -91,7 +91,8 @@ const char* const kItemNames[][29] = {
      "PIPE_NODE_TABLE_2", "PIPE_NODE_TABLE_3", "PIPE_NODE_TABLE_4", "PIPE_FIRST_SOLUTION",
      "PIPE_RESTART_PROFILE", "PIPE_MAX_VELOCITY", "OUTPUT_FILE_LENGTH", "TIME_SERIES_FILE_LENGTH",
      "OUTFLOW_FILE_LENGTH"},
-    {"KLOC", "ILOC", "MAX_LIMIT_COUNT", "ACTIVE_CELL_COUNT", "OUTSIDE_SEGMENT_VALUES"},
+    {"KLOC", "ILOC", "MAX_LIMIT_COUNT", "ACTIVE_CELL_COUNT", "FLUX_PAGE_LINES",
+     "FLUX_REPORT_NEW_PAGE", "OUTSIDE_SEGMENT_VALUES"},
 };
 
 // The step lengths that the time loop steps or divides with.
@@ -239,6 +240,7 @@ void pair_step_state_items(M& m, C& c, F&& f) {
     f(m.KLOC, c.KLOC);
     f(m.ILOC, c.ILOC);
     f(m.MAX_LIMIT_COUNT, c.MAX_LIMIT_COUNT);
+    f(m.FLUX_PAGE_LINES, c.FLUX_PAGE_LINES);
 }
 
 // Brings an output schedule that starts afresh up to the restored day: every output that the
@@ -275,6 +277,7 @@ void RestartContinuation::take(const Model& m, const WaterQualityKinetics* kinet
     step_state_present = true;
     pair_step_state_items(m, *this, [](const auto& state, auto& carried) { assign(carried, state); });
     ACTIVE_CELL_COUNT = layers ? layers->ACTIVE_CELL_COUNT : 0;
+    FLUX_REPORT_NEW_PAGE = m.FLUX_REPORT_NEW_PAGE ? 1 : 0;
     int k = 0;
     for (const Array<double, 1>* a : outside_segment_arrays(m)) {
         ++k;
@@ -299,6 +302,7 @@ void RestartContinuation::apply(Model& m, WaterQualityKinetics& kinetics, PipeFl
     if (!step_state_present) return;
     pair_step_state_items(m, *this, [](auto& state, const auto& carried) { assign(state, carried); });
     if (layers) layers->ACTIVE_CELL_COUNT = ACTIVE_CELL_COUNT;
+    m.FLUX_REPORT_NEW_PAGE = FLUX_REPORT_NEW_PAGE != 0;
     int k = 0;
     for (Array<double, 1>* a : outside_segment_arrays(m)) {
         ++k;
@@ -375,6 +379,8 @@ void check_restored_indices(const Model& m, const RestartContinuation* continuat
     check(R, "ILOC", c.ILOC, 1, S);
     not_negative(R, "MAX_LIMIT_COUNT", c.MAX_LIMIT_COUNT);
     not_negative(R, "ACTIVE_CELL_COUNT", c.ACTIVE_CELL_COUNT);
+    not_negative(R, "FLUX_PAGE_LINES", c.FLUX_PAGE_LINES);
+    check(R, "FLUX_REPORT_NEW_PAGE", c.FLUX_REPORT_NEW_PAGE, 0, 1);
 }
 
 void read_restart_file(Model& m, UnitTable& units, RestartContinuation* continuation) {

@@ -84,16 +84,19 @@ struct RestartContinuation {
     Array<double, 2> OUTFLOW_FILE_LENGTH;      // (OUTFLOW_FILE_SEG_COUNT, 4)
 
     // The second part: the cell that limited the last step and the count of the cell that
-    // limited most often (KLIM, ILIM of record 1), the active cells of the grid, and the values
-    // that segments outside their branch (removed head segments) keep from when they were in it.
+    // limited most often (KLIM, ILIM of record 1), the active cells of the grid, the page of the
+    // text flux report, and the per-segment values that segments outside their branch (removed
+    // head segments) keep from when they were in it.
     bool step_state_present = false;
     int KLOC = 1;
     int ILOC = 1;
     int MAX_LIMIT_COUNT = 0;
     int ACTIVE_CELL_COUNT = 0;
-    // (SEGMENT_COUNT, OUTSIDE_SEGMENT_ARRAY_COUNT): the arrays of outside_segment_arrays, whole;
-    // put back only on the segments outside their branch, whose values the set-up recomputes
-    // while the earlier run kept them from when the segment left the branch.
+    int FLUX_PAGE_LINES = 0;  // the page of the text flux report, which goes on across the restart
+    std::uint8_t FLUX_REPORT_NEW_PAGE = 1;
+    // (SEGMENT_COUNT, OUTSIDE_SEGMENT_ARRAY_COUNT): the arrays of outside_segment_arrays, whole.
+    // The set-up recomputes them from the restored state, which gives the earlier run's values
+    // except on a segment outside its branch, which kept them from when it left.
     Array<double, 2> OUTSIDE_SEGMENT_VALUES;
 
     // Sizes every array from the dimensions of the model (the epiphyton groups of the kinetics
@@ -192,8 +195,9 @@ void visit_continuation_record(C& c, F&& f) {
 // Calls f(RESTART_STEP_STATE_PART, items...) with the items of the second part of record 13.
 template <typename C, typename F>
 void visit_continuation_step_state(C& c, F&& f) {
-    detail::restart_record<5>(f, RESTART_STEP_STATE_PART, c.KLOC, c.ILOC, c.MAX_LIMIT_COUNT,
-                              c.ACTIVE_CELL_COUNT, c.OUTSIDE_SEGMENT_VALUES);
+    detail::restart_record<7>(f, RESTART_STEP_STATE_PART, c.KLOC, c.ILOC, c.MAX_LIMIT_COUNT,
+                              c.ACTIVE_CELL_COUNT, c.FLUX_PAGE_LINES, c.FLUX_REPORT_NEW_PAGE,
+                              c.OUTSIDE_SEGMENT_VALUES);
 }
 
 // When RESTART_IN_ON: clears VERT_PROFILE_USED and LONG_PROFILE_USED (a restarted run reads no

@@ -167,7 +167,7 @@ Deck continuation_deck() {
     w.spreadsheet = {ON, {kStart}, {0.25}, {5, 13}};
     w.vector_plot = {ON, {kStart}, {0.5}, {}};
     w.contour_plot = {ON, {kStart}, {0.5}, {}};
-    w.flux = {ON, {kStart}, {0.5}, {}};
+    w.flux = {"   ASCII", {kStart}, {0.5}, {}};  // the text report, with its pages
     w.derived_print = std::vector<std::string>(23, ON);
     w.flux_print = std::vector<std::string>(79, ON);
 
@@ -206,6 +206,7 @@ Deck continuation_deck() {
 // weir.
 Deck structures_deck() {
     Deck d = continuation_deck();
+    d.water_bodies[0].flux.word = "  BINARY";
     d.pumps.push_back({});
     Pump& p = d.pumps[0];
     p.up_segment = 3;
@@ -429,14 +430,14 @@ TEST(RestartContinuation, a_cut_last_record_and_a_file_of_the_twelve_records_alo
 
 // The values of the continuation deck's restart file: records 1 to 12 hold `kTwelve` values; record
 // 13 ends with the lengths of the output files (6 of the water body, 2 time series, 4 outflow
-// files) and then its second part (4 counts and 14 values of each of the 15 segments).
+// files) and then its second part (6 counts and 14 values of each of the 15 segments).
 constexpr std::size_t kL = 12, kS = 15, kB = 2, kW = 1, kC = 17, kE = 1, kF = 79;
 constexpr std::size_t kTwelve = (6 + kW) + (3 + 7 * kW) + (9 + kW) + (2 + 7 * kW) +
                                 (10 * kB + kC * kB + 2 * kW) + 15 * kB +
                                 (4 * kL * kB + 2 * kL * kC * kB) + 4 * kS + (kW + 3 * kS) + 2 * kS +
                                 6 * kL * kS +
                                 (4 * kL * kS + 4 * kL * kS * kC + kL * kS * kE + kL * kS * kF);
-constexpr std::size_t kSecondPart = 4 + 14 * kS;
+constexpr std::size_t kSecondPart = 6 + 14 * kS;
 
 // The restart file with its value at `index` (from the start, or from the end when negative)
 // replaced by `value`; the lines keep their breaks.
