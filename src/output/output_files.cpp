@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "common/io_error.hpp"
-#include "common/record_reader.hpp"
 #include "common/record_writer.hpp"
 #include "common/text.hpp"
 #include "input/restart_input.hpp"
@@ -454,11 +453,9 @@ void reopen_restart_files(Model& m, UnitTable& units, const RestartContinuation*
         auto plan = [&](int kind, bool on, const Text<72>& file, FileForm form, OutputKind k) {
             if (!on) return;
             const double length = lengths ? c->OUTPUT_FILE_LENGTH(kind, jw) : -1.0;
-            files.push_back(plan_reopened_file(
-                m, file.trimmed(), m.OUTPUT_UNIT_TABLE(jw, kind), form, k,
-                kind == PROFILE_FILE_KIND ? profile_header_records(m, jw) : 0, lengths, length,
-                item("OUTPUT_FILE_LENGTH", kind, jw)));
-            if (kind == PROFILE_FILE_KIND) files.back().profile_wb = jw;
+            files.push_back(plan_reopened_file(m, file.trimmed(), m.OUTPUT_UNIT_TABLE(jw, kind),
+                                               form, k, 0, lengths, length,
+                                               item("OUTPUT_FILE_LENGTH", kind, jw)));
         };
         constexpr FileForm text = FileForm::Formatted;
         plan(SNAPSHOT_FILE_KIND, m.SNAPSHOT_ON(jw), m.SNAPSHOT_FILE(jw), text, OutputKind::Snapshot);
