@@ -73,7 +73,7 @@ void run_phases(Model& m, Components& comp, UnitTable& units) {
     derive_first_switches(m);
     RestartContinuation continuation;
     read_restart_file(m, units, &continuation);
-    check_restored_indices(m);
+    check_restored_indices(m, &continuation);
     // The initial state: message files, reset, switches, rates, schedules, structure links,
     // selection lists and banner; then the grid geometry, the initial conditions and the second
     // time level, with the calendar date and the time-varying input files opened last.
@@ -86,7 +86,7 @@ void run_phases(Model& m, Components& comp, UnitTable& units) {
     // A restarted run: what the set-up recomputed or zeroed and the earlier run had otherwise.
     if (m.RESTART_IN_ON) {
         components->layers.take_set_up_count(m);
-        continuation.apply(m, components->kinetics, components->pipes);
+        continuation.apply(m, components->kinetics, components->pipes, &components->layers);
     }
     // Every output file with its headers, or reopened after a restart where the earlier run's
     // files stood when it wrote the restart file.

@@ -1,5 +1,6 @@
 #include "input/restart_input.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "common/io_error.hpp"
 #include "common/list_reader.hpp"
+#include "grid/layer_adjustment.hpp"
+#include "output/output_schedule.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "structures/pipe_flow.hpp"
 #include "state/constants.hpp"
@@ -29,10 +32,16 @@ const char* ordinal_suffix(std::size_t n) {
 
 const std::string kForeign = "the restart file does not match the dimensions of this run";
 
+// The record as the messages name it: the second part of record 13 is record 13 too.
+std::string record_name(int record) {
+    return "restart record " +
+           std::to_string(record == RESTART_STEP_STATE_PART ? RESTART_CONTINUATION_RECORD : record);
+}
+
 // Refuses a record that the reader could not take exactly.
 void check_record(const ListReadCount& c, int record, int unit, const std::string& file,
                   UnitTable& units) {
-    const std::string name = "restart record " + std::to_string(record);
+    const std::string name = record_name(record);
     if (c.end_of_file)
         throw IoError(IoErrorKind::EndOfFile, unit, file, units.record_number(unit) + 1, 0, 0, {},
                       name + " ends after " + std::to_string(c.values) + " of the " +
@@ -82,6 +91,8 @@ const char* const kItemNames[][29] = {
      "PIPE_NODE_TABLE_2", "PIPE_NODE_TABLE_3", "PIPE_NODE_TABLE_4", "PIPE_FIRST_SOLUTION",
      "PIPE_RESTART_PROFILE", "PIPE_MAX_VELOCITY", "OUTPUT_FILE_LENGTH", "TIME_SERIES_FILE_LENGTH",
      "OUTFLOW_FILE_LENGTH"},
+    {"KLOC", "ILOC", "MAX_LIMIT_COUNT", "ACTIVE_CELL_COUNT", "FLUX_PAGE_LINES",
+     "FLUX_REPORT_NEW_PAGE", "OUTSIDE_SEGMENT_VALUES"},
 };
 
 // The step lengths that the time loop steps or divides with.
@@ -107,8 +118,7 @@ void check_values(const std::string& file, int record, const T&... items) {
         auto refuse = [&](double v, std::size_t entry, std::size_t size, const char* why) {
             std::string field = name;
             if (size > 1) field += "(entry " + std::to_string(entry + 1) + ")";
-            throw InputError(file, "restart record " + std::to_string(record), 0, field,
-                             number_text(v), why);
+            throw InputError(file, record_name(record), 0, field, number_text(v), why);
         };
         auto one = [&](double v, std::size_t entry, std::size_t size) {
             if (!std::isfinite(v))
@@ -170,6 +180,7 @@ void RestartContinuation::allocate(const Model& m, int epiphyton_groups) {
     OUTPUT_FILE_LENGTH.fill(-1.0);
     TIME_SERIES_FILE_LENGTH.fill(-1.0);
     OUTFLOW_FILE_LENGTH.fill(-1.0);
+    OUTSIDE_SEGMENT_VALUES.allocate(S, OUTSIDE_SEGMENT_ARRAY_COUNT);
 }
 
 namespace {
@@ -222,8 +233,34 @@ void pair_carried_items(M& m, K* kinetics, P* pipes, C& c, F&& f) {
 
 }  // namespace
 
+// Calls f(state item, carried item) for the items of the second part of record 13 that mirror
+// an item of the model.
+template <typename M, typename C, typename F>
+void pair_step_state_items(M& m, C& c, F&& f) {
+    f(m.KLOC, c.KLOC);
+    f(m.ILOC, c.ILOC);
+    f(m.MAX_LIMIT_COUNT, c.MAX_LIMIT_COUNT);
+    f(m.FLUX_PAGE_LINES, c.FLUX_PAGE_LINES);
+}
+
+// Brings an output schedule that starts afresh up to the restored day: every output that the
+// earlier run made up to that day is passed over, as its due tests passed them.
+void catch_up_schedule(double JDAY, const double* dates, const double* freqs, int slots,
+                       int& index, double& next_day) {
+    for (int pass = 0; pass <= slots + 4; ++pass) {
+        const bool next_date_reached = index >= 1 && index < slots && JDAY >= dates[index];
+        if (!next_date_reached && index >= 1 && index <= slots) {
+            // Whole intervals at once, so that a short interval on a long run costs no time.
+            const double f = freqs[index - 1];
+            if (f > 0 && JDAY - next_day > f) next_day += std::floor((JDAY - next_day) / f) * f;
+        }
+        if (!schedule_due(JDAY, dates, freqs, slots, index, next_day)) return;
+    }
+}
+
 void RestartContinuation::take(const Model& m, const WaterQualityKinetics* kinetics,
-                               const PipeFlow* pipes, UnitTable& units) {
+                               const PipeFlow* pipes, UnitTable& units,
+                               const LayerAdjustment* layers) {
     allocate(m, kinetics ? kinetics->EPI_TEMP_MULT.extent(3) : m.EPIPHYTON_GROUP_COUNT);
     present = true;
     pair_carried_items(m, kinetics, pipes, *this,
@@ -237,51 +274,113 @@ void RestartContinuation::take(const Model& m, const WaterQualityKinetics* kinet
     for (int n = 1; n <= m.OUTFLOW_FILE_SEG_COUNT; ++n)
         for (int f = 1; f <= 4; ++f)
             OUTFLOW_FILE_LENGTH(n, f) = open_file_length(units, m.OUTFLOW_FILE_UNIT(n, f));
+    step_state_present = true;
+    pair_step_state_items(m, *this, [](const auto& state, auto& carried) { assign(carried, state); });
+    ACTIVE_CELL_COUNT = layers ? layers->ACTIVE_CELL_COUNT : 0;
+    FLUX_REPORT_NEW_PAGE = m.FLUX_REPORT_NEW_PAGE ? 1 : 0;
+    int k = 0;
+    for (const Array<double, 1>* a : outside_segment_arrays(m)) {
+        ++k;
+        for (int I = 1; I <= m.SEGMENT_COUNT; ++I) OUTSIDE_SEGMENT_VALUES(I, k) = (*a)(I);
+    }
 }
 
-void RestartContinuation::apply(Model& m, WaterQualityKinetics& kinetics,
-                                PipeFlow& pipes) const {
+void RestartContinuation::apply(Model& m, WaterQualityKinetics& kinetics, PipeFlow& pipes,
+                                LayerAdjustment* layers) const {
     // The kinetics update of a step follows the count of accepted steps, which the file carries.
     if (m.CONSTITUENTS_ON && m.KINETICS_UPDATE_INTERVAL > 0)
         m.KINETICS_UPDATE_STEP = m.NIT % m.KINETICS_UPDATE_INTERVAL == 0;
-    if (!present) return;
+    if (!present) {
+        catch_up_schedule(m.JDAY, m.OUTFLOW_FILE_DATES.data(), m.OUTFLOW_FILE_FREQ.data(),
+                          m.OUTFLOW_FILE_DATES.extent(1), m.OUTFLOW_FILE_DATE_INDEX,
+                          m.NEXT_OUTFLOW_FILE_DAY);
+        return;
+    }
     pair_carried_items(m, &kinetics, &pipes, *this,
                        [](auto& state, const auto& carried) { assign(state, carried); });
     m.ICE_SEASON_SWITCH = ICE_SEASON_SWITCH != 0;
+    if (!step_state_present) return;
+    pair_step_state_items(m, *this, [](auto& state, const auto& carried) { assign(state, carried); });
+    if (layers) layers->ACTIVE_CELL_COUNT = ACTIVE_CELL_COUNT;
+    m.FLUX_REPORT_NEW_PAGE = FLUX_REPORT_NEW_PAGE != 0;
+    int k = 0;
+    for (Array<double, 1>* a : outside_segment_arrays(m)) {
+        ++k;
+        for (int I = 1; I <= m.SEGMENT_COUNT; ++I) (*a)(I) = OUTSIDE_SEGMENT_VALUES(I, k);
+    }
 }
 
-void check_restored_indices(const Model& m) {
+void check_restored_indices(const Model& m, const RestartContinuation* continuation) {
     if (!m.RESTART_IN_ON) return;
     const std::string file = m.RESTART_IN_FILE.trimmed();
-    auto refuse = [&](int record, const std::string& field, int value, int lo, int hi) {
-        throw InputError(file, "restart record " + std::to_string(record), 0, field,
-                         std::to_string(value),
-                         "outside " + std::to_string(lo) + ".." + std::to_string(hi) +
-                             "; the file is damaged or " + kForeign);
+    auto refuse = [&](int record, const std::string& field, int value, const std::string& why) {
+        throw InputError(file, record_name(record), 0, field, std::to_string(value),
+                         why + "; the file is damaged or " + kForeign);
     };
     auto check = [&](int record, const std::string& field, int value, int lo, int hi) {
-        if (value < lo || value > hi) refuse(record, field, value, lo, hi);
+        if (value < lo || value > hi)
+            refuse(record, field, value,
+                   "outside " + std::to_string(lo) + ".." + std::to_string(hi));
     };
-    const int last_entry = m.MAX_DATE_ENTRIES > 1 ? m.MAX_DATE_ENTRIES : 1;
-    check(2, "TIMESTEP_WINDOW_INDEX", m.TIMESTEP_WINDOW_INDEX, 1, last_entry);
-    check(2, "TIME_SERIES_DATE_INDEX", m.TIME_SERIES_DATE_INDEX, 1, last_entry);
-    check(2, "RESTART_DATE_INDEX", m.RESTART_DATE_INDEX, 1, last_entry);
+    auto not_negative = [&](int record, const std::string& field, int value) {
+        if (value < 0) refuse(record, field, value, "below 0");
+    };
+    // A date index moves from 1 to the count of its list's dates (a list of none stays at 1).
+    auto check_index = [&](int record, const std::string& field, int value, int count) {
+        check(record, field, value, 1, count > 1 ? count : 1);
+    };
+    const int L = m.LAYER_COUNT;
+    const int S = m.SEGMENT_COUNT;
+
+    not_negative(1, "NIT", m.NIT);
+    not_negative(1, "NV", m.NV);
+    // KMIN and IMIN are 0 until a cell has limited a step below the smallest step so far.
+    check(1, "KMIN", m.KMIN, 0, L);
+    check(1, "IMIN", m.IMIN, 0, S);
+    check(1, "KLIM", m.KLIM, 1, L);
+    check(1, "ILIM", m.ILIM, 1, S);
+    check_index(2, "TIMESTEP_WINDOW_INDEX", m.TIMESTEP_WINDOW_INDEX, m.TIMESTEP_WINDOW_COUNT);
+    check_index(2, "TIME_SERIES_DATE_INDEX", m.TIME_SERIES_DATE_INDEX, m.TIME_SERIES_DATE_COUNT);
+    check_index(2, "RESTART_DATE_INDEX", m.RESTART_DATE_INDEX, m.RESTART_DATE_COUNT);
+    not_negative(3, "YEAR", m.YEAR);
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         std::string w = "(";
         w += std::to_string(jw);
         w += ")";
-        check(2, "SNAPSHOT_DATE_INDEX" + w, m.SNAPSHOT_DATE_INDEX(jw), 1, last_entry);
-        check(2, "VECTOR_PLOT_DATE_INDEX" + w, m.VECTOR_PLOT_DATE_INDEX(jw), 1, last_entry);
-        check(2, "PROFILE_DATE_INDEX" + w, m.PROFILE_DATE_INDEX(jw), 1, last_entry);
-        check(2, "CONTOUR_PLOT_DATE_INDEX" + w, m.CONTOUR_PLOT_DATE_INDEX(jw), 1, last_entry);
-        check(2, "SPREADSHEET_DATE_INDEX" + w, m.SPREADSHEET_DATE_INDEX(jw), 1, last_entry);
-        check(2, "SCREEN_DATE_INDEX" + w, m.SCREEN_DATE_INDEX(jw), 1, last_entry);
-        check(2, "FLUX_OUTPUT_DATE_INDEX" + w, m.FLUX_OUTPUT_DATE_INDEX(jw), 1, last_entry);
-        check(9, "KT" + w, m.KT(jw), 2, m.LAYER_COUNT - 1);
+        not_negative(1, "PROFILES_WRITTEN" + w, m.PROFILES_WRITTEN(jw));
+        check_index(2, "SNAPSHOT_DATE_INDEX" + w, m.SNAPSHOT_DATE_INDEX(jw),
+                    m.SNAPSHOT_DATE_COUNT(jw));
+        check_index(2, "VECTOR_PLOT_DATE_INDEX" + w, m.VECTOR_PLOT_DATE_INDEX(jw),
+                    m.VECTOR_PLOT_DATE_COUNT(jw));
+        check_index(2, "PROFILE_DATE_INDEX" + w, m.PROFILE_DATE_INDEX(jw),
+                    m.PROFILE_DATE_COUNT(jw));
+        check_index(2, "CONTOUR_PLOT_DATE_INDEX" + w, m.CONTOUR_PLOT_DATE_INDEX(jw),
+                    m.CONTOUR_PLOT_DATE_COUNT(jw));
+        check_index(2, "SPREADSHEET_DATE_INDEX" + w, m.SPREADSHEET_DATE_INDEX(jw),
+                    m.SPREADSHEET_DATE_COUNT(jw));
+        check_index(2, "SCREEN_DATE_INDEX" + w, m.SCREEN_DATE_INDEX(jw), m.SCREEN_DATE_COUNT(jw));
+        check_index(2, "FLUX_OUTPUT_DATE_INDEX" + w, m.FLUX_OUTPUT_DATE_INDEX(jw),
+                    m.FLUX_OUTPUT_DATE_COUNT(jw));
+        check(9, "KT" + w, m.KT(jw), 2, L - 1);
     }
-    for (int i = 1; i <= m.SEGMENT_COUNT; ++i)
+    for (int i = 1; i <= S; ++i)
         check(9, "SEGMENT_SURFACE_LAYER(" + std::to_string(i) + ")", m.SEGMENT_SURFACE_LAYER(i), 0,
-              m.LAYER_COUNT);
+              L);
+
+    if (!continuation || !continuation->present) return;
+    const RestartContinuation& c = *continuation;
+    constexpr int R = RESTART_CONTINUATION_RECORD;
+    check_index(R, "OUTFLOW_FILE_DATE_INDEX", c.OUTFLOW_FILE_DATE_INDEX, m.OUTFLOW_FILE_DATE_COUNT);
+    check(R, "ICE_SEASON_SWITCH", c.ICE_SEASON_SWITCH, 0, 1);
+    not_negative(R, "MIN_ACTIVE_CELLS", c.MIN_ACTIVE_CELLS);
+    not_negative(R, "MAX_ACTIVE_CELLS", c.MAX_ACTIVE_CELLS);
+    if (!c.step_state_present) return;
+    check(R, "KLOC", c.KLOC, 1, L);
+    check(R, "ILOC", c.ILOC, 1, S);
+    not_negative(R, "MAX_LIMIT_COUNT", c.MAX_LIMIT_COUNT);
+    not_negative(R, "ACTIVE_CELL_COUNT", c.ACTIVE_CELL_COUNT);
+    not_negative(R, "FLUX_PAGE_LINES", c.FLUX_PAGE_LINES);
+    check(R, "FLUX_REPORT_NEW_PAGE", c.FLUX_REPORT_NEW_PAGE, 0, 1);
 }
 
 void read_restart_file(Model& m, UnitTable& units, RestartContinuation* continuation) {
@@ -305,7 +404,7 @@ void read_restart_file(Model& m, UnitTable& units, RestartContinuation* continua
             if (e.kind() != IoErrorKind::Conversion) throw;
             throw IoError(e.kind(), e.unit(), e.file(), e.record(), e.first_column(),
                           e.last_column(), e.field(),
-                          e.reason() + " in restart record " + std::to_string(record) +
+                          e.reason() + " in " + record_name(record) +
                               "; the file is damaged or " + kForeign);
         }
         check_record(count, record, unit, file, units);
@@ -319,21 +418,28 @@ void read_restart_file(Model& m, UnitTable& units, RestartContinuation* continua
     RestartContinuation local;
     RestartContinuation& c = continuation ? *continuation : local;
     c.present = false;
+    c.step_state_present = false;
     std::string_view line;
     int last = RESTART_RECORD_COUNT;
     while (units.next_record(unit, line)) {
         if (line.find_first_not_of(" \t,") == std::string_view::npos) continue;
-        if (last == RESTART_CONTINUATION_RECORD)
+        if (last == RESTART_STEP_STATE_PART)
             // Values after the last record mean a file of a larger grid whose last record
             // happened to end at the end of a line.
-            throw InputError(file, "after restart record " + std::to_string(last),
-                             units.record_number(unit), "line", std::string(line.substr(0, 24)),
+            throw InputError(file, "after " + record_name(last), units.record_number(unit),
+                             "line", std::string(line.substr(0, 24)),
                              "values follow the last record; " + kForeign);
         units.backspace(unit);
-        c.allocate(m, m.EPIPHYTON_GROUP_COUNT);
-        visit_continuation_record(c, read_record);
-        c.present = true;
-        last = RESTART_CONTINUATION_RECORD;
+        if (last == RESTART_RECORD_COUNT) {
+            c.allocate(m, m.EPIPHYTON_GROUP_COUNT);
+            visit_continuation_record(c, read_record);
+            c.present = true;
+            last = RESTART_CONTINUATION_RECORD;
+        } else {
+            visit_continuation_step_state(c, read_record);
+            c.step_state_present = true;
+            last = RESTART_STEP_STATE_PART;
+        }
     }
     units.close(unit);
 }

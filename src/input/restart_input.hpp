@@ -4,8 +4,10 @@
 // volume, heat and mass sums, the water surface, ice, and the hydrodynamic, temperature,
 // constituent, sediment, epiphyton, kinetic-rate and kinetic-flux state), every array whole in
 // storage order with the extents of the reading run, and (written by this version) record 13:
-// what else the first step after the restart takes from the step before it, so that the
-// restarted run continues exactly as the uninterrupted one.
+// what else the first step after the restart takes from the step before it, the lengths of the
+// output files, then on lines of their own the step state that the snapshot and the run
+// statistics print, so that the restarted run continues exactly as the uninterrupted one. A file
+// of the 12 records, or with a record 13 that ends after the lengths, still reads.
 //
 // `visit_restart_records` is the one list of the file's items, record by record, for the reader
 // here and for the writer of the restart output, so that both sides stay in step:
@@ -15,6 +17,7 @@
 //     });
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,11 +26,16 @@
 
 namespace kx {
 
+class LayerAdjustment;
 class PipeFlow;
 class WaterQualityKinetics;
 
 inline constexpr int RESTART_RECORD_COUNT = 12;
 inline constexpr int RESTART_CONTINUATION_RECORD = 13;
+// The second part of record 13, on lines of its own after the lengths of the output files: the
+// step state that the snapshot and the run statistics print. A record 13 without it (an earlier
+// version) still reads. Numbered apart only to name its items; messages call it record 13.
+inline constexpr int RESTART_STEP_STATE_PART = 14;
 // Files of each water body whose lengths record 13 holds: the first six columns of
 // OUTPUT_UNIT_TABLE (snapshot, profile, velocity plot, contour plot, spreadsheet, fluxes).
 inline constexpr int RESTART_FILE_KINDS = 6;
@@ -75,16 +83,51 @@ struct RestartContinuation {
     Array<double, 1> TIME_SERIES_FILE_LENGTH;  // (TIME_SERIES_POINT_COUNT)
     Array<double, 2> OUTFLOW_FILE_LENGTH;      // (OUTFLOW_FILE_SEG_COUNT, 4)
 
+    // The second part: the cell that limited the last step and the count of the cell that
+    // limited most often (KLIM, ILIM of record 1), the active cells of the grid, the page of the
+    // text flux report, and the per-segment values that segments outside their branch (removed
+    // head segments) keep from when they were in it.
+    bool step_state_present = false;
+    int KLOC = 1;
+    int ILOC = 1;
+    int MAX_LIMIT_COUNT = 0;
+    int ACTIVE_CELL_COUNT = 0;
+    int FLUX_PAGE_LINES = 0;  // the page of the text flux report, which goes on across the restart
+    std::uint8_t FLUX_REPORT_NEW_PAGE = 1;
+    // (SEGMENT_COUNT, OUTSIDE_SEGMENT_ARRAY_COUNT): the arrays of outside_segment_arrays, whole.
+    // The set-up recomputes them from the restored state, which gives the earlier run's values
+    // except on a segment outside its branch, which kept them from when it left.
+    Array<double, 2> OUTSIDE_SEGMENT_VALUES;
+
     // Sizes every array from the dimensions of the model (the epiphyton groups of the kinetics
     // arrays from EPIPHYTON_GROUP_COUNT as the dimension record gave it).
     void allocate(const Model& m, int epiphyton_groups);
     // The current state of the run, with the lengths of its open output files (flushed first).
     // The items of a component that is not given are written as 0.
+    // The active cells are those of `layers` (0 without it).
     void take(const Model& m, const WaterQualityKinetics* kinetics, const PipeFlow* pipes,
-              UnitTable& units);
-    // Puts the restored items in place after the set-up of the initial state.
-    void apply(Model& m, WaterQualityKinetics& kinetics, PipeFlow& pipes) const;
+              UnitTable& units, const LayerAdjustment* layers = nullptr);
+    // Puts the restored items in place after the set-up of the initial state. Without record 13,
+    // the outflow-file schedule is brought up to the restored day, as the earlier run advanced
+    // it, so that the files do not get a record every step until it catches up.
+    void apply(Model& m, WaterQualityKinetics& kinetics, PipeFlow& pipes,
+               LayerAdjustment* layers = nullptr) const;
 };
+
+// The per-segment arrays that a segment keeps while it is outside its branch (a removed head
+// segment): its surface cell, flows and surface exchange as they were when it left. M is Model
+// or const Model.
+inline constexpr int OUTSIDE_SEGMENT_ARRAY_COUNT = 14;
+template <typename M>
+auto outside_segment_arrays(M& m) {
+    return std::array{&m.SURFACE_THICKNESS_NEW, &m.SURFACE_THICKNESS_OLD,
+                      &m.SURFACE_LOWER_SPACING, &m.SURFACE_CELL_AUX,
+                      &m.SURFACE_CELL_AREA_NEW,  &m.SURFACE_CELL_VOLUME,
+                      &m.SURFACE_FACE_AREA_NEW,  &m.SURFACE_FACE_THICKNESS,
+                      &m.Q,                      &m.SEGMENT_EVAPORATION,
+                      &m.SEGMENT_REAERATION_RATE, &m.ET,
+                      &m.CSHE,                   &m.SEGMENT_SHORTWAVE};
+}
 
 namespace detail {
 
@@ -149,6 +192,14 @@ void visit_continuation_record(C& c, F&& f) {
         c.OUTFLOW_FILE_LENGTH);
 }
 
+// Calls f(RESTART_STEP_STATE_PART, items...) with the items of the second part of record 13.
+template <typename C, typename F>
+void visit_continuation_step_state(C& c, F&& f) {
+    detail::restart_record<7>(f, RESTART_STEP_STATE_PART, c.KLOC, c.ILOC, c.MAX_LIMIT_COUNT,
+                              c.ACTIVE_CELL_COUNT, c.FLUX_PAGE_LINES, c.FLUX_REPORT_NEW_PAGE,
+                              c.OUTSIDE_SEGMENT_VALUES);
+}
+
 // When RESTART_IN_ON: clears VERT_PROFILE_USED and LONG_PROFILE_USED (a restarted run reads no
 // initial profile), opens RESTART_IN_FILE (trailing blanks trimmed) on RESTART_IN_UNIT as an
 // existing file, reads the 12 records, and record 13 into `continuation` when the file holds it,
@@ -161,10 +212,13 @@ void visit_continuation_record(C& c, F&& f) {
 // not above 0. Does nothing when RESTART_IN_ON is false.
 void read_restart_file(Model& m, UnitTable& units, RestartContinuation* continuation = nullptr);
 
-// When RESTART_IN_ON: refuses restored values that index arrays but lie outside them (the
-// surface layers KT and SEGMENT_SURFACE_LAYER outside the grid, a schedule cursor outside its
-// list). Such a file passes the count checks but is damaged; using it would read and write
-// outside the state. Throws InputError naming the restart record, the item and its value.
-void check_restored_indices(const Model& m);
+// When RESTART_IN_ON: refuses restored values that index arrays but lie outside them, and
+// counters outside their range: the surface layers KT and SEGMENT_SURFACE_LAYER and the cells
+// KMIN, IMIN, KLIM, ILIM (and KLOC, ILOC of record 13) outside the grid; a schedule cursor
+// outside its list of dates (the outflow files' of record 13 included); a negative step or
+// profile count, year or cell count. Such a file passes the count checks but is damaged; using
+// it would read and write outside the state or print impossible values. Throws InputError
+// naming the restart record, the item and its value.
+void check_restored_indices(const Model& m, const RestartContinuation* continuation = nullptr);
 
 }  // namespace kx

@@ -1,6 +1,9 @@
 #include "output/output_files.hpp"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,10 +13,10 @@
 #include <vector>
 
 #include "common/io_error.hpp"
-#include "common/record_reader.hpp"
 #include "common/record_writer.hpp"
 #include "common/text.hpp"
 #include "input/restart_input.hpp"
+#include "output/restart_positions.hpp"
 #include "output/time_series_output.hpp"
 
 namespace kx {
@@ -216,131 +219,6 @@ void write_velocity_plot_header(Model& m, UnitTable& units, int jw) {
                m.BRANCH_DOWN_SEGMENT, m.SEGMENT_LENGTH);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Positioning after a restart
-
-// The day of a record written at the restart point, as the records print it (3 decimals): the
-// records of a file of an earlier run up to this day stay, those after it are written again.
-double restart_day_as_printed(const Model& m) {
-    return std::round(m.JDAY * 1000.0) / 1000.0;
-}
-
-// A day read back from a record lies after the restart point (the text of a day rounds to
-// 3 decimals; the tolerance covers the last bit of the conversion).
-bool after_restart_point(const Model& m, double day) {
-    return day > restart_day_as_printed(m) + 1.0e-7;
-}
-
-// Moves the spreadsheet file before its first line after the restart point (the day stands in
-// columns 39-48); at the end of the file when there is none. The header line, whose day field
-// does not convert, is passed over.
-void position_spreadsheet(Model& m, UnitTable& units, RecordReader& reader, int jw) {
-    const int u = m.SPREADSHEET_UNIT(jw);
-    units.rewind(u);
-    double D = 0;
-    while (!after_restart_point(m, D)) {
-        const ReadStatus st = reader.try_read(u, "(38X,F10.0)", D);
-        if (st == ReadStatus::EndOfFile) return;
-    }
-    units.backspace(u);
-}
-
-// Moves the profile file before the first profile of a day after the restart point; the
-// profiles up to it stay. When the earlier run wrote none after it, the file stays at its end
-// and the restarted run's profiles follow the last one.
-void position_profile(Model& m, UnitTable& units, RecordReader& reader, int jw) {
-    const int u = m.PROFILE_UNIT(jw);
-    units.rewind(u);
-    Array<Text<72>, 1> title(11);
-    Array<int, 1> counts(8);
-    Array<int, 1> segments(m.PROFILE_SEGMENT_COUNT(jw));
-    const int n_names = 1 + m.CONSTITUENT_COUNT + DERIVED_COUNT;
-    Array<Text<3>, 1> words(n_names);
-    Array<Text<43>, 1> names(n_names);
-    reader.read(u, "(A)", title);
-    reader.read(u, "(8I8)", counts);
-    reader.read(u, "(10I8)", segments);
-    reader.read(u, "(20(1X,A))", words);
-    reader.read(u, "(A)", names);
-
-    // A profile begins with its date record, the only kind of record that holds a comma.
-    Text<72> record;
-    double day = 0;
-    do {
-        do {
-            if (reader.try_read(u, "(A72)", record) == ReadStatus::EndOfFile) return;
-        } while (record.view().find(',') == std::string_view::npos);
-        units.backspace(u);
-        reader.read(u, "(F8.0)", day);
-    } while (!after_restart_point(m, day));
-    units.backspace(u);
-}
-
-// Moves a time-series file before its first record after the restart point; at the end of the
-// file when there is none.
-void position_time_series(Model& m, UnitTable& units, RecordReader& reader, int j) {
-    const int u = m.TIME_SERIES_UNIT(j);
-    units.rewind(u);
-    Array<Text<72>, 1> title(11);
-    reader.read(u, "(A72)", title);
-    double day = 0;
-    reader.read(u, "(/,F10.3)", day);  // the column header is passed over
-    while (!after_restart_point(m, day)) {
-        if (reader.try_read(u, "(F10.0)", day) == ReadStatus::EndOfFile) return;
-    }
-    units.backspace(u);
-}
-
-// Brings a file of the earlier run back to where it stood at the restart point, before it is
-// reopened for appending. With the length that the restart file recorded for it, the file is cut
-// to that length, which drops whatever the earlier run wrote after the restart file (its later
-// records, the report of its end, a record cut short when it was stopped); returns true. Without
-// one, or when the file is shorter (not the file the length was taken of), only a last record
-// without its newline is removed from a text file, so that the next record is not joined to it;
-// returns false, and the caller positions the file by the days of its records.
-bool cut_to_restart_point(const std::string& name, double length, bool text) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::exists(name, ec)) return false;
-    const auto size = fs::file_size(name, ec);
-    if (ec) return false;
-    auto cut = [&](std::uintmax_t at) {
-        fs::resize_file(name, at, ec);
-        if (ec)
-            throw IoError(IoErrorKind::WriteFailure, 0, name, 0, 0, 0, {},
-                          "cannot cut the file back to the restart point: " + ec.message());
-    };
-    if (length >= 0 && static_cast<double>(size) >= length) {
-        if (static_cast<double>(size) > length) cut(static_cast<std::uintmax_t>(length));
-        return true;
-    }
-    if (!text || size == 0) return false;
-    std::ifstream in(name, std::ios::binary);
-    std::uintmax_t end = size;  // search [0, end) backwards for the last newline
-    char chunk[4096];
-    bool last_byte = true;
-    while (end > 0) {
-        const std::uintmax_t from = end > sizeof chunk ? end - sizeof chunk : 0;
-        in.seekg(static_cast<std::streamoff>(from));
-        in.read(chunk, static_cast<std::streamsize>(end - from));
-        if (!in) return false;
-        for (std::uintmax_t i = end - from; i > 0; --i) {
-            if (chunk[i - 1] != '\n') {
-                last_byte = false;
-                continue;
-            }
-            if (last_byte) return false;  // the file ends with a whole record
-            in.close();
-            cut(from + i);
-            return false;
-        }
-        end = from;
-    }
-    in.close();
-    cut(0);  // a single record without its newline
-    return false;
-}
-
 // Profile times of the whole run, counted afresh into the header of a reopened profile file, so
 // that the file of a run continued from a restart file has the header of the uninterrupted run.
 // The count field is columns 17-24 of the header's 12th record; the record keeps its length.
@@ -365,84 +243,66 @@ void rewrite_profile_count(Model& m, int jw, const std::string& name) {
                       "cannot bring the profile count of the header up to date");
 }
 
-// The recorded length of a file, -1 when the restart file recorded none.
-double recorded_length(const RestartContinuation* c, const Array<double, 2>& lengths, int i,
-                       int j) {
-    return c && c->present && i <= lengths.extent(1) && j <= lengths.extent(2) ? lengths(i, j)
-                                                                               : -1.0;
-}
-
 // ---------------------------------------------------------------------------------------------
 
-void open_time_series_files(Model& m, UnitTable& units, RecordReader& reader,
-                            const RestartContinuation* c) {
+void open_time_series_files(Model& m, UnitTable& units) {
     if (!m.TIME_SERIES_ON) return;
     // The prefix is taken once from the name as given; each built name is kept as the base.
     const std::string given = m.TIME_SERIES_FILE_BASE.trimmed();
     for (int j = 1; j <= m.TIME_SERIES_POINT_COUNT; ++j) {
         const std::string name = time_series_file_name(given, j);
         m.TIME_SERIES_FILE_BASE = name;
-        if (m.RESTART_IN_ON) {
-            const double length =
-                c && c->present && j <= c->TIME_SERIES_FILE_LENGTH.extent(1)
-                    ? c->TIME_SERIES_FILE_LENGTH(j)
-                    : -1.0;
-            const bool at_length = cut_to_restart_point(name, length, true);
-            units.open(m.TIME_SERIES_UNIT(j), name, FileStatus::Append);
-            if (!at_length) position_time_series(m, units, reader, j);
-        } else {
-            units.open(m.TIME_SERIES_UNIT(j), name, FileStatus::Unknown);
-            write_time_series_header(m, units, j);
-        }
+        units.open(m.TIME_SERIES_UNIT(j), name, FileStatus::Unknown);
+        write_time_series_header(m, units, j);
     }
 }
 
-// A restarted run continues an outflow file of the earlier run that the restart file recorded
-// a length for, cut back to that length; any other outflow file starts afresh with its header.
-bool continue_outflow_file(Model& m, UnitTable& units, const RestartContinuation* c, int n,
-                           int f, const std::string& name) {
-    if (!m.RESTART_IN_ON) return false;
-    const double length = recorded_length(c, c ? c->OUTFLOW_FILE_LENGTH : Array<double, 2>(), n, f);
-    if (length < 0 || !cut_to_restart_point(name, length, true)) return false;
-    units.open(m.OUTFLOW_FILE_UNIT(n, f), name, FileStatus::Append);
-    return true;
+// The four outflow files of listed segment n: file f = 1..4 ("qwo_", "two_", "cwo_", "dwo_"),
+// each only when it is written at all.
+bool outflow_file_on(const Model& m, int f) {
+    return f <= 2 || (f == 3 && m.CONSTITUENTS_ON) || (f == 4 && m.DERIVED_CALC_ON);
 }
 
-void open_outflow_files(Model& m, UnitTable& units, const RestartContinuation* c) {
-    if (!m.OUTFLOW_FILES_ON) return;
-    for (int n = 1; n <= m.OUTFLOW_FILE_SEG_COUNT; ++n) {
-        const int s = m.OUTFLOW_FILE_SEGMENT(n);
-        m.CURRENT_SEGMENT = s;
-        if (!continue_outflow_file(m, units, c, n, 1, outflow_file_name("qwo_", s))) {
-            units.open(m.OUTFLOW_FILE_UNIT(n, 1), outflow_file_name("qwo_", s),
-                       FileStatus::Unknown);
-            write(units, m.OUTFLOW_FILE_UNIT(n, 1), "(A,I0,//,A)", "Flow file for segment ", s,
-                  "    JDAY     QWD");
-        }
-        if (!continue_outflow_file(m, units, c, n, 2, outflow_file_name("two_", s))) {
-            units.open(m.OUTFLOW_FILE_UNIT(n, 2), outflow_file_name("two_", s),
-                       FileStatus::Unknown);
-            write(units, m.OUTFLOW_FILE_UNIT(n, 2), "(A,I0,//,A)", "Temperature file for segment ",
-                  s, "    JDAY       T");
-        }
-        if (m.CONSTITUENTS_ON && !continue_outflow_file(m, units, c, n, 3, outflow_file_name("cwo_", s))) {
-            const int u = m.OUTFLOW_FILE_UNIT(n, 3);
-            units.open(u, outflow_file_name("cwo_", s), FileStatus::Unknown);
+std::string outflow_file_name_of(const Model& m, int n, int f) {
+    static constexpr std::string_view prefixes[] = {"qwo_", "two_", "cwo_", "dwo_"};
+    return outflow_file_name(prefixes[f - 1], m.OUTFLOW_FILE_SEGMENT(n));
+}
+
+// Creates outflow file f of listed segment n with its header.
+void create_outflow_file(Model& m, UnitTable& units, int n, int f) {
+    const int s = m.OUTFLOW_FILE_SEGMENT(n);
+    const int u = m.OUTFLOW_FILE_UNIT(n, f);
+    units.open(u, outflow_file_name_of(m, n, f), FileStatus::Unknown);
+    switch (f) {
+        case 1:
+            write(units, u, "(A,I0,//,A)", "Flow file for segment ", s, "    JDAY     QWD");
+            break;
+        case 2:
+            write(units, u, "(A,I0,//,A)", "Temperature file for segment ", s, "    JDAY       T");
+            break;
+        case 3:
             write(units, u, "(A,I0,//,(100A))", "Concentration file for segment ", s, "    JDAY",
                   elements(m.ACTIVE_CONSTITUENT_COUNT, [&](int c) {
                       return m.CONSTITUENT_SHORT_NAME(m.ACTIVE_CONST_LIST(c)).view();
                   }));
-        }
-        if (m.DERIVED_CALC_ON && !continue_outflow_file(m, units, c, n, 4, outflow_file_name("dwo_", s))) {
-            const int u = m.OUTFLOW_FILE_UNIT(n, 4);
+            break;
+        default: {
             const int jw = water_body_of_segment(m, s);
             const int derived = jw > 0 ? m.DERIVED_SELECTED_COUNT(jw) : 0;
-            units.open(u, outflow_file_name("dwo_", s), FileStatus::Unknown);
             write(units, u, "(A,I0,//,(100A))", "Derived constituent file for segment ", s,
                   "    JDAY", elements(derived, [&](int k) {
                       return m.DERIVED_SHORT_NAME(m.DERIVED_SELECTED(k, jw)).view();
                   }));
         }
+    }
+}
+
+void open_outflow_files(Model& m, UnitTable& units) {
+    if (!m.OUTFLOW_FILES_ON) return;
+    for (int n = 1; n <= m.OUTFLOW_FILE_SEG_COUNT; ++n) {
+        m.CURRENT_SEGMENT = m.OUTFLOW_FILE_SEGMENT(n);
+        for (int f = 1; f <= 4; ++f)
+            if (outflow_file_on(m, f)) create_outflow_file(m, units, n, f);
     }
 }
 
@@ -474,43 +334,195 @@ void open_new_run_files(Model& m, UnitTable& units) {
     }
 }
 
-void reopen_restart_files(Model& m, UnitTable& units, RecordReader& reader,
-                          const RestartContinuation* c) {
-    static const Array<double, 2> none;
-    const Array<double, 2>& lengths = c ? c->OUTPUT_FILE_LENGTH : none;
-    // Cuts the file of the given kind back to the restart point and opens it for appending;
-    // true when it was cut to its recorded length.
-    auto reopen = [&](int jw, int kind, const Text<72>& file, FileForm form) {
-        const std::string name = file.trimmed();
-        const bool at_length = cut_to_restart_point(name, recorded_length(c, lengths, kind, jw),
-                                                    form == FileForm::Formatted);
-        units.open(m.OUTPUT_UNIT_TABLE(jw, kind), name, FileStatus::Append, form);
-        return at_length;
+// ---------------------------------------------------------------------------------------------
+// Reopening after a restart
+
+// A file of the earlier run that the restarted run continues, and where it is to end.
+struct ReopenedFile {
+    std::string name;
+    int unit = 0;
+    FileForm form = FileForm::Formatted;
+    int profile_wb = 0;    // a profile file: its water body, whose header count is brought up
+    int outflow_n = 0;     // an outflow file: its listed segment and file, created afresh when
+    int outflow_f = 0;     // the earlier run left none
+    bool exists = false;
+    std::uintmax_t size = 0;
+    std::uintmax_t keep = 0;  // the length it is cut to
+};
+
+std::string number_text(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+std::string read_whole_file(const std::string& name, int unit) {
+    std::ifstream in(name, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw IoError(IoErrorKind::OpenFailure, unit, name, 0, 0, 0, {},
+                      "cannot read the file of the earlier run");
+    return content;
+}
+
+// Decides where a file of the earlier run ends for the restarted run, reading it only. The
+// length recorded in record 13 (`recorded`, below 0 when there is none: a file of the 12
+// records, or a file that was not open when it was written) is taken when it ends a whole record
+// within the file and, for a file whose records carry days, lies between the last record before
+// the restart point and the first after it; any other length means that the restart file, or
+// the file since, is not what the earlier run left, and the restart is refused. Without a
+// length the file ends after its last record of a day up to the restart point.
+ReopenedFile plan_reopened_file(const Model& m, const std::string& name, int unit, FileForm form,
+                                OutputKind kind, int header_records, bool has_length,
+                                double recorded, const std::string& item) {
+    namespace fs = std::filesystem;
+    ReopenedFile f;
+    f.name = name;
+    f.unit = unit;
+    f.form = form;
+    std::error_code ec;
+    f.exists = fs::exists(name, ec);
+    if (!f.exists && (kind == OutputKind::TimeSeries || kind == OutputKind::Profile))
+        throw IoError(IoErrorKind::MissingFile, unit, name, 0, 0, 0, {},
+                      "the earlier run's file is not there; a restarted run continues the "
+                      "profile and time-series files of the run it continues");
+    std::string content;
+    if (f.exists) {
+        content = read_whole_file(name, unit);
+        f.size = content.size();
+        // Every file is cut only when all can be: one that cannot be written stops the restart
+        // before any is changed.
+        if (std::FILE* fp = std::fopen(name.c_str(), "r+b"))
+            std::fclose(fp);
+        else
+            throw IoError(IoErrorKind::OpenFailure, unit, name, 0, 0, 0, {},
+                          std::string("cannot open the file of the earlier run for writing: ") +
+                              std::strerror(errno));
+    }
+    const RestartExtent extent = restart_extent(content, kind, m.JDAY, header_records, name, unit);
+    if (!has_length || recorded == -1.0) {
+        f.keep = extent.most;
+        return f;
+    }
+    const bool unformatted = kind == OutputKind::FluxUnformatted;
+    std::string why;
+    if (!(recorded >= 0) || recorded != std::floor(recorded))
+        why = "is not a length in bytes";
+    else if (recorded > static_cast<double>(f.size))
+        why = "lies beyond the end of " + name + " (" + std::to_string(f.size) + " bytes)";
+    else if (!ends_after_record(content, static_cast<std::uintmax_t>(recorded), unformatted))
+        why = "does not end a record of " + name;
+    else if (extent.dated && (recorded < static_cast<double>(extent.least) ||
+                              recorded > static_cast<double>(extent.most)))
+        why = "does not agree with the days of " + name + ", whose records up to the restart day " +
+              number_text(m.JDAY) + " end between byte " + std::to_string(extent.least) +
+              " and byte " + std::to_string(extent.most);
+    if (!why.empty())
+        throw InputError(m.RESTART_IN_FILE.trimmed(), "restart record 13", 0, item,
+                         number_text(recorded),
+                         "the recorded length " + why +
+                             "; the restart file is damaged or the file was rewritten since");
+    f.keep = static_cast<std::uintmax_t>(recorded);
+    return f;
+}
+
+// Records of a profile file's header, before its first profile.
+int profile_header_records(const Model& m, int jw) {
+    const int names = 1 + m.CONSTITUENT_COUNT + DERIVED_COUNT;
+    const int segments = m.PROFILE_SEGMENT_COUNT(jw);
+    return 11 + 1 + (segments > 0 ? (segments + 9) / 10 : 1) + (names + 19) / 20 + names;
+}
+
+void reopen_restart_files(Model& m, UnitTable& units, const RestartContinuation* c) {
+    const bool lengths = c && c->present;
+    std::vector<ReopenedFile> files;
+    auto item = [](const char* array, int i, int j) {
+        std::string t = array;
+        t += '(';
+        t += std::to_string(i);
+        if (j > 0) {
+            t += ',';
+            t += std::to_string(j);
+        }
+        t += ')';
+        return t;
     };
-    constexpr FileForm text = FileForm::Formatted;
+    // First every file is read and its end decided; nothing is changed until all are.
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         m.CURRENT_WB = jw;
-        if (m.SNAPSHOT_ON(jw)) reopen(jw, SNAPSHOT_FILE_KIND, m.SNAPSHOT_FILE(jw), text);
-        if (m.VECTOR_PLOT_ON(jw)) reopen(jw, VECTOR_PLOT_FILE_KIND, m.VECTOR_PLOT_FILE(jw), text);
-        const bool spreadsheet_at_length =
-            m.SPREADSHEET_ON(jw) &&
-            reopen(jw, SPREADSHEET_FILE_KIND, m.SPREADSHEET_FILE(jw), text);
-        if (m.CONTOUR_PLOT_ON(jw))
-            reopen(jw, CONTOUR_PLOT_FILE_KIND, m.CONTOUR_PLOT_FILE(jw), text);
-        if (flux_file_on(m, jw))
-            reopen(jw, FLUX_FILE_KIND, m.FLUX_OUTPUT_FILE(jw), flux_form(m, jw));
-        if (m.SPREADSHEET_ON(jw) && !spreadsheet_at_length)
-            position_spreadsheet(m, units, reader, jw);
+        auto plan = [&](int kind, bool on, const Text<72>& file, FileForm form, OutputKind k) {
+            if (!on) return;
+            const double length = lengths ? c->OUTPUT_FILE_LENGTH(kind, jw) : -1.0;
+            files.push_back(plan_reopened_file(m, file.trimmed(), m.OUTPUT_UNIT_TABLE(jw, kind),
+                                               form, k, 0, lengths, length,
+                                               item("OUTPUT_FILE_LENGTH", kind, jw)));
+        };
+        constexpr FileForm text = FileForm::Formatted;
+        plan(SNAPSHOT_FILE_KIND, m.SNAPSHOT_ON(jw), m.SNAPSHOT_FILE(jw), text, OutputKind::Snapshot);
+        plan(VECTOR_PLOT_FILE_KIND, m.VECTOR_PLOT_ON(jw), m.VECTOR_PLOT_FILE(jw), text,
+             OutputKind::VectorPlot);
+        plan(SPREADSHEET_FILE_KIND, m.SPREADSHEET_ON(jw), m.SPREADSHEET_FILE(jw), text,
+             OutputKind::Spreadsheet);
+        plan(CONTOUR_PLOT_FILE_KIND, m.CONTOUR_PLOT_ON(jw), m.CONTOUR_PLOT_FILE(jw), text,
+             OutputKind::ContourPlot);
+        plan(FLUX_FILE_KIND, flux_file_on(m, jw), m.FLUX_OUTPUT_FILE(jw), flux_form(m, jw),
+             m.FLUX_OUTPUT_BINARY(jw) ? OutputKind::FluxUnformatted : OutputKind::FluxText);
     }
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         m.CURRENT_WB = jw;
         if (!m.PROFILE_ON(jw)) continue;
-        const std::string name = m.PROFILE_FILE(jw).trimmed();
-        const bool at_length = cut_to_restart_point(
-            name, recorded_length(c, lengths, PROFILE_FILE_KIND, jw), true);
-        if (std::filesystem::exists(name)) rewrite_profile_count(m, jw, name);
-        units.open(m.PROFILE_UNIT(jw), name, FileStatus::Append);
-        if (!at_length) position_profile(m, units, reader, jw);
+        const double length = lengths ? c->OUTPUT_FILE_LENGTH(PROFILE_FILE_KIND, jw) : -1.0;
+        files.push_back(plan_reopened_file(m, m.PROFILE_FILE(jw).trimmed(), m.PROFILE_UNIT(jw),
+                                           FileForm::Formatted, OutputKind::Profile,
+                                           profile_header_records(m, jw), lengths, length,
+                                           item("OUTPUT_FILE_LENGTH", PROFILE_FILE_KIND, jw)));
+        files.back().profile_wb = jw;
+    }
+    if (m.TIME_SERIES_ON) {
+        const std::string given = m.TIME_SERIES_FILE_BASE.trimmed();
+        for (int j = 1; j <= m.TIME_SERIES_POINT_COUNT; ++j) {
+            const std::string name = time_series_file_name(given, j);
+            m.TIME_SERIES_FILE_BASE = name;
+            const double length = lengths ? c->TIME_SERIES_FILE_LENGTH(j) : -1.0;
+            files.push_back(plan_reopened_file(m, name, m.TIME_SERIES_UNIT(j),
+                                               FileForm::Formatted, OutputKind::TimeSeries, 0,
+                                               lengths, length,
+                                               item("TIME_SERIES_FILE_LENGTH", j, 0)));
+        }
+    }
+    if (m.OUTFLOW_FILES_ON) {
+        for (int n = 1; n <= m.OUTFLOW_FILE_SEG_COUNT; ++n) {
+            m.CURRENT_SEGMENT = m.OUTFLOW_FILE_SEGMENT(n);
+            for (int f = 1; f <= 4; ++f) {
+                if (!outflow_file_on(m, f)) continue;
+                const double length = lengths ? c->OUTFLOW_FILE_LENGTH(n, f) : -1.0;
+                files.push_back(plan_reopened_file(
+                    m, outflow_file_name_of(m, n, f), m.OUTFLOW_FILE_UNIT(n, f),
+                    FileForm::Formatted, OutputKind::Outflow, 0, lengths, length,
+                    item("OUTFLOW_FILE_LENGTH", n, f)));
+                files.back().outflow_n = n;
+                files.back().outflow_f = f;
+            }
+        }
+    }
+
+    // Then each file is cut back to where it stood at the restart point and opened for
+    // appending; an outflow file that the earlier run did not leave starts with its header.
+    for (const ReopenedFile& f : files) {
+        if (!f.exists || f.keep >= f.size) continue;
+        std::error_code ec;
+        std::filesystem::resize_file(f.name, f.keep, ec);
+        if (ec)
+            throw IoError(IoErrorKind::WriteFailure, f.unit, f.name, 0, 0, 0, {},
+                          "cannot cut the file back to the restart point: " + ec.message());
+    }
+    for (const ReopenedFile& f : files) {
+        if (f.outflow_n > 0 && (!f.exists || f.keep == 0)) {
+            create_outflow_file(m, units, f.outflow_n, f.outflow_f);
+            continue;
+        }
+        if (f.profile_wb > 0 && f.exists) rewrite_profile_count(m, f.profile_wb, f.name);
+        units.open(f.unit, f.name, FileStatus::Append, f.form);
     }
 }
 
@@ -537,15 +549,13 @@ int water_body_of_segment(const Model& m, int segment) {
 }
 
 void open_output_files(Model& m, UnitTable& units, const RestartContinuation* continuation) {
-    RecordReader reader(units);
     if (m.RESTART_IN_ON) {
-        reopen_restart_files(m, units, reader, continuation);
-        open_time_series_files(m, units, reader, continuation);
+        reopen_restart_files(m, units, continuation);
     } else {
-        open_time_series_files(m, units, reader, nullptr);
+        open_time_series_files(m, units);
         open_new_run_files(m, units);
+        open_outflow_files(m, units);
     }
-    open_outflow_files(m, units, continuation);
 }
 
 }  // namespace kx

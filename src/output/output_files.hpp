@@ -3,12 +3,11 @@
 //
 // A new run creates every file and writes its header: the time-series files, then per water body
 // the snapshot (printer record), profile (header with the initial profiles), spreadsheet, block
-// plot and velocity plot files, and the kinetic-flux file (text or unformatted). A restarted run
-// opens the same files in append position; the spreadsheet, profile and time-series files are
-// moved back to the first record that the restarted run replaces, so that they go on without a
-// gap or a duplicate (the next record written there ends the file). The per-segment outflow files
-// are created afresh, with their headers, in both kinds of run. Every file stays open until the
-// run ends.
+// plot and velocity plot files, and the kinetic-flux file (text or unformatted), then the
+// per-segment outflow files. A restarted run continues the files of the earlier run, the outflow
+// files included: each is cut back to where it stood at the restart point and opened for
+// appending, so that it goes on without a gap or a duplicate. Every file stays open until the run
+// ends.
 #pragma once
 
 #include <string>
@@ -34,17 +33,21 @@ std::string outflow_file_name(std::string_view prefix, int segment);
 int water_body_of_segment(const Model& m, int segment);
 
 // Opens every output file of the run, writing the headers of a new run or positioning the files
-// of a restarted run (RESTART_IN_ON; JDAY is the restored day). A restarted run cuts each file
-// of the earlier run back to the length that the restart file recorded for it (its record 13),
-// so that the files end where they stood when the restart file was written; without a length (a
-// restart file of the 12 records alone, a file shorter than recorded), a last record without its
-// newline is removed and the profile, spreadsheet and time-series files are positioned after
-// their last record of the restart point's day as printed, and the outflow files start afresh.
-// The profile header's count of profile times is brought to the present run's. Leaves CURRENT_WB,
-// CURRENT_BRANCH, CURRENT_SEGMENT and CURRENT_CONSTITUENT changed. Throws IoError when a file
-// cannot be opened, when a profile or time-series file of the earlier run does not hold the
-// header it should, and InputError when a profile interval that the header count would use is
-// not positive (the count could never reach the end day).
+// of a restarted run (RESTART_IN_ON; JDAY is the restored day). A restarted run first reads every
+// file of the earlier run and decides where it ends, and only when all are decided cuts them
+// and opens them: a restart refused on any file leaves every file as it was. A file ends at the
+// length that the restart file recorded for it (its record 13), when that length ends a whole
+// record within the file and, for a file whose records carry days, agrees with its last record up
+// to the restart point (restart_extent); without a length (a restart file of the 12 records
+// alone, a file that was not open when it was written) the file ends after its last record up to
+// the restart point, a last record without its newline dropped. An outflow file that the earlier
+// run did not leave is created with its header. The profile header's count of profile times is
+// brought to the present run's. Leaves CURRENT_WB, CURRENT_BRANCH, CURRENT_SEGMENT and
+// CURRENT_CONSTITUENT changed. Throws IoError when a file cannot be opened or cut, when a profile
+// or time-series file of the earlier run is missing or does not hold the header it should;
+// InputError (the restart file, record 13, the length's item and value) for a recorded length
+// that does not fit its file, and when a profile interval that the header count would use is not
+// positive (the count could never reach the end day).
 void open_output_files(Model& m, UnitTable& units,
                        const RestartContinuation* continuation = nullptr);
 

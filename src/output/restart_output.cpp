@@ -26,17 +26,19 @@ std::string restart_temporary_name(const std::string& name) {
 }
 
 void write_restart_file(const Model& m, UnitTable& units, const std::string& name,
-                        const WaterQualityKinetics* kinetics, const PipeFlow* pipes) {
+                        const WaterQualityKinetics* kinetics, const PipeFlow* pipes,
+                        const LayerAdjustment* layers) {
     const int u = RESTART_OUT_UNIT;
     const std::string temporary = restart_temporary_name(name);
     // The lengths of the output files are taken before the restart file is opened.
     RestartContinuation continuation;
-    continuation.take(m, kinetics, pipes, units);
+    continuation.take(m, kinetics, pipes, units, layers);
     try {
         units.open(u, temporary, FileStatus::Unknown);
         auto write_record = [&](int, const auto&... items) { write_list(units, u, items...); };
         visit_restart_records(m, write_record);
         visit_continuation_record(std::as_const(continuation), write_record);
+        visit_continuation_step_state(std::as_const(continuation), write_record);
         units.flush(u);  // a write that fails in the buffer fails here, with its reason
         units.close(u);
     } catch (...) {
@@ -63,9 +65,9 @@ void write_restart_file(const Model& m, UnitTable& units, const std::string& nam
 }
 
 void write_restart_output(Model& m, UnitTable& units, const WaterQualityKinetics* kinetics,
-                          const PipeFlow* pipes) {
+                          const PipeFlow* pipes, const LayerAdjustment* layers) {
     if (!m.RESTART_OUT_ON || !output_due(m, RunOutput::Restart)) return;
-    write_restart_file(m, units, restart_file_name(m.JDAY), kinetics, pipes);
+    write_restart_file(m, units, restart_file_name(m.JDAY), kinetics, pipes, layers);
 }
 
 }  // namespace kx

@@ -19,6 +19,7 @@
 
 namespace kx {
 
+class LayerAdjustment;
 class PipeFlow;
 class WaterQualityKinetics;
 
@@ -33,15 +34,17 @@ std::string restart_temporary_name(const std::string& name);
 // Throws IoError when the file cannot be created or written (the temporary file is removed).
 void write_restart_output(Model& m, UnitTable& units,
                           const WaterQualityKinetics* kinetics = nullptr,
-                          const PipeFlow* pipes = nullptr);
+                          const PipeFlow* pipes = nullptr,
+                          const LayerAdjustment* layers = nullptr);
 
 // Writes the 12 records of the current state and record 13 (what else the next step takes from
-// this one, with the lengths of the open output files; the items of the kinetics and the pipe
-// driver are written as 0 without them) under `name` (temporary file, then rename), on the restart-output unit, and
+// this one, with the lengths of the open output files and the step state; the items of the
+// kinetics, the pipe driver and the layer adjustment are written as 0 without them) under `name` (temporary file, then rename), on the restart-output unit, and
 // closes it. Throws IoError with the system's reason when a write, the close or the rename fails;
 // the temporary file is then removed and an earlier file of the name stays as it was.
 void write_restart_file(const Model& m, UnitTable& units, const std::string& name,
                         const WaterQualityKinetics* kinetics = nullptr,
-                        const PipeFlow* pipes = nullptr);
+                        const PipeFlow* pipes = nullptr,
+                        const LayerAdjustment* layers = nullptr);
 
 }  // namespace kx

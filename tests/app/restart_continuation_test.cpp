@@ -5,9 +5,12 @@
 // files that C writes after day N equal A's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <vector>
@@ -66,6 +69,37 @@ std::set<std::string> files_of(const fs::path& dir) {
     for (const auto& e : fs::directory_iterator(dir))
         if (e.is_regular_file()) names.insert(e.path().filename().string());
     return names;
+}
+
+// What tells the records of an output file apart by their days: the day fields of its records
+// (the snapshot's Julian dates, its grid-change notes and end reports; the date records of the
+// profiles; the day lines of the plots).
+std::vector<std::string> day_skeleton(const std::string& name, const std::string& text) {
+    std::vector<std::string> keys;
+    const std::vector<std::string> lines = lines_of(text);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string& l = lines[k];
+        auto day = [&](std::size_t header, std::size_t from, std::size_t width) {
+            if (k >= header && l.size() >= from + width) keys.push_back(l.substr(from, width));
+        };
+        if (name.starts_with("snp")) {
+            for (const char* mark : {"[JDAY] =", "Normal termination", " segments ", " layer "})
+                if (l.find(mark) != std::string::npos)
+                    keys.push_back(mark[0] == 'N' ? std::string(mark) : l.substr(0, 60));
+        } else if (name.starts_with("tsr")) {
+            day(12, 0, 10);
+        } else if (name.starts_with("qwo") || name.starts_with("two") || name.starts_with("cwo") ||
+                   name.starts_with("dwo")) {
+            day(3, 0, 8);
+        } else if (name.starts_with("spr")) {
+            day(1, 38, 10);
+        } else if (name.starts_with("cpl")) {
+            if (l.find("January") != std::string::npos) day(11, 0, 12);
+        } else if (l.find(',') != std::string::npos) {  // profile and velocity plot
+            day(11, 0, 20);
+        }
+    }
+    return keys;
 }
 
 // Series over the run: a value per day from `from`, linear in between.
@@ -133,7 +167,7 @@ Deck continuation_deck() {
     w.spreadsheet = {ON, {kStart}, {0.25}, {5, 13}};
     w.vector_plot = {ON, {kStart}, {0.5}, {}};
     w.contour_plot = {ON, {kStart}, {0.5}, {}};
-    w.flux = {ON, {kStart}, {0.5}, {}};
+    w.flux = {"   ASCII", {kStart}, {0.5}, {}};  // the text report, with its pages
     w.derived_print = std::vector<std::string>(23, ON);
     w.flux_print = std::vector<std::string>(79, ON);
 
@@ -172,6 +206,7 @@ Deck continuation_deck() {
 // weir.
 Deck structures_deck() {
     Deck d = continuation_deck();
+    d.water_bodies[0].flux.word = "  BINARY";
     d.pumps.push_back({});
     Pump& p = d.pumps[0];
     p.up_segment = 3;
@@ -200,44 +235,88 @@ Deck structures_deck() {
     return d;
 }
 
-// Runs A (the whole deck, restart files from day 21 on) in `a` and B (stopped on day 21) in
-// `bc`, and checks that both wrote the same "rso21.opt"; leaves in `bc` the control file of C,
+// A wedge-shaped reservoir (bottom layer deepening from 4 at the head to 11 at the dam, a sill
+// at segment 6) drawn down until head segments leave the branch, then filled again until they
+// come back; evaporation on. The step is limited by the maximum of its window most of the time
+// and by a cell in a spell of larger steps, so the snapshot's limiting cell stands from an
+// earlier step at times.
+Deck drawdown_and_refill_deck() {
+    Deck d;
+    d.layer_count = 12;
+    d.start_day = 100.0;
+    d.end_day = 103.3;
+    d.windows = {{100.0, 120.0, 0.9}, {100.7, 3600.0, 0.9}, {101.2, 120.0, 0.9}};
+    Branch& b = d.branches[0];
+    b.up_segment = 2;
+    b.down_segment = 11;
+    b.outlets = {{ON, 2, 11, "    LINE", 101.0, 10.0}};
+    b.inflow = ramp({{100.0, {0.5}}, {101.9, {0.5}}, {102.0, {9.0}}, {110.0, {9.0}}});
+    b.inflow_temp = ramp({{100.0, {14.0}}, {110.0, {14.0}}});
+    b.outflow = ramp({{100.0, {9.0}}, {101.9, {9.0}}, {102.0, {0.2}}, {110.0, {0.2}}});
+    d.segments.resize(12);
+    for (int i = 2; i <= 11; ++i) {
+        std::vector<double> w(12, 0.0);
+        const int kb = i == 6 ? 6 : std::min(11, i + 2);
+        for (int k = 2; k <= kb; ++k) w[static_cast<std::size_t>(k - 1)] = 20.0 + 2.0 * (11 - k);
+        d.segments[static_cast<std::size_t>(i - 1)].widths = w;
+    }
+    WaterBody& w = d.water_bodies[0];
+    w.evaporation = ON;
+    w.met = ramp({{100.0, {25.0, 10.0, 4.0, 1.0, 2.0}}, {110.0, {25.0, 10.0, 4.0, 1.0, 2.0}}});
+    w.hydro_print[0] = ON;  // the limiting cell and its count
+    w.snapshot = {ON, {100.0}, {0.1}, {2, 4, 6, 11}};
+    w.spreadsheet = {ON, {100.0}, {0.1}, {4, 11}};
+    w.profile = {ON, {100.0}, {0.2}, {4, 11}};
+    d.time_series = {ON, {100.0}, {0.05}, {3, 11}, {1.0, 2.0}};
+    return d;
+}
+
+// Runs A (the whole deck, restart files from day `day` on) in `a` and B (stopped on that day) in
+// `bc`, and checks that both wrote the same restart file; leaves in `bc` the control file of C,
 // which continues B from it.
-void run_a_and_b(const Deck& deck, const fs::path& a, const fs::path& bc) {
+void run_a_and_b(const Deck& deck, const fs::path& a, const fs::path& bc, double day = 21.0) {
     fs::create_directories(a);
     fs::create_directories(bc);
     deck.write(a);
     ASSERT_EQ(run_kx_in(a), 0) << slurp(a / "stderr.txt");
 
     // B and C read the input files of A; only their control files differ.
+    const std::string restart_file = "rso" + std::to_string(static_cast<int>(day)) + ".opt";
     deck.write(bc);
     Deck b = deck;
-    b.end_day = 21.0;
+    b.end_day = day;
     write_control_file(bc, b.control_file());
     ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
-    ASSERT_TRUE(fs::exists(bc / "rso21.opt"));
-    EXPECT_EQ(slurp(bc / "rso21.opt"), slurp(a / "rso21.opt"));
+    ASSERT_TRUE(fs::exists(bc / restart_file));
+    EXPECT_TRUE(slurp(bc / restart_file) == slurp(a / restart_file)) << restart_file;
 
     Deck c = deck;
     c.restart.in_word = ON;
-    c.file_names["restart file name"] = {"rso21.opt"};
+    c.file_names["restart file name"] = {restart_file};
     write_control_file(bc, c.control_file());
 }
 
 // A and B, then C in `bc`; every file (the console output aside) equals A's.
-void expect_b_then_c_equals_a(const Deck& deck, const fs::path& a, const fs::path& bc) {
-    run_a_and_b(deck, a, bc);
+void expect_b_then_c_equals_a(const Deck& deck, const fs::path& a, const fs::path& bc,
+                              double day = 21.0) {
+    run_a_and_b(deck, a, bc, day);
     ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
     const std::set<std::string> written_by_a = files_of(a);
     EXPECT_EQ(files_of(bc), written_by_a);
     for (const std::string& name : written_by_a) {
         if (name == "kx_con.npt" || name == "stdout.txt" || name == "stderr.txt") continue;
-        EXPECT_EQ(masked(slurp(bc / name)), masked(slurp(a / name))) << name;
+        const std::string got = masked(slurp(bc / name));
+        const std::string want = masked(slurp(a / name));
+        if (got == want) continue;
+        const auto g = lines_of(got);
+        const auto w = lines_of(want);
+        std::size_t k = 0;
+        while (k < g.size() && k < w.size() && g[k] == w[k]) ++k;
+        ADD_FAILURE() << name << " differs from record " << k + 1 << ":\n  "
+                      << (k < g.size() ? g[k] : "(end)") << "\nwhere the uninterrupted run has\n  "
+                      << (k < w.size() ? w[k] : "(end)");
     }
-    for (const char* later : {"rso21.opt", "rso22.opt", "rso23.opt"})
-        EXPECT_TRUE(fs::exists(a / later)) << later;
 }
-
 
 // The decks of the continuation check, each with the variable that names a folder to keep it in.
 struct ContinuationCase {
@@ -254,6 +333,8 @@ TEST_P(RestartContinuationOf, b_then_c_writes_every_file_of_the_uninterrupted_ru
     deck.restart = {ON, {21.0}, {1.0}, OFF};
     if (const char* keep = std::getenv(GetParam().keep_variable)) deck.write(keep);
     expect_b_then_c_equals_a(deck, scratch.path() / "a", scratch.path() / "bc");
+    for (const char* later : {"rso21.opt", "rso22.opt", "rso23.opt"})
+        EXPECT_TRUE(fs::exists(scratch.path() / "a" / later)) << later;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,6 +344,28 @@ INSTANTIATE_TEST_SUITE_P(
                                        "KX_RESTART_STRUCTURES_DECK"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+
+// A restart on a fractional day, between the loss of head segments and their return, with steps
+// that a cell limits and steps that it does not: the snapshot's limiting cell, its count, the
+// run statistics' active cells and the evaporation that a segment outside its branch keeps are
+// carried, and every file equals the uninterrupted run's.
+TEST(RestartContinuation, a_drawdown_that_loses_and_regains_head_segments_on_a_fractional_day) {
+    ScratchDir scratch;
+    Deck deck = drawdown_and_refill_deck();
+    deck.restart = {ON, {101.45}, {1.0}, OFF};
+    if (const char* keep = std::getenv("KX_RESTART_DRAWDOWN_DECK")) deck.write(keep);
+    const fs::path a = scratch.path() / "a";
+    expect_b_then_c_equals_a(deck, a, scratch.path() / "bc", 101.45);
+    // The deck does what the check relies on: segments leave the branch before the restart and
+    // come back after it; steps are limited by a cell and by the window.
+    const std::string snp = slurp(a / "snp_wb1.opt");
+    const std::size_t removed = snp.find("Subtract segments");
+    const std::size_t restart_day = snp.find("[JDAY] =       101 days 12.");
+    ASSERT_NE(removed, std::string::npos);
+    ASSERT_NE(restart_day, std::string::npos);
+    EXPECT_LT(removed, restart_day);
+    EXPECT_NE(snp.find("Add segments", restart_day), std::string::npos);
+}
 
 // A killed run leaves a last record without its newline; a restart file of an earlier version
 // holds no lengths of the output files. Both are continued without a joined or lost record.
@@ -314,6 +417,144 @@ TEST(RestartContinuation, a_cut_last_record_and_a_file_of_the_twelve_records_alo
     }
     EXPECT_EQ(slurp(bc / "tsr_1.opt").find(cut), std::string::npos);
     EXPECT_EQ(slurp(bc / "spr_wb1.opt").find(cut), std::string::npos);
+
+    // Every other output goes on by its days as well (its values differ, the state of record 13
+    // being rebuilt): each snapshot, grid-change note and profile once, one report of the run's
+    // end, and the outflow files with the earlier run's records and a record per interval.
+    for (const std::string& name : files_of(a)) {
+        if (!name.ends_with(".opt") || name.starts_with("rso")) continue;
+        EXPECT_EQ(day_skeleton(name, slurp(bc / name)), day_skeleton(name, slurp(a / name)))
+            << name;
+    }
+}
+
+// The values of the continuation deck's restart file: records 1 to 12 hold `kTwelve` values; record
+// 13 ends with the lengths of the output files (6 of the water body, 2 time series, 4 outflow
+// files) and then its second part (6 counts and 14 values of each of the 15 segments).
+constexpr std::size_t kL = 12, kS = 15, kB = 2, kW = 1, kC = 17, kE = 1, kF = 79;
+constexpr std::size_t kTwelve = (6 + kW) + (3 + 7 * kW) + (9 + kW) + (2 + 7 * kW) +
+                                (10 * kB + kC * kB + 2 * kW) + 15 * kB +
+                                (4 * kL * kB + 2 * kL * kC * kB) + 4 * kS + (kW + 3 * kS) + 2 * kS +
+                                6 * kL * kS +
+                                (4 * kL * kS + 4 * kL * kS * kC + kL * kS * kE + kL * kS * kF);
+constexpr std::size_t kSecondPart = 6 + 14 * kS;
+
+// The restart file with its value at `index` (from the start, or from the end when negative)
+// replaced by `value`; the lines keep their breaks.
+std::string with_value(const std::string& text, long index, const std::string& value) {
+    std::vector<std::pair<std::size_t, std::size_t>> tokens;  // offset, length
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = text.find_first_not_of(" \n", at);
+        if (start == std::string::npos) break;
+        const std::size_t end = text.find_first_of(" \n", start);
+        tokens.push_back({start, end - start});
+        at = end;
+    }
+    const std::size_t k = index >= 0 ? static_cast<std::size_t>(index)
+                                     : tokens.size() - static_cast<std::size_t>(-index);
+    std::string out = text;
+    out.replace(tokens.at(k).first, tokens.at(k).second, value);
+    return out;
+}
+
+// Index (from the end) of a length of record 13: kind 1..6 of the water body's files, the
+// time-series files 7..8, the outflow files 9..12.
+long length_index(int n) { return -static_cast<long>(kSecondPart + 12 - (n - 1)); }
+
+std::map<std::string, std::string> outputs_of(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const std::string& name : files_of(dir))
+        if (name.ends_with(".opt")) out[name] = slurp(dir / name);
+    return out;
+}
+
+// A restart file that does not match the outputs it continues, or a restart that cannot
+// position them, is refused before any output is changed: every file of the earlier run stays
+// as it was, byte for byte, and the run ends with an input or output error naming the file, the
+// record, the item and the value.
+TEST(RestartContinuation, a_refused_restart_leaves_every_output_of_the_earlier_run_as_it_was) {
+    ScratchDir scratch;
+    const fs::path a = scratch.path() / "a";
+    const fs::path b = scratch.path() / "b";
+    Deck deck = continuation_deck();
+    deck.restart = {ON, {21.0}, {1.0}, OFF};
+    run_a_and_b(deck, a, b);
+    const std::string rso = slurp(b / "rso21.opt");
+    const auto size_of = [&](const char* name) {
+        return std::to_string(fs::file_size(b / name));
+    };
+    // The length of the time series without its last two records (day 20.875 and the restart
+    // day 21, whose printed day would allow either side).
+    const std::string ts = slurp(b / "tsr_1.opt");
+    const std::string records_short =
+        std::to_string(ts.rfind('\n', ts.rfind('\n', ts.size() - 2) - 1) + 1);
+
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        const char* record;  // nullptr: an output error
+        std::string item, value;
+    };
+    auto rso_with = [&](long index, std::string value) {
+        return [rso, index, value](const fs::path& dir) {
+            std::ofstream(dir / "rso21.opt", std::ios::binary | std::ios::trunc)
+                << with_value(rso, index, value);
+        };
+    };
+    const std::string snp_beyond = std::to_string(fs::file_size(b / "snp_wb1.opt") + 100);
+    const std::string spr_inside = std::to_string(fs::file_size(b / "spr_wb1.opt") - 7);
+    const std::vector<Case> cases = {
+        {"a snapshot length beyond the file", rso_with(length_index(1), snp_beyond),
+         "restart record 13", "OUTPUT_FILE_LENGTH(1,1)", snp_beyond},
+        {"a negative time-series length", rso_with(length_index(7), "-5"), "restart record 13",
+         "TIME_SERIES_FILE_LENGTH(1)", "-5"},
+        {"a spreadsheet length inside a record", rso_with(length_index(5), spr_inside),
+         "restart record 13", "OUTPUT_FILE_LENGTH(5,1)", spr_inside},
+        {"a time-series length that drops a record before the restart day",
+         rso_with(length_index(7), records_short), "restart record 13",
+         "TIME_SERIES_FILE_LENGTH(1)", records_short},
+        {"an outflow file rewritten by another run since",
+         [&](const fs::path& dir) {
+             std::ofstream(dir / "qwo_8.opt", std::ios::binary | std::ios::trunc)
+                 << "Flow file for segment 8\n\n    JDAY     QWD\n  20.003    2.00\n";
+         },
+         "restart record 13", "OUTFLOW_FILE_LENGTH(1,1)", size_of("qwo_8.opt")},
+        {"an outflow-file date index of -7", rso_with(kTwelve, "-7"), "restart record 13",
+         "OUTFLOW_FILE_DATE_INDEX", "-7"},
+        {"an outflow-file date index past its one date", rso_with(kTwelve, "2"),
+         "restart record 13", "OUTFLOW_FILE_DATE_INDEX", "2"},
+        {"a limiting cell at segment 99", rso_with(5, "99"), "restart record 1", "ILIM", "99"},
+        {"a year of -1", rso_with(18, "-1"), "restart record 3", "YEAR", "-1"},
+        {"a negative step count", rso_with(0, "-1"), "restart record 1", "NIT", "-1"},
+        {"the last step's limiting cell outside the grid", rso_with(-static_cast<long>(kSecondPart) + 1, "99"),
+         "restart record 13", "ILOC", "99"},
+        // A file that the restart must position is missing: the files positioned before it are
+        // not cut.
+        {"a time-series file deleted", [](const fs::path& dir) { fs::remove(dir / "tsr_2.opt"); },
+         nullptr, "tsr_2.opt", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = scratch.path() / "c";
+        fs::remove_all(dir);
+        fs::copy(b, dir, fs::copy_options::recursive);
+        c.damage(dir);
+        const auto before = outputs_of(dir);
+        EXPECT_EQ(run_kx_in(dir), 2);
+        const std::string message = slurp(dir / "stdout.txt") + slurp(dir / "stderr.txt");
+        if (c.record) {
+            EXPECT_NE(message.find("rso21.opt"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.record), std::string::npos) << message;
+            EXPECT_NE(message.find("\"" + c.item + "\""), std::string::npos) << message;
+            EXPECT_NE(message.find("\"" + c.value + "\""), std::string::npos) << message;
+        } else {
+            EXPECT_NE(message.find(c.item), std::string::npos) << message;
+        }
+        const auto after = outputs_of(dir);
+        EXPECT_EQ(after.size(), before.size());
+        for (const auto& [name, text] : before)
+            EXPECT_TRUE(after.count(name) && after.at(name) == text) << name << " was changed";
+    }
 }
 
 }  // namespace

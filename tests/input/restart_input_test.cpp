@@ -338,12 +338,17 @@ TEST(RestartInput, a_new_run_opens_no_restart_file_and_a_missing_one_stops_the_r
 // The indices a restart file restores are checked against the grid and the date lists before any
 // of them is used: the last date entry and the layers next to the boundaries are the edges.
 TEST(RestartInput, restored_indices_are_accepted_up_to_their_edges_and_refused_past_them) {
+    // A case changes the restored model or record 13 (given as a record of this version, with
+    // its second part, unless the case says otherwise).
     struct Case {
         const char* name;
-        int entries;
+        int entries;  // date entries of every list, and the dates given in each
         void (*set)(Model&);
         const char* refused_field;  // nullptr: accepted
+        void (*set_c)(RestartContinuation&) = nullptr;
+        const char* refused_record = "restart record 2";
     };
+    auto none = [](Model&) {};
     const Case cases[] = {
         {"the last of two date entries", 2, [](Model& m) { m.TIMESTEP_WINDOW_INDEX = 2; }, nullptr},
         {"past the last date entry", 2, [](Model& m) { m.TIME_SERIES_DATE_INDEX = 3; },
@@ -353,11 +358,67 @@ TEST(RestartInput, restored_indices_are_accepted_up_to_their_edges_and_refused_p
          nullptr},
         {"past a single-entry list", 1, [](Model& m) { m.FLUX_OUTPUT_DATE_INDEX(2) = 2; },
          "FLUX_OUTPUT_DATE_INDEX(2)"},
-        {"a surface layer next to the bottom boundary", 2, [](Model& m) { m.KT(1) = 4; }, nullptr},
-        {"a surface layer on the bottom boundary", 2, [](Model& m) { m.KT(2) = 5; }, "KT(2)"},
-        {"a surface layer on the top boundary", 2, [](Model& m) { m.KT(1) = 1; }, "KT(1)"},
+        {"past the dates given, within the entries", 3,
+         [](Model& m) {
+             m.PROFILE_DATE_COUNT(1) = 1;
+             m.PROFILE_DATE_INDEX(1) = 2;
+         },
+         "PROFILE_DATE_INDEX(1)"},
+        {"a surface layer next to the bottom boundary", 2, [](Model& m) { m.KT(1) = 4; }, nullptr,
+         nullptr, "restart record 9"},
+        {"a surface layer on the bottom boundary", 2, [](Model& m) { m.KT(2) = 5; }, "KT(2)",
+         nullptr, "restart record 9"},
+        {"a surface layer on the top boundary", 2, [](Model& m) { m.KT(1) = 1; }, "KT(1)", nullptr,
+         "restart record 9"},
         {"a segment surface layer past the grid", 2,
-         [](Model& m) { m.SEGMENT_SURFACE_LAYER(10) = 6; }, "SEGMENT_SURFACE_LAYER(10)"},
+         [](Model& m) { m.SEGMENT_SURFACE_LAYER(10) = 6; }, "SEGMENT_SURFACE_LAYER(10)", nullptr,
+         "restart record 9"},
+        {"a negative step count", 2, [](Model& m) { m.NIT = -1; }, "NIT", nullptr,
+         "restart record 1"},
+        {"a negative count of rejected steps", 2, [](Model& m) { m.NV = -3; }, "NV", nullptr,
+         "restart record 1"},
+        {"a limiting cell at segment 99", 2, [](Model& m) { m.ILIM = 99; }, "ILIM", nullptr,
+         "restart record 1"},
+        {"a limiting cell below the grid", 2, [](Model& m) { m.KLIM = 6; }, "KLIM", nullptr,
+         "restart record 1"},
+        {"no cell of the smallest step yet", 2,
+         [](Model& m) {
+             m.KMIN = 0;
+             m.IMIN = 0;
+         },
+         nullptr},
+        {"the smallest step's cell past the grid", 2, [](Model& m) { m.IMIN = 11; }, "IMIN",
+         nullptr, "restart record 1"},
+        {"a negative profile count", 2, [](Model& m) { m.PROFILES_WRITTEN(2) = -1; },
+         "PROFILES_WRITTEN(2)", nullptr, "restart record 1"},
+        {"a negative year", 2, [](Model& m) { m.YEAR = -1; }, "YEAR", nullptr,
+         "restart record 3"},
+        {"the outflow-file index on the last date", 2, none, nullptr,
+         [](RestartContinuation& c) { c.OUTFLOW_FILE_DATE_INDEX = 2; }},
+        {"an outflow-file index of -7", 2, none, "OUTFLOW_FILE_DATE_INDEX",
+         [](RestartContinuation& c) { c.OUTFLOW_FILE_DATE_INDEX = -7; }, "restart record 13"},
+        {"an outflow-file index of 0", 2, none, "OUTFLOW_FILE_DATE_INDEX",
+         [](RestartContinuation& c) { c.OUTFLOW_FILE_DATE_INDEX = 0; }, "restart record 13"},
+        {"an outflow-file index of 999999", 2, none, "OUTFLOW_FILE_DATE_INDEX",
+         [](RestartContinuation& c) { c.OUTFLOW_FILE_DATE_INDEX = 999999; },
+         "restart record 13"},
+        {"an outflow-file index of 2 in a one-date list", 1, none, "OUTFLOW_FILE_DATE_INDEX",
+         [](RestartContinuation& c) { c.OUTFLOW_FILE_DATE_INDEX = 2; }, "restart record 13"},
+        {"a negative count of active cells", 2, none, "MIN_ACTIVE_CELLS",
+         [](RestartContinuation& c) { c.MIN_ACTIVE_CELLS = -1; }, "restart record 13"},
+        {"the limiting cell of the last step at layer 0", 2, none, "KLOC",
+         [](RestartContinuation& c) { c.KLOC = 0; }, "restart record 13"},
+        {"the limiting cell of the last step at segment 99", 2, none, "ILOC",
+         [](RestartContinuation& c) { c.ILOC = 99; }, "restart record 13"},
+        {"a negative count of the limiting cell", 2, none, "MAX_LIMIT_COUNT",
+         [](RestartContinuation& c) { c.MAX_LIMIT_COUNT = -1; }, "restart record 13"},
+        {"a negative count of the grid's active cells", 2, none, "ACTIVE_CELL_COUNT",
+         [](RestartContinuation& c) { c.ACTIVE_CELL_COUNT = -2; }, "restart record 13"},
+        {"a second part without its checks in a record 13 of an earlier version", 2, none,
+         nullptr, [](RestartContinuation& c) {
+             c.step_state_present = false;
+             c.KLOC = 0;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,24 +427,38 @@ TEST(RestartInput, restored_indices_are_accepted_up_to_their_edges_and_refused_p
         m->RESTART_IN_ON = true;
         m->RESTART_IN_FILE = "rso.opt";
         m->TIMESTEP_WINDOW_INDEX = m->TIME_SERIES_DATE_INDEX = m->RESTART_DATE_INDEX = 1;
+        m->TIMESTEP_WINDOW_COUNT = m->TIME_SERIES_DATE_COUNT = m->RESTART_DATE_COUNT = c.entries;
+        m->OUTFLOW_FILE_DATE_COUNT = c.entries;
+        m->KLIM = m->ILIM = 1;
+        m->YEAR = 2001;
         for (int jw = 1; jw <= g.W; ++jw) {
             m->SNAPSHOT_DATE_INDEX(jw) = m->VECTOR_PLOT_DATE_INDEX(jw) = m->PROFILE_DATE_INDEX(jw) = 1;
             m->CONTOUR_PLOT_DATE_INDEX(jw) = m->SPREADSHEET_DATE_INDEX(jw) = 1;
             m->SCREEN_DATE_INDEX(jw) = m->FLUX_OUTPUT_DATE_INDEX(jw) = 1;
+            for (auto* count : {&m->SNAPSHOT_DATE_COUNT, &m->VECTOR_PLOT_DATE_COUNT,
+                                &m->PROFILE_DATE_COUNT, &m->CONTOUR_PLOT_DATE_COUNT,
+                                &m->SPREADSHEET_DATE_COUNT, &m->SCREEN_DATE_COUNT,
+                                &m->FLUX_OUTPUT_DATE_COUNT})
+                (*count)(jw) = c.entries;
             m->KT(jw) = 2;
         }
         for (int i = 1; i <= g.S; ++i) m->SEGMENT_SURFACE_LAYER(i) = 0;
         c.set(*m);
+        RestartContinuation rc;
+        rc.present = rc.step_state_present = true;
+        rc.OUTFLOW_FILE_DATE_INDEX = 1;
+        if (c.set_c) c.set_c(rc);
         if (!c.refused_field) {
-            EXPECT_NO_THROW(check_restored_indices(*m));
+            EXPECT_NO_THROW(check_restored_indices(*m, &rc));
             continue;
         }
         try {
-            check_restored_indices(*m);
+            check_restored_indices(*m, &rc);
             ADD_FAILURE() << "accepted";
         } catch (const InputError& e) {
             EXPECT_EQ(e.file(), "rso.opt");
             EXPECT_EQ(e.field(), c.refused_field);
+            EXPECT_EQ(e.card(), c.refused_record);
         }
     }
     // A new run restores nothing and checks nothing.

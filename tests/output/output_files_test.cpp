@@ -362,8 +362,13 @@ TEST_F(RestartCase, files_continue_from_the_restart_day_without_gap_or_duplicate
     EXPECT_EQ(prof[prof.size() - 4].substr(0, 8), " 120.000");
     EXPECT_EQ(prof.back(), "NEW");
 
-    // Outflow files start afresh with their headers.
-    EXPECT_EQ(dir.read("qwo_8.opt"), "Flow file for segment 8\n\n    JDAY     QWD\n");
+    // Outflow files go on after their last record up to the restart day, like the time series;
+    // the record of day 130 is gone, none is lost.
+    EXPECT_EQ(dir.read("qwo_8.opt"),
+              "Flow file for segment 8\n\n    JDAY     QWD\n 100.000    5.00\n 110.000    5.00\n"
+              " 120.000    5.00\n");
+    // One that the earlier run wrote no record to keeps its header alone.
+    EXPECT_EQ(dir.read("two_8.opt"), "Temperature file for segment 8\n\n    JDAY       T\n");
 }
 
 TEST_F(RestartCase, files_that_end_before_the_restart_day_are_continued_at_their_end) {

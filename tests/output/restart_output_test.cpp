@@ -13,10 +13,14 @@
 #include <random>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "common/io_error.hpp"
+#include "grid/layer_adjustment.hpp"
 #include "input/restart_input.hpp"
+#include "kinetics/water_quality_kinetics.hpp"
+#include "structures/pipe_flow.hpp"
 #include "output/output_files_fixture.hpp"
 
 namespace kx {
@@ -132,6 +136,72 @@ TEST(RestartOutput, a_written_file_read_back_restores_the_state_bit_for_bit) {
     read->RESTART_IN_FILE = "rso152.opt";
     read_restart_file(*read, units);
     EXPECT_EQ(state_bytes(*read), state_bytes(*written));
+}
+
+// The second part of record 13 carries the step state that the snapshot and the run statistics
+// print; a record 13 of an earlier version, which ends after the lengths of the output files,
+// still reads and leaves that state as the set-up made it.
+TEST(RestartOutput, the_step_state_of_record_13_is_read_back_and_a_record_13_without_it_reads) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    auto written = test::output_model();
+    Filler fill;
+    visit_restart_records(*written, [&](int, auto&... items) { (fill.value(items), ...); });
+    valid_steps(*written);
+    written->JDAY = 152.7;
+    written->KLOC = 3;
+    written->ILOC = 4;
+    written->MAX_LIMIT_COUNT = 17;
+    written->FLUX_PAGE_LINES = 41;
+    written->FLUX_REPORT_NEW_PAGE = false;
+    written->ET(2) = 36.5;
+    written->SEGMENT_EVAPORATION(3) = 1.0e-4;
+    written->SURFACE_CELL_AREA_NEW(2) = 47.353361027974813;
+    LayerAdjustment layers;
+    layers.ACTIVE_CELL_COUNT = 123;
+    UnitTable units;
+    write_restart_file(*written, units, "rso152.opt", nullptr, nullptr, &layers);
+
+    auto read_back = [&](const char* name, RestartContinuation& c) {
+        auto m = test::output_model();
+        m->RESTART_IN_ON = true;
+        m->RESTART_IN_FILE = name;
+        read_restart_file(*m, units, &c);
+        // What the set-up leaves before the restored items are put in place.
+        m->KLOC = m->ILOC = 1;
+        m->FLUX_REPORT_NEW_PAGE = true;
+        WaterQualityKinetics kinetics;
+        PipeFlow pipes;
+        LayerAdjustment restored;
+        restored.ACTIVE_CELL_COUNT = 99;
+        c.apply(*m, kinetics, pipes, &restored);
+        return std::pair{std::move(m), restored.ACTIVE_CELL_COUNT};
+    };
+    RestartContinuation c;
+    const auto [m, cells] = read_back("rso152.opt", c);
+    ASSERT_TRUE(c.step_state_present);
+    EXPECT_EQ(m->KLOC, 3);
+    EXPECT_EQ(m->ILOC, 4);
+    EXPECT_EQ(m->MAX_LIMIT_COUNT, 17);
+    EXPECT_EQ(m->FLUX_PAGE_LINES, 41);
+    EXPECT_FALSE(m->FLUX_REPORT_NEW_PAGE);
+    EXPECT_EQ(cells, 123);
+    EXPECT_EQ(m->ET(2), 36.5);
+    EXPECT_EQ(m->SEGMENT_EVAPORATION(3), 1.0e-4);
+    EXPECT_EQ(m->SURFACE_CELL_AREA_NEW(2), 47.353361027974813);
+
+    // The file of an earlier version: record 13 without its second part, which starts on the
+    // line that begins with KLOC and ILOC.
+    const std::string text = dir.read("rso152.opt");
+    const std::size_t second = text.find("\n 3 4 17 123 41 ");
+    ASSERT_NE(second, std::string::npos);
+    dir.write("old.opt", text.substr(0, second + 1));
+    RestartContinuation old;
+    const auto [o, old_cells] = read_back("old.opt", old);
+    EXPECT_TRUE(old.present);
+    EXPECT_FALSE(old.step_state_present);
+    EXPECT_EQ(o->KLOC, 1);
+    EXPECT_TRUE(o->FLUX_REPORT_NEW_PAGE);
+    EXPECT_EQ(old_cells, 99);
 }
 
 // A restart schedule from day 100 every 10 days, from day 125 every 2 days.
