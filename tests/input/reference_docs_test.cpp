@@ -7,9 +7,11 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/control_cards.hpp"
+#include "input/option_fields.hpp"
 
 namespace kx::test {
 namespace {
@@ -71,6 +73,33 @@ TEST(ControlFileReference, describes_every_card_of_the_tables_in_file_order_with
             EXPECT_NE(section.body.find("\n| `" + std::string(field.name) + "` |"), std::string::npos)
                 << "field " << field.name << " has no row in its card's table";
         }
+    }
+}
+
+// The row of an option field ends with the field's words, in the order of the field's table, and
+// what another word or a blank is taken as: the word named first in the table's "taken as", or
+// "none of them" where the table names no word of the field. A word added to or removed from a
+// field, or a changed default, shows here.
+TEST(ControlFileReference, lists_the_words_of_every_option_field_and_what_another_word_is_taken_as) {
+    const std::string text = reference_text();
+    for (const OptionField& field : option_fields()) {
+        SCOPED_TRACE(std::string(field.field));
+        const std::size_t at = text.find("\n| `" + std::string(field.field) + "` |");
+        ASSERT_NE(at, std::string::npos);
+        const std::string row = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+        std::string words = "Words: ";
+        for (std::size_t i = 0; i < field.words.size(); ++i)
+            words += (i > 0 ? ", \"" : "\"") + std::string(field.words[i]) + "\"";
+        const std::string_view taken = field.taken_as;
+        const std::string as = taken.front() == '"' ? std::string(taken.substr(0, 10)) : std::string("none of them");
+        EXPECT_NE(row.find(words + "; another word or a blank: as " + as), std::string::npos) << row;
+    }
+    // Only the rows of option fields carry such a list.
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("| `", 0) != 0 || line.find("; another word or a blank: as ") == std::string::npos) continue;
+        const std::string name = line.substr(3, line.find('`', 3) - 3);
+        EXPECT_NE(find_option_field(name), nullptr) << name;
     }
 }
 
