@@ -99,7 +99,12 @@ bool setup_floating_point() {
     return ok && std::fegetround() == FE_TONEAREST;
 }
 
-void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
+void ignore_file_size_signal() {
+    // The signal is POSIX; elsewhere a write beyond a size limit fails without one.
+#if defined(_POSIX_C_SOURCE) || defined(__unix__) || defined(__APPLE__)
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 std::string working_directory_problem() {
     std::error_code ec;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/loop_hints.hpp"
 #include "hydro/branch_step.hpp"
 #include "hydro/last_argument.hpp"
 #include "state/constants.hpp"
@@ -91,7 +92,7 @@ class BranchDensityPressureWind : BranchStep {
                        (Pn[KT] - Pc[KT]) * H(KT);
             const int kbmin = KBMIN(I);
             // Distinct arrays (or columns): the layers are independent of each other.
-#pragma GCC ivdep
+            KX_IVDEP
             for (int K = KT + 1; K <= kbmin; ++K)
                 HPGc[K] = F * IAc[K] * ((Pn[K - 1] - Pc[K - 1]) + (Pn[K] - Pc[K]));
         }
@@ -272,7 +273,7 @@ class BranchDensityPressureWind : BranchStep {
         SHEAR[KT] = factor * RHOc[KT] * (q_surface * q_surface);
         const int kbmin = KBMIN(I);
         // Distinct arrays: the layers are independent of each other.
-#pragma GCC ivdep
+        KX_IVDEP
         for (int K = KT + 1; K <= kbmin; ++K) {
             const double q = JLFc[K] / (dlx * Hc[K]);
             SHEAR[K] = factor * RHOc[K] * (q * q);
@@ -297,7 +298,7 @@ class BranchDensityPressureWind : BranchStep {
             if (kb >= KT && !suspended && !salt) {
                 // The densities element by element (the compiler vectorises this form, not the
                 // ones with solids or salt), then the pressure down the column.
-#pragma GCC ivdep
+                KX_IVDEP
                 for (int K = KT; K <= kb; ++K) RHOc[K] = density(K);
                 double p = g * RHOc[KT] * Hc[KT] * COSA;
                 Pc[KT] = p;

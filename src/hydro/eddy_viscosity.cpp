@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "common/loop_hints.hpp"
 #include "state/constants.hpp"
 
 namespace kx {
@@ -167,7 +168,7 @@ void face_viscosities(Model& m) {
             c.S2[KT] = du * du;
         }
         // Distinct arrays (or columns): the layers are independent of each other.
-#pragma GCC ivdep
+        KX_IVDEP
         for (int K = KT + 1; K <= kbmin - 1; ++K) {
             const double du = (c.U[K + 1] - c.U[K]) / DZI[K];
             c.S2[K] = du * du;
@@ -220,7 +221,7 @@ void face_viscosities(Model& m) {
             c.DZ[K] = undamped_viscosity<F>(c, KT, L_MAX_SQ, K, z, HM, USTAR);
         }
         // Distinct arrays: the interfaces are independent of each other.
-#pragma GCC ivdep
+        KX_IVDEP
         for (int K = KT + 1; K <= klast; ++K) c.AZ[K] = richardson_number(c, K, DZI[K]);
         for (int K = KT; K <= klast; ++K) c.AZ[K] = damping_exponent(c.DZ[K], c.AZ[K], NU_REF);
         for (int K = KT; K <= klast; ++K) damp_viscosity(c, K, c.DZ[K], c.AZ[K]);
@@ -257,7 +258,7 @@ void adjust_diffusivity(Model& m) {
         double* DZ_BOUNDARY = column_ptr(m.VERT_DIFFUSIVITY, ID + 1);
         const int kb = KB(ID + 1);
         // Distinct arrays (or columns): the layers are independent of each other.
-#pragma GCC ivdep
+        KX_IVDEP
         for (int K = KT; K <= kb - 1; ++K) DZ_BOUNDARY[K] = DZ[K];
     }
 
@@ -276,7 +277,7 @@ void adjust_diffusivity(Model& m) {
         } else {
             const double* DZ_UP = column_ptr(m.VERT_DIFFUSIVITY, I - 1);
             // Distinct arrays (or columns): the layers are independent of each other.
-#pragma GCC ivdep
+            KX_IVDEP
             for (int K = kaverage > KT ? kaverage : KT; K <= kb - 1; ++K) DZ[K] = DZ_UP[K];
         }
     }
@@ -288,7 +289,7 @@ void adjust_diffusivity(Model& m) {
         const double* RHO = column_ptr(m.CELL_DENSITY, I);
         const int kb = KB(I);
         // Distinct arrays (or columns): the layers are independent of each other.
-#pragma GCC ivdep
+        KX_IVDEP
         for (int K = KT; K <= kb - 1; ++K) {
             CAPPED[K] = DZ[K] < CAPPED_DIFFUSIVITY ? DZ[K] : CAPPED_DIFFUSIVITY;
             if (RHO[K] > RHO[K + 1]) DZ[K] = CONVECTIVE_DIFFUSIVITY;

@@ -1,6 +1,7 @@
 // Head boundaries of one branch (hydrodynamic pass one, first stage).
 #include "hydro/head_boundaries.hpp"
 
+#include "common/loop_hints.hpp"
 #include "structures/water_density.hpp"
 
 namespace kx {
@@ -29,7 +30,7 @@ inline void copy_column_to_all_levels(Model& m, int c, int k1, int k2, int to, i
     double* NEW = column_ptr(m.CONSTITUENT_CONC_NEW, to, c);
     double* NOW = column_ptr(m.CONSTITUENT_CONC, to, c);
     // Distinct arrays, or another column of the same one: the layers are independent.
-#pragma GCC ivdep
+    KX_IVDEP
     for (int K = k1; K <= k2; ++K) {
         const double v = V[K];
         OLD[K] = v;
@@ -176,7 +177,7 @@ void downstream_flow_boundary(Model& m, const BranchContext& b) {
         } else {
             const double* C_LAST = column_ptr(m.CONSTITUENT_CONC_OLD, ID, c);
             // Two columns of one array: the layers are independent.
-#pragma GCC ivdep
+            KX_IVDEP
             for (int K = b.KT; K <= KB; ++K) C[K] = C_LAST[K];
         }
     }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "common/loop_hints.hpp"
 #include "hydro/branch_step.hpp"
 #include "state/constants.hpp"
 
@@ -187,7 +188,7 @@ class BranchMomentum : BranchStep, MomentumTerms {
             const int kbmin = KBMIN(I);
             if (kbmin >= KT) along(KT, SCAO(I), SCAO(I + 1));
             // Distinct arrays (or columns): the layers are independent of each other.
-#pragma GCC ivdep
+            KX_IVDEP
             for (int K = KT + 1; K <= kbmin; ++K) along(K, CAc[K], CAdn[K]);
 
             const double* Bc = column_ptr(B, I);
@@ -196,7 +197,7 @@ class BranchMomentum : BranchStep, MomentumTerms {
             double* ADVZc = column_ptr(ADV_Z, I);
             const int kb = KB(I);
             // Distinct arrays (or columns): the layers are independent of each other.
-#pragma GCC ivdep
+            KX_IVDEP
             for (int K = KT; K <= kb - 1; ++K) {
                 const double SW = Wc[K] + Wdn[K];
                 const double U_ABOVE = Uc[K];
@@ -215,7 +216,7 @@ class BranchMomentum : BranchStep, MomentumTerms {
             SGFc[KT] = g * SFAO(I) * SINA;
             const int kb = KB(I);
             // Distinct arrays (or columns): the layers are independent of each other.
-#pragma GCC ivdep
+            KX_IVDEP
             for (int K = KT + 1; K <= kb; ++K) SGFc[K] = g * IAc[K] * SINA;
         }
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/loop_hints.hpp"
 #include "hydro/branch_step.hpp"
 #include "state/constants.hpp"
 #include "structures/water_density.hpp"
@@ -74,7 +75,7 @@ class BranchVelocities : BranchStep, MomentumTerms {
                         (THN(I + 1) * Pn[KT] - THN(I) * Pc[KT]);
             const int kbmin = KBMIN(I);
             // Distinct arrays (or columns): the layers are independent of each other.
-#pragma GCC ivdep
+            KX_IVDEP
             for (int K = KT + 1; K <= kbmin; ++K)
                 HPGNc[K] = F * IAc[K] * ((Pn[K - 1] - Pc[K - 1]) + (Pn[K] - Pc[K]));
         }
@@ -204,7 +205,7 @@ class BranchVelocities : BranchStep, MomentumTerms {
                                 DLT) /
                                SFAN(I);
             // The arrays are distinct: the layers are independent of each other.
-#pragma GCC ivdep
+            KX_IVDEP
             for (int K = KT + 1; K <= kbmin; ++K)
                 Uc[K] = weirs && WEIRc[K] ? 0.0
                                           : Uc[K] + DLT / IAc[K] *

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "common/loop_hints.hpp"
 #include "kinetics/kinetic_planes.hpp"
 #include "kinetics/rate_multipliers.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
@@ -178,7 +179,7 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
                 const double* const rpom_c = rpom + c;
                 double* const dom = dom_sum + c;
                 double* const pom = pom_sum + c;
-#pragma GCC ivdep
+                KX_IVDEP
                 for (int K = KT; K <= KB; ++K) {
                     dom[K] = ldom_c[K] + rdom_c[K];
                     pom[K] = lpom_c[K] + rpom_c[K];
@@ -189,11 +190,11 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
                 const auto sum_over = [&](int groups, double* s, auto term_of) -> const double* {
                     if (groups < 1) return zero;
                     const auto first = term_of(1);
-#pragma GCC ivdep
+                    KX_IVDEP
                     for (int K = KT; K <= KB; ++K) s[K] = 0.0 + first(K);
                     for (int g = 2; g <= groups; ++g) {
                         const auto term = term_of(g);
-#pragma GCC ivdep
+                        KX_IVDEP
                         for (int K = KT; K <= KB; ++K) s[K] += term(K);
                     }
                     return s;
@@ -227,13 +228,13 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
                     for (int j = 1; j <= NA; ++j) {
                         const double* const a = algae.at(j) + c;
                         const double f = m.ALGAL_C_FRACTION(j);
-#pragma GCC ivdep
+                        KX_IVDEP
                         for (int K = KT; K <= KB; ++K) poc[K] += a[K] * f;
                     }
                     double* const doc_p = p_doc + c;
                     double* const poc_p = p_poc + c;
                     double* const toc_p = p_toc + c;
-#pragma GCC ivdep
+                    KX_IVDEP
                     for (int K = KT; K <= KB; ++K) {
                         const double doc = dom[K] * OMC + cbod_c[K];
                         if (w_doc) doc_p[K] = doc;
@@ -257,7 +258,7 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
                     double* const top_p = p_top + c;
                     double* const tp_p = p_tp + c;
                     const auto loop = [&](auto all_wanted) {
-#pragma GCC ivdep
+                        KX_IVDEP
                         for (int K = KT; K <= KB; ++K) {
                             const double dop = dom[K] * OMP + cbod_p[K];
                             const double pop = pom[K] * OMP + algal_p[K] + zoo_p * zoo[K];
@@ -271,14 +272,14 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
                     if (tp_alone && NA == 1) {
                         const double* const a1 = algae.first + c;
                         const double f1 = m.ALGAL_P_FRACTION(1);
-#pragma GCC ivdep
+                        KX_IVDEP
                         for (int K = KT; K <= KB; ++K) {
                             const double dop = dom[K] * OMP + cbod_p[K];
                             const double pop = pom[K] * OMP + (0.0 + a1[K] * f1) + zoo_p * zoo[K];
                             tp_p[K] = dop + pop + po4_c[K];
                         }
                     } else if (tp_alone) {
-#pragma GCC ivdep
+                        KX_IVDEP
                         for (int K = KT; K <= KB; ++K) {
                             const double dop = dom[K] * OMP + cbod_p[K];
                             const double pop = pom[K] * OMP + algal_p[K] + zoo_p * zoo[K];
@@ -304,7 +305,7 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
                     double* const tkn_p = p_tkn + c;
                     double* const tn_p = p_tn + c;
                     const auto loop = [&](auto all_wanted) {
-#pragma GCC ivdep
+                        KX_IVDEP
                         for (int K = KT; K <= KB; ++K) {
                             const double don = dom[K] * OMN + cbod_n[K];
                             const double pon = pom[K] * OMN + algal_n[K] + zoo_n * zoo[K];
@@ -319,14 +320,14 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
                     if (tn_alone && NA == 1) {
                         const double* const a1 = algae.first + c;
                         const double f1 = m.ALGAL_N_FRACTION(1);
-#pragma GCC ivdep
+                        KX_IVDEP
                         for (int K = KT; K <= KB; ++K) {
                             const double don = dom[K] * OMN + cbod_n[K];
                             const double pon = pom[K] * OMN + (0.0 + a1[K] * f1) + zoo_n * zoo[K];
                             tn_p[K] = don + pon + nh4_c[K] + no3_c[K];
                         }
                     } else if (tn_alone) {
-#pragma GCC ivdep
+                        KX_IVDEP
                         for (int K = KT; K <= KB; ++K) {
                             const double don = dom[K] * OMN + cbod_n[K];
                             const double pon = pom[K] * OMN + algal_n[K] + zoo_n * zoo[K];
@@ -341,7 +342,7 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
                 if (cbod_total) {
                     const double* const cbod = sum_over(NB, scratch[7], plain(bod));
                     double* const cbod_t = p_cbod + c;
-#pragma GCC ivdep
+                    KX_IVDEP
                     for (int K = KT; K <= KB; ++K)
                         cbod_t[K] = (dom[K] + pom[K] + total_algae[K] + zoo[K]) * O2OM + cbod[K];
                 }
@@ -367,7 +368,7 @@ void WaterQualityKinetics::derived_constituents(Model& m, const DerivedSelection
                 if (tss) {
                     const double* const solids_c = solids + c;
                     double* const tss_p = p_tss + c;
-#pragma GCC ivdep
+                    KX_IVDEP
                     for (int K = KT; K <= KB; ++K) tss_p[K] = total_algae[K] + (solids_c[K] + pom[K] + zoo[K]);
                 }
             }

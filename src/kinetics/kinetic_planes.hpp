@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "common/array.hpp"
+#include "common/loop_hints.hpp"
 
 namespace kx {
 
@@ -73,10 +74,10 @@ void group_sum(double* s, std::ptrdiff_t top, std::ptrdiff_t bottom, int groups,
         for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] = 0.0;
         return;
     }
-#pragma GCC ivdep
+    KX_IVDEP
     for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] = 0.0 + term(1, n);
     for (int g = 2; g <= groups; ++g) {
-#pragma GCC ivdep
+        KX_IVDEP
         for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] += term(g, n);
     }
 }
@@ -94,10 +95,10 @@ void group_sum_of(double* s, std::ptrdiff_t top, std::ptrdiff_t bottom, int grou
     for (int g = 1; g <= groups; ++g) {
         each(g, [&](auto term) {
             if (g == 1) {
-#pragma GCC ivdep
+                KX_IVDEP
                 for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] = 0.0 + term(n);
             } else {
-#pragma GCC ivdep
+                KX_IVDEP
                 for (std::ptrdiff_t n = top; n <= bottom; ++n) s[n] += term(n);
             }
         });

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "common/loop_hints.hpp"
 #include "kinetics/kinetic_fluxes.hpp"
 #include "kinetics/sediment_epiphyton.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
@@ -111,7 +112,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             // The switches first, then the decay fluxes from the stored switches: every plane is
             // a separate array, so no store of one cell feeds a load of another, and both loops
             // run element-wise.
-#pragma GCC ivdep
+            KX_IVDEP
             for (int K = KT; K <= KB; ++K) {
                 const std::ptrdiff_t n = c + K;
                 const double DO = DOc[n];
@@ -119,7 +120,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 anoxic[n] = on_off_switch(anoxic_limit - DO);
                 present[n] = on_off_switch(DO - DO_PRESENT_LIMIT);
             }
-#pragma GCC ivdep
+            KX_IVDEP
             for (int K = KT; K <= KB; ++K) {
                 const std::ptrdiff_t n = c + K;
                 const double ox = oxic[n];
@@ -129,7 +130,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 nitr[n] = ox * nh4_rate * nh4_mult[n] * nh4[n];
                 denitr[n] = anox * no3_rate * no3_mult[n] * no3[n];
             }
-#pragma GCC ivdep
+            KX_IVDEP
             for (int K = KT; K <= KB; ++K) {
                 const std::ptrdiff_t n = c + K;
                 const double e = present[n];
@@ -177,7 +178,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 continue;
             }
             sod[c + KT] = (W[c + KTI] - W[c + KT + 1]) * D / A_s * sed_mult[c + KT];
-#pragma GCC ivdep
+            KX_IVDEP
             for (int K = KT + 1; K <= KB - 1; ++K) {
                 const std::ptrdiff_t n = c + K;
                 sod[n] = (W[n] - W[n + 1]) * D / A[n] * sed_mult[n];
@@ -222,20 +223,20 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             for (int G = 1; G <= NS; ++G) {
                 const double* const s = solids_conc.at(G) + c;
                 const double w = m.SOLIDS_SETTLING(G);  // [m s-1]
-#pragma GCC ivdep
+                KX_IVDEP
                 for (int K = KT; K <= KB; ++K) {
                     tss[c + K] += s[K];
                     solids_out[K] += w * s[K];
                 }
             }
             if (NS > 0) {
-#pragma GCC ivdep
+                KX_IVDEP
                 for (int K = KT; K <= KB; ++K) {
                     const std::ptrdiff_t n = c + K;
                     particles_out[K] = fe_settling * fe[n] * oxic[n] + solids_out[K];
                 }
             } else {
-#pragma GCC ivdep
+                KX_IVDEP
                 for (int K = KT; K <= KB; ++K) {
                     const std::ptrdiff_t n = c + K;
                     tss[n] = 0.0;
@@ -250,7 +251,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 t_out[n] = solids_out[KT] * surface_factor;
                 p_out[n] = particles_out[KT] * surface_factor;
             }
-#pragma GCC ivdep
+            KX_IVDEP
             for (int K = KT + 1; K <= KB; ++K) {
                 const std::ptrdiff_t n = c + K;
                 t_in[n] = solids_out[K - 1] / H[K];
@@ -348,7 +349,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
         // The depth of the attenuation: to the surface cell's bottom, then the cell's thickness.
         const auto attenuation_depth = [&](int K) { return K == KT ? depth_surface : H[K]; };
         if (extinction_from_file) {
-#pragma GCC ivdep
+            KX_IVDEP
             for (int K = KT; K <= KB; ++K) {
                 const std::ptrdiff_t n = c + K;
                 const double lambda = water_ext + organic_ext * (lpom[n] + rpom[n] + zoo[n]);
@@ -361,17 +362,17 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             const double e1 = m.ALGAL_EXTINCTION(1);
             const double* const a1 = algae.at(1) + c;
             if (NA > 1) {
-#pragma GCC ivdep
+                KX_IVDEP
                 for (int K = KT; K <= KB; ++K) algal_ext[K] = 0.0 + e1 * a1[K];
                 for (int G = 2; G <= NA; ++G) {
                     const double e = m.ALGAL_EXTINCTION(G);
                     const double* const a = algae.at(G) + c;
-#pragma GCC ivdep
+                    KX_IVDEP
                     for (int K = KT; K <= KB; ++K) algal_ext[K] += e * a[K];
                 }
             }
             const bool one_group = NA == 1;
-#pragma GCC ivdep
+            KX_IVDEP
             for (int K = KT; K <= KB; ++K) {
                 const std::ptrdiff_t n = c + K;
                 const double organic = lpom[n] + rpom[n] + zoo[n];
@@ -422,7 +423,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             // exponential 1: the limits then come element-wise.
             if (L0 == 0.0 && column_attenuation_finite()) {
                 light_lim[KT] = layer_light_limit(L0, 1.0, 1.0, lambda_c[KT], H_surface);
-#pragma GCC ivdep
+                KX_IVDEP
                 for (int K = KT + 1; K <= KB; ++K) light_lim[K] = layer_light_limit(L0, 1.0, 1.0, lambda_c[K], H[K]);
             } else {
                 double L_top = L0;  // light over saturation at the top of the cell [-]
@@ -462,7 +463,7 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
                 }
             }
             const auto rates = [&](auto limits_here, auto si_limit_set) {
-#pragma GCC ivdep
+                KX_IVDEP
                 for (int K = KT; K <= KB; ++K) {
                     const std::ptrdiff_t n = c + K;
                     const double fL = light_lim[K];
@@ -505,11 +506,11 @@ void WaterQualityKinetics::kinetic_rates(Model& m) {
             // Net settling or rising of the group, as net_settling_or_rising gives it.
             if (w >= 0.0) {
                 settling_t[KT] = -w * Ac[KT] * W[c + KTI] / area_surface;
-#pragma GCC ivdep
+                KX_IVDEP
                 for (int K = KT + 1; K <= KB; ++K) settling_t[K] = w * (Ac[K - 1] - Ac[K]) / H[K];
             } else {
                 settling_t[KT] = -w * Ac[KT + 1] * W[c + KT + 1] * segment_length / volume_surface;
-#pragma GCC ivdep
+                KX_IVDEP
                 for (int K = KT + 1; K <= KB; ++K) {
                     const std::ptrdiff_t n = c + K;
                     const double Hk = H[K];

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "common/loop_hints.hpp"
 #include "kinetics/kinetic_fluxes.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "state/model.hpp"
@@ -250,8 +251,15 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
     const double* const fe = plane(m.FE_CONC, L);
     const double* const tss = plane(m.TOTAL_SUSPENDED_SOLIDS, L);
     double* const rate = plane(m.PO4_KIN_RATE, L);
-    const auto [algae, algal_growth_term, algal_resp_term, epiphyton, epi_growth_term, epi_resp_term,
-                cbod_term, bod] = nutrient_group_planes(m);
+    const NutrientGroupPlanes groups = nutrient_group_planes(m);
+    const GroupPlanes<double>& algae = groups.algae;
+    const GroupPlanes<double>& algal_growth_term = groups.algal_growth_term;
+    const GroupPlanes<double>& algal_resp_term = groups.algal_resp_term;
+    const GroupPlanes<double>& epiphyton = groups.epiphyton;
+    const GroupPlanes<double>& epi_growth_term = groups.epi_growth_term;
+    const GroupPlanes<double>& epi_resp_term = groups.epi_resp_term;
+    const GroupPlanes<double>& cbod_term = groups.cbod_term;
+    const GroupPlanes<double>& bod = groups.bod;
     const NutrientCellTail phosphate_tail = nutrient_cell_tail(
         m, om_p, zoo_p, sod_release,
         {PO4_EPI_NET, PO4_ALGAL_NET, PO4_ZOO_RESPIRATION, PO4_POM_DECAY, PO4_DOM_DECAY, PO4_OM_DECAY, PO4_SEDIMENT_DECAY,
@@ -292,7 +300,7 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
         // their own), and the rate is the terms plus the net settling.
         double* const dissolved = column_ptr(COLUMN_SCRATCH, 1) - c;
         const auto cells = [&](auto one_group) {
-#pragma GCC ivdep
+            KX_IVDEP
             for (std::ptrdiff_t n = top; n <= bottom; ++n) {
                 const double epi_net = f_epi_resp[n] - f_epi_growth[n];
                 double algal_net;
@@ -320,7 +328,7 @@ void WaterQualityKinetics::phosphate_kinetics(Model& m) {
             f_net_settling[top] = net_settling;
             rate[top] = rate[top] + net_settling;
         }
-#pragma GCC ivdep
+        KX_IVDEP
         for (std::ptrdiff_t n = top + 1; n <= bottom; ++n) {
             const double net_settling = Kd * (-settling_out[n] * dissolved[n] + settling_in[n] * dissolved[n - 1]);
             f_net_settling[n] = net_settling;
@@ -350,8 +358,15 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
     const double* const no3_conc = plane(m.NO3_CONC, L);
     double* const cbod_release = plane(CBOD_N_RELEASE, L);
     double* const rate = plane(m.NH4_KIN_RATE, L);
-    const auto [algae, algal_growth_term, algal_resp_term, epiphyton, epi_growth_term, epi_resp_term,
-                cbod_term, bod] = nutrient_group_planes(m);
+    const NutrientGroupPlanes groups = nutrient_group_planes(m);
+    const GroupPlanes<double>& algae = groups.algae;
+    const GroupPlanes<double>& algal_growth_term = groups.algal_growth_term;
+    const GroupPlanes<double>& algal_resp_term = groups.algal_resp_term;
+    const GroupPlanes<double>& epiphyton = groups.epiphyton;
+    const GroupPlanes<double>& epi_growth_term = groups.epi_growth_term;
+    const GroupPlanes<double>& epi_resp_term = groups.epi_resp_term;
+    const GroupPlanes<double>& cbod_term = groups.cbod_term;
+    const GroupPlanes<double>& bod = groups.bod;
     // The terms of a cell that follow from the sums over the groups, and its rate.
     const NutrientCellTail tail = nutrient_cell_tail(
         m, om_n, zoo_n, sod_release,
@@ -416,7 +431,7 @@ void WaterQualityKinetics::ammonium_kinetics(Model& m) {
         }
         if (by_group) {
             const auto cells = [&](auto mode) {
-#pragma GCC ivdep
+                KX_IVDEP
                 for (std::ptrdiff_t n = top; n <= bottom; ++n) {
                     const double epi_net = f_epi_resp[n] - f_epi_growth[n];
                     double algal_net;
@@ -538,7 +553,7 @@ void WaterQualityKinetics::nitrate_kinetics(Model& m) {
         } else {
             uptake[c + KT] =
                 (W[c + KTI] - W[c + KT + 1]) * v * no3_conc[c + KT] * M[c + KT] / m.SURFACE_CELL_AREA_OLD(I);
-#pragma GCC ivdep
+            KX_IVDEP
             for (int K = KT + 1; K < KB; ++K) {
                 const std::ptrdiff_t n = c + K;
                 uptake[n] = (W[n] - W[n + 1]) * v * no3_conc[n] * M[n] / A[n];
@@ -559,7 +574,7 @@ void WaterQualityKinetics::nitrate_kinetics(Model& m) {
                 return epi_growth_term.at(g)[n] * epiphyton.at(g)[n] * p * m.EPI_N_FRACTION(g);
             });
             const auto cells = [&](auto mode) {
-#pragma GCC ivdep
+                KX_IVDEP
                 for (std::ptrdiff_t n = top; n <= bottom; ++n) {
                     double algal;
                     if constexpr (decltype(mode)::value == 0) {

@@ -4,6 +4,7 @@
 // to LDOM); the labile pools pass to the refractory ones at the transfer rates; all four decay.
 #include "kinetics/organic_matter_kinetics.hpp"
 
+#include "common/loop_hints.hpp"
 #include "kinetics/kinetic_fluxes.hpp"
 #include "kinetics/kinetic_planes.hpp"
 #include "state/model.hpp"
@@ -62,7 +63,7 @@ void WaterQualityKinetics::labile_dom_kinetics(Model& m) {
                    epiphyton.at(g)[n];
         });
         if (one_algal_group) {
-#pragma GCC ivdep
+            KX_IVDEP
             for (std::ptrdiff_t n = top; n <= bottom; ++n) {
                 const double algal =
                     0.0 + (dissolved_share1 * mortality_term.first[n] + excretion_term.first[n]) * algae.first[n];
@@ -197,7 +198,7 @@ void WaterQualityKinetics::algae_kinetics(Model& m, int group) {
         m.CURRENT_SEGMENT = I;
         const int KB = m.SEGMENT_BOTTOM_LAYER(I);
         const std::ptrdiff_t c = column_offset(I, L);
-#pragma GCC ivdep
+        KX_IVDEP
         for (int K = KT; K <= KB; ++K) {
             const std::ptrdiff_t n = c + K;
             rate[n] = (growth[n] - excretion[n] - mortality[n] - respiration[n]) * algae[n] + net_settling_rate[n] -

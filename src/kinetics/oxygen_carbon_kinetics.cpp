@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "common/loop_hints.hpp"
 #include "kinetics/kinetic_planes.hpp"
 #include "kinetics/rate_multipliers.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
@@ -180,7 +181,7 @@ void WaterQualityKinetics::dissolved_oxygen_column(Model& m, const OxygenPlanes&
     const double* const algae1 = one_algal_group ? p.algae.first + c : nullptr;
     const auto cells = [&](auto one_group) {
         // Element-wise: every plane is a separate array.
-#pragma GCC ivdep
+        KX_IVDEP
         for (int K = KT; K <= KB; ++K) {
             const double cbod = cbod_uptake[K];
             double algal_growth, algal_resp;

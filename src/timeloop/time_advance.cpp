@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/loop_hints.hpp"
 #include "common/number_format.hpp"
 #include "report/calendar.hpp"
 #include "timeloop/state_check.hpp"
@@ -35,7 +36,7 @@ inline std::uint64_t commit_columns(const double* cn, double* co, double* cc, do
                                     std::ptrdiff_t d, int KT, int KB, const double (&floor)[N]) {
     std::uint64_t carried = 0;
     // Four distinct arrays, and the constituents' columns apart: the cells are independent.
-#pragma GCC ivdep
+    KX_IVDEP
     for (int K = KT; K <= KB; ++K) {
         for (int n = 0; n < N; ++n) {
             const std::ptrdiff_t k = K + n * d;

@@ -16,8 +16,6 @@ namespace {
 
 using test::ScratchDir;
 
-constexpr double kPi = 3.14159265359;  // the run's circle constant
-
 // Three header lines, as every input series file starts.
 const std::string kHeader = "title line\ncolumn headings\n\n";
 
