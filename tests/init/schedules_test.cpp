@@ -230,6 +230,16 @@ TEST(ProfileTimes, too_many_times_are_found_at_once_and_a_lost_interval_stalls) 
     EXPECT_EQ(r.count, MAX_PROFILE_TIMES + 1);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.5);
 
+    // Steps of 2^-20 day are exact: from day 100, as many times as the header counts reach
+    // 100 + 99999998 x 2^-20 exactly, and one step further is one time too many.
+    const double step = std::ldexp(1.0, -20);
+    const double last = 100 + (MAX_PROFILE_TIMES - 1) * step;
+    r = profile_time_count(100, last, std::vector<double>{100}, std::vector<double>{step}, MAX_PROFILE_TIMES);
+    EXPECT_EQ(r.count, MAX_PROFILE_TIMES);
+    r = profile_time_count(100, last + step, std::vector<double>{100}, std::vector<double>{step},
+                           MAX_PROFILE_TIMES);
+    EXPECT_EQ(r.count, MAX_PROFILE_TIMES + 1);
+
     r = profile_time_count(1e6, 2e6, std::vector<double>{1e6}, std::vector<double>{1e-12}, MAX_PROFILE_TIMES);
     EXPECT_TRUE(r.stalled);
     r = profile_time_count(1, 2, std::vector<double>{1, 1.5}, std::vector<double>{0.1, 0}, MAX_PROFILE_TIMES);
