@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <thread>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -207,6 +209,40 @@ TEST(RefusedRun, counts_days_intervals_and_shared_files_are_refused_leaving_earl
             }
         }
     }
+}
+
+// The snapshot file removed while the example runs (30 days): the run writes every other output
+// to its end, then stops as an output error naming the lost file, without "Normal termination".
+TEST(RefusedRun, an_output_removed_during_the_run_ends_it_as_an_output_error_naming_the_file) {
+    ScratchDir dir;
+    for (const auto& e : fs::directory_iterator(fs::path(KX_SOURCE_DIR) / "examples" / "reservoir"))
+        fs::copy_file(e.path(), dir.path() / e.path().filename());
+    {
+        Control c{dir};
+        c.set("time control", 2, 17, "     30.");
+    }
+    const std::string cmd = "cd \"" + dir.path().string() + "\" && (timeout 120 \"" + KX_BINARY +
+                            "\" >stdout.txt 2>stderr.txt </dev/null; echo $? >status.txt) &";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const fs::path snapshot = dir.path() / "snp_wb1.opt";
+    const fs::path status = dir.path() / "status.txt";
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto waited = [&] { return std::chrono::steady_clock::now() - t0 > std::chrono::seconds(150); };
+    while (!fs::exists(snapshot) && !fs::exists(status) && !waited())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(fs::exists(status)) << "the run ended before its snapshot file could be removed";
+    fs::remove(snapshot);
+    while (!(fs::exists(status) && fs::file_size(status) > 0) && !waited())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(dir.read("status.txt"), "2\n");
+    EXPECT_EQ(dir.read("stderr.txt"),
+              "kx: write failure: unit 44, file \"snp_wb1.opt\": the file was removed during the run (or replaced "
+              "by another): what was written to it is lost\n");
+    EXPECT_EQ(dir.read("stdout.txt").find("Normal termination"), std::string::npos);
+    // The other outputs hold the whole run: the last time-series record is of day 30.
+    const std::vector<std::string> series = lines_of(dir.read("tsr_1.opt"));
+    ASSERT_FALSE(series.empty());
+    EXPECT_NEAR(std::stod(series.back().substr(0, 10)), 30.0, 0.5) << series.back();
 }
 
 }  // namespace
