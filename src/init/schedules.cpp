@@ -75,7 +75,7 @@ ProfileTimeCount profile_time_count(double start, double end, std::span<const do
             return r;
         }
         // One step, as the schedule takes it.
-        const double step = Y - X;  // exact: X and Y lie under the same power of two, or X <= 0
+        const double step = Y - X;  // exact where it is used: X and Y under one power of two
         const double top = X > DBL_MIN ? binade_top(X) : 0;
         const bool same_top = top > 0 && binade_top(Y) == top;
         // Under one power of two a rounded sum x + F is x + s for a fixed s: always when F is no
@@ -96,7 +96,8 @@ ProfileTimeCount profile_time_count(double start, double end, std::span<const do
         ++n;
         if (!steady) continue;
         // The steps to come that stay under the power of two with room for the sum, before the
-        // next window's date and at or before the end day: all of them are X + k s, exactly.
+        // next window's date and at or before the end day: all of them are X + k s, exactly
+        // (k s is a multiple of the spacing below the power of two, so it is a double).
         double k = std::floor((top - X - F) / step) - 2;
         k = std::min(k, std::floor((next_date(i) - X) / step) - 2);
         k = std::min(k, std::floor((end - X) / step) - 2);
