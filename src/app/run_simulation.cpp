@@ -16,6 +16,7 @@
 #include "init/initial_state_phases.hpp"
 #include "init/second_time_level.hpp"
 #include "input/restart_input.hpp"
+#include "output/output_file_claims.hpp"
 #include "output/output_files.hpp"
 #include "output/run_end.hpp"
 #include "state/constants.hpp"
@@ -88,8 +89,10 @@ void run_phases(Model& m, Components& comp, UnitTable& units) {
         components->layers.take_set_up_count(m);
         continuation.apply(m, components->kinetics, components->pipes, &components->layers);
     }
-    // Every output file with its headers, or reopened after a restart where the earlier run's
+    // No two outputs on one file, nor an output on a file that an open unit holds; then every
+    // output file with its headers, or reopened after a restart where the earlier run's
     // files stood when it wrote the restart file.
+    check_output_file_claims(m, units);
     open_output_files(m, units, &continuation);
     // The time loop, until the end-of-run flag is found at its top; then the normal end. The
     // model's fatal ends leave from inside the loop.

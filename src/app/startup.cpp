@@ -39,6 +39,14 @@ void check_dimension_record(const Dimensions& d, int record, long record_number)
                           {"SEGMENT_COUNT", d.SEGMENT_COUNT},
                           {"LAYER_COUNT", d.LAYER_COUNT}},
                          record, record_number);
+            // Every water body holds at least one branch: a run without either has no grid
+            // (a blank field reads 0).
+            for (const NamedCount& c : {NamedCount{"WB_COUNT", d.WB_COUNT},
+                                        NamedCount{"BRANCH_COUNT", d.BRANCH_COUNT}})
+                if (c.value < 1)
+                    throw InputError(kControlFileName, "dimension record 1", record_number, c.name,
+                                     std::to_string(c.value),
+                                     "a run needs at least one water body and one branch");
             if (d.LAYER_COUNT < 3)
                 throw InputError(kControlFileName, "dimension record 1", record_number, "LAYER_COUNT",
                                  std::to_string(d.LAYER_COUNT),

@@ -12,6 +12,13 @@
 #include "common/io_error.hpp"
 #include "common/platform.hpp"
 
+#if defined(__unix__) || defined(__APPLE__)
+#define KX_POSIX_FILES 1
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace kx {
 
 namespace fs = std::filesystem;
@@ -19,6 +26,56 @@ namespace fs = std::filesystem;
 namespace {
 constexpr std::size_t kChunk = 1 << 16;  // bytes read from the file at a time
 constexpr int kMaxUnit = 1 << 20;
+
+// Which file a name reaches: its device and inode, where the system tells them.
+struct FileId {
+    bool known = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+#ifdef KX_POSIX_FILES
+FileId id_of(const struct stat& st) {
+    return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+#endif
+
+FileId id_of_path(const fs::path& path) {
+#ifdef KX_POSIX_FILES
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return id_of(st);
+#else
+    (void)path;
+#endif
+    return {};
+}
+
+FileId id_of_stream(std::FILE* fp) {
+#ifdef KX_POSIX_FILES
+    struct stat st {};
+    if (::fstat(::fileno(fp), &st) == 0) return id_of(st);
+#else
+    (void)fp;
+#endif
+    return {};
+}
+
+// The absolute path of a name with "." and ".." resolved; the name itself when the working
+// directory is not known.
+fs::path normal_path(std::string_view name) {
+    std::error_code ec;
+    const fs::path p = fs::absolute(fs::path(name), ec);
+    return (ec ? fs::path(name) : p).lexically_normal();
+}
+
+// Files are the same when both exist and have one identity, or, where either is not known, when
+// their paths are.
+bool same_identity(const FileId& a, const fs::path& pa, const FileId& b, const fs::path& pb) {
+    if (a.known && b.known) return a == b;
+    return pa == pb;
+}
+
 }  // namespace
 
 struct UnitTable::Unit {
@@ -29,6 +86,8 @@ struct UnitTable::Unit {
     std::FILE* fp = nullptr;
     std::string name;  // as given to open, for messages
     fs::path path;     // absolute, so truncation and deletion survive a change of directory
+    fs::path normal;   // `path` with "." and ".." resolved, to compare files by name
+    FileId id;         // the file opened, to compare files and to find it gone
     FileForm form = FileForm::Formatted;
     bool read_only = false;  // an input file: opened for reading only, never written or cut
     Mode mode = Idle;
@@ -209,22 +268,47 @@ void UnitTable::open(int unit, std::string_view name, FileStatus status, FileFor
     const bool exists = fs::exists(u.path, ec);
     if (exists && fs::is_directory(u.path, ec))
         throw IoError(IoErrorKind::OpenFailure, unit, u.name, 0, 0, 0, {}, "it is a directory");
+    // Before anything is created or cut: a file that one unit writes is never shared.
+    check_open(unit, u.name, status != FileStatus::Old);
 
     std::FILE* fp = nullptr;
     switch (status) {
-        case FileStatus::Old:
+        case FileStatus::Old: {
             if (!exists) {
                 std::string why = "the file does not exist";
-                for (const auto& [file, origin] : origins_)
-                    if (file == u.name) {
-                        why += " (" + origin + ")";
-                        break;
-                    }
+                if (const std::string origin = file_origin(u.name); !origin.empty())
+                    why += " (" + origin + ")";
                 throw IoError(IoErrorKind::MissingFile, unit, u.name, 0, 0, 0, {}, why);
             }
-            fp = std::fopen(u.path.c_str(), "rb");
             u.read_only = true;
+            // Only a regular file is read: a FIFO would wait for a writer, a device never end.
+            const auto refuse_kind = [&](const char* kind) {
+                throw IoError(IoErrorKind::OpenFailure, unit, u.name, 0, 0, 0, {},
+                              std::string("an input must be a regular file, and this is ") + kind);
+            };
+#ifdef KX_POSIX_FILES
+            // Opened without waiting (a FIFO with no writer would block the open itself), then
+            // looked at through the descriptor, so that the file looked at is the file read.
+            const int fd = ::open(u.path.c_str(), O_RDONLY | O_NONBLOCK);
+            if (fd < 0)
+                throw IoError(IoErrorKind::OpenFailure, unit, u.name, 0, 0, 0, {}, std::strerror(errno));
+            struct stat st {};
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                const bool fifo = S_ISFIFO(st.st_mode);
+                const bool device = S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
+                ::close(fd);
+                refuse_kind(fifo ? "a FIFO" : device ? "a device" : "not a regular file");
+            }
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+            fp = ::fdopen(fd, "rb");
+            if (!fp) ::close(fd);
+#else
+            if (!fs::is_regular_file(u.path, ec)) refuse_kind("not a regular file");
+            fp = std::fopen(u.path.c_str(), "rb");
+#endif
             break;
+        }
         case FileStatus::Unknown:
             fp = std::fopen(u.path.c_str(), "w+b");
             break;
@@ -235,6 +319,8 @@ void UnitTable::open(int unit, std::string_view name, FileStatus status, FileFor
     if (!fp)
         throw IoError(IoErrorKind::OpenFailure, unit, u.name, 0, 0, 0, {}, std::strerror(errno));
     u.fp = fp;
+    u.normal = normal_path(u.name);
+    u.id = id_of_stream(fp);
     std::setvbuf(fp, nullptr, _IOFBF, kChunk);
 
     if (status == FileStatus::Append && exists) {
@@ -358,16 +444,54 @@ void UnitTable::flush(int unit) {
         u.fail(IoErrorKind::WriteFailure, std::strerror(errno));
 }
 
-std::string UnitTable::file_origin(std::string_view name) const {
-    for (const auto& [file, origin] : origins_)
-        if (file == name) return origin;
+void UnitTable::note_file_origin(std::string name, std::string origin, std::string field) {
+    for (const auto& o : origins_)
+        if (o.name == name && o.field == field) return;
+    origins_.push_back({std::move(name), std::move(field), std::move(origin)});
+}
+
+std::string UnitTable::file_origin(std::string_view name, std::string_view field) const {
+    for (const auto& o : origins_)
+        if (o.name == name && (field.empty() || o.field == field)) return o.origin;
     return {};
 }
 
-void UnitTable::note_file_origin(std::string name, std::string origin) {
-    for (const auto& o : origins_)
-        if (o.first == name) return;
-    origins_.emplace_back(std::move(name), std::move(origin));
+bool UnitTable::same_file(std::string_view a, std::string_view b) {
+    const fs::path pa = normal_path(a);
+    const fs::path pb = normal_path(b);
+    return same_identity(id_of_path(pa), pa, id_of_path(pb), pb);
+}
+
+void UnitTable::check_open(int unit, std::string_view name, bool output) const {
+    const fs::path normal = normal_path(name);
+    const FileId id = id_of_path(normal);
+    for (const auto& other : units_) {
+        if (!other || !other->fp || other->number == unit) continue;
+        if (!output && other->read_only) continue;  // two inputs may read one file
+        if (!same_identity(id, normal, other->id, other->normal)) continue;
+        std::string theirs = "file \"" + other->name + "\"";
+        if (const std::string origin = file_origin(other->name); !origin.empty()) theirs += ", " + origin;
+        throw IoError(IoErrorKind::OpenFailure, unit, std::string(name), 0, 0, 0, {},
+                      "the file is already open on unit " + std::to_string(other->number) + " (" + theirs +
+                          "), which " + (other->read_only ? "reads" : "writes") +
+                          " it: a file that one unit writes is never opened on another");
+    }
+}
+
+void UnitTable::check_outputs_in_place() const {
+    std::vector<const Unit*> gone;
+    for (const auto& u : units_) {
+        if (!u || !u->fp || u->read_only) continue;
+        std::error_code ec;
+        const FileId now = id_of_path(u->path);
+        if (u->id.known ? !(now == u->id) : !fs::exists(u->path, ec)) gone.push_back(u.get());
+    }
+    if (gone.empty()) return;
+    std::string why = "the file was removed during the run (or replaced by another): what was written to it is lost";
+    for (std::size_t k = 1; k < gone.size(); ++k)
+        why += std::string(k == 1 ? "; also " : ", ") + "unit " + std::to_string(gone[k]->number) + " (file \"" +
+               gone[k]->name + "\")";
+    throw IoError(IoErrorKind::WriteFailure, gone.front()->number, gone.front()->name, 0, 0, 0, {}, why);
 }
 
 void UnitTable::flush_all() {

@@ -40,9 +40,23 @@ class UnitTable {
     UnitTable& operator=(const UnitTable&) = delete;
 
     // Opens `name` on `unit` (closing whatever the unit had open first, with its file kept).
-    // Throws IoError: MissingFile when an Old file is not there, OpenFailure otherwise.
+    // An Old file is an input, opened for reading only; the others are outputs. Throws IoError:
+    // MissingFile when an Old file is not there, OpenFailure otherwise, among them an input that
+    // is not a regular file (a FIFO or a device, refused without waiting for a writer) and a file
+    // that another open unit holds where one of the two is an output (check_open).
     void open(int unit, std::string_view name, FileStatus status,
               FileForm form = FileForm::Formatted);
+    // Refuses what open would refuse for sharing: throws IoError OpenFailure, naming both units
+    // and both files, when `name` is a file that an open unit other than `unit` holds and either
+    // of the two is an output (`output`: `name` is to be opened as one). Two inputs may share.
+    void check_open(int unit, std::string_view name, bool output) const;
+    // Whether two names reach one file: the same device and inode where both exist, else the
+    // same absolute path after "." and ".." are resolved.
+    static bool same_file(std::string_view a, std::string_view b);
+    // Throws IoError WriteFailure naming the first open output whose file is no longer at its
+    // name (removed, or replaced by another file) and the others after it: what was written to it
+    // is lost.
+    void check_outputs_in_place() const;
     // Closes the unit; Delete removes its file. Closing a unit that is not open does nothing.
     void close(int unit, CloseMode mode = CloseMode::Keep);
     void close_all();  // every unit, files kept
@@ -70,11 +84,12 @@ class UnitTable {
     void flush_all();
 
     // Where the name of a file was read ("named in ..., card ..., record ..."): a later open of
-    // that file as Old that finds it missing says so in its message. The first origin of a name
-    // is kept.
-    void note_file_origin(std::string name, std::string origin);
-    // Where the name was read, as noted; empty when it was not noted.
-    std::string file_origin(std::string_view name) const;
+    // that file as Old that finds it missing says so in its message (the first origin of a name).
+    // `field` is the state item that holds the name ("SNAPSHOT_FILE(1)").
+    void note_file_origin(std::string name, std::string origin, std::string field = {});
+    // The origin noted for `name` read into `field` (any field when `field` is empty); empty
+    // when none was noted.
+    std::string file_origin(std::string_view name, std::string_view field = {}) const;
 
   private:
     struct Unit;
@@ -82,7 +97,12 @@ class UnitTable {
     Unit* find(int unit) const;
 
     std::vector<std::unique_ptr<Unit>> units_;  // indexed by unit number
-    std::vector<std::pair<std::string, std::string>> origins_;  // file name, where it was read
+    struct Origin {
+        std::string name;    // the file name
+        std::string field;   // the item it was read into
+        std::string origin;  // where it was read
+    };
+    std::vector<Origin> origins_;
 };
 
 }  // namespace kx

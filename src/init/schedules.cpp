@@ -1,7 +1,11 @@
 // Clock and output schedules.
 #include "init/schedules.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cfloat>
+#include <cmath>
+#include <limits>
 
 #include "output/output_schedule.hpp"
 
@@ -31,7 +35,81 @@ void fill_past_count(double* dates, int n, int count, double fill) {
     for (int j = (count > 0 ? count : 0); j < n; ++j) dates[j] = fill;
 }
 
+// The power of two just above a positive normal x: x lies in [top / 2, top), where every double
+// is a multiple of the same spacing top * 2^-53.
+double binade_top(double x) {
+    int e = 0;
+    std::frexp(x, &e);
+    return std::ldexp(1.0, e);
+}
+
 }  // namespace
+
+ProfileTimeCount profile_time_count(double start, double end, std::span<const double> dates,
+                                    std::span<const double> freqs, long long limit) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    ProfileTimeCount r;
+    if (!(start <= end)) return r;
+    const int windows = static_cast<int>(freqs.size());
+    const auto next_date = [&](int i) {
+        return i < static_cast<int>(dates.size()) ? dates[static_cast<std::size_t>(i)] : inf;
+    };
+    double X = start;
+    long long n = 1;  // X = start is the first time
+    int i = 1;
+    // The step before: its increment and the power of two its start and end lay under (0: none
+    // or not the same).
+    double previous_step = 0;
+    double previous_top = 0;
+    while (i <= windows) {
+        r.window = i;
+        if (n > limit) {
+            r.count = limit + 1;
+            return r;
+        }
+        const double F = freqs[static_cast<std::size_t>(i - 1)];
+        const double Y = X + F;
+        if (!(F > 0) || !(Y > X)) {
+            r.count = n;
+            r.stalled = true;
+            return r;
+        }
+        // One step, as the schedule takes it.
+        const double step = Y - X;  // exact where it is used: X and Y under one power of two
+        const double top = X > DBL_MIN ? binade_top(X) : 0;
+        const bool same_top = top > 0 && binade_top(Y) == top;
+        // Under one power of two a rounded sum x + F is x + s for a fixed s: always when F is no
+        // tie between two multiples of the spacing, and after the first step when it is (ties
+        // go to the even multiple). Two equal steps under one power of two show that s.
+        const bool steady = same_top && previous_top == top && step == previous_step;
+        previous_step = step;
+        previous_top = same_top ? top : 0;
+        X = Y;
+        if (X >= next_date(i)) {
+            ++i;
+            previous_top = 0;
+            if (!(X <= end)) break;
+            ++n;
+            continue;
+        }
+        if (!(X <= end)) break;
+        ++n;
+        if (!steady) continue;
+        // The steps to come that stay under the power of two with room for the sum, before the
+        // next window's date and at or before the end day: all of them are X + k s, exactly
+        // (k s is a multiple of the spacing below the power of two, so it is a double).
+        double k = std::floor((top - X - F) / step) - 2;
+        k = std::min(k, std::floor((next_date(i) - X) / step) - 2);
+        k = std::min(k, std::floor((end - X) / step) - 2);
+        k = std::min(k, static_cast<double>(limit - n));
+        if (k >= 1) {
+            X += k * step;
+            n += static_cast<long long>(k);
+        }
+    }
+    r.count = n > limit ? limit + 1 : n;
+    return r;
+}
 
 void set_clock_and_schedules(Model& m) {
     auto schedules = water_body_schedules(m);

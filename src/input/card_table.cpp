@@ -186,9 +186,11 @@ void note_file_names(const Model& m, UnitTable& units, int unit, const CardSpec&
     for (int j = first; j <= last; ++j) {
         const Text<72>* name = field.target.name(m, j);
         if (!name) return;
-        units.note_file_origin(name->trimmed(), "named in \"" + units.file_name(unit) + "\", card \"" + card.name +
-                                                    "\", record " + std::to_string(record_of(j)) + ", field \"" +
-                                                    field.name + field.target.index_text(j, 0) + "\"");
+        const std::string item = field.name + field.target.index_text(j, 0);
+        units.note_file_origin(name->trimmed(),
+                               "named in \"" + units.file_name(unit) + "\", card \"" + card.name + "\", record " +
+                                   std::to_string(record_of(j)) + ", field \"" + item + "\"",
+                               item);
     }
 }
 

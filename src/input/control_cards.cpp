@@ -2,8 +2,11 @@
 // segment, branch and layer number inside the arrays it indexes.
 #include "input/control_cards.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <string>
+
+#include "init/schedules.hpp"
 
 namespace kx {
 
@@ -122,6 +125,14 @@ std::string step_fraction(const Model&, int, double v) {
     return "a time-step fraction must be above 0 and at most 1";
 }
 
+// The run steps from the start day to the end day: an end day before the start day has none.
+std::string end_day(const Model& m, int, double v) {
+    if (v >= m.START_DAY) return {};
+    char start[32];
+    const auto res = std::to_chars(start, start + sizeof start, m.START_DAY);
+    return "the end day comes before the start day " + std::string(start, res.ptr);
+}
+
 std::string positive_max_step(const Model&, int, double v) {
     return v > 0 ? std::string() : "a maximum time step must be above 0";
 }
@@ -148,6 +159,21 @@ std::string advancing_interval(const Model& m, int j, int g, double v) {
     if (day + v > day) return {};
     return "an output interval must advance the next output day (it must be above 0 and not lost "
            "in the day's precision)";
+}
+
+// The profile header counts the profile times of the run: an interval that gives more times
+// than it can count is refused where it is read. The times up to this interval's window are
+// counted (the later windows are not read yet); a later interval is checked in its turn.
+std::string profile_interval(const Model& m, int j, int g, double v) {
+    std::string r = advancing_interval<&Model::PROFILE_WORD, &Model::PROFILE_DATES>(m, j, g, v);
+    if (!r.empty() || !(m.PROFILE_WORD(g) == "      ON")) return r;
+    const auto n = static_cast<std::size_t>(m.PROFILE_DATE_COUNT(g));
+    const ProfileTimeCount c = profile_time_count(m.START_DAY, m.END_DAY, {&m.PROFILE_DATES(1, g), n},
+                                                  {&m.PROFILE_FREQ(1, g), static_cast<std::size_t>(j)},
+                                                  MAX_PROFILE_TIMES);
+    if (c.count <= MAX_PROFILE_TIMES) return {};
+    return "the profile times from the start day to the end day would be more than the profile header can "
+           "count (" + std::to_string(MAX_PROFILE_TIMES) + ")";
 }
 
 std::string struct_count(const Model& m, int, double v) {
@@ -217,7 +243,7 @@ std::vector<CardSpec> make_time_and_branch_cards() {
     using M = Model;
     return {
         {"time control", S::Single, "(//8X,2F8.0,I8)", 0, 0, nullptr,
-         {{"START_DAY", &M::START_DAY}, {"END_DAY", &M::END_DAY}, {"YEAR", &M::YEAR}}},
+         {{"START_DAY", &M::START_DAY}, {"END_DAY", &M::END_DAY, end_day}, {"YEAR", &M::YEAR}}},
         // Fields 3 to 9 have room for reals; they are never converted.
         {"time-step control", S::Single, "(//8X,I8,8F8.0)", 0, 0, nullptr,
          {{"TIMESTEP_WINDOW_COUNT", &M::TIMESTEP_WINDOW_COUNT, window_count}, {"MIN_DLT", &M::MIN_DLT}}},
@@ -492,6 +518,7 @@ std::vector<CardSpec> make_output_control_cards() {
     const std::size_t profile_control = output_block<&M::PROFILE_WORD, &M::PROFILE_DATES>(
         cards, "profile control", "profile dates", "profile intervals", "PROFILE_WORD", "PROFILE_DATE_COUNT",
         &M::PROFILE_DATE_COUNT, "PROFILE_DATES", "PROFILE_FREQ", &M::PROFILE_FREQ);
+    cards[profile_control + 2].fields[0].group_check = profile_interval;
     output_segments(cards, profile_control, "profile segments", "PROFILE_SEGMENT_COUNT", &M::PROFILE_SEGMENT_COUNT,
                     "PROFILE_SEGMENTS", &M::PROFILE_SEGMENTS);
     const std::size_t spreadsheet_control = output_block<&M::SPREADSHEET_WORD, &M::SPREADSHEET_DATES>(

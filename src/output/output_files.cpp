@@ -15,6 +15,7 @@
 #include "common/io_error.hpp"
 #include "common/record_writer.hpp"
 #include "common/text.hpp"
+#include "init/schedules.hpp"
 #include "input/restart_input.hpp"
 #include "output/restart_positions.hpp"
 #include "output/time_series_output.hpp"
@@ -90,30 +91,24 @@ void write_printer_record(Model& m, UnitTable& units, int jw) {
 }
 
 // Profile times of the run on the water body's profile schedule, from the start day to the end
-// day; leaves PROFILE_DATE_INDEX at 1.
+// day, counted from its first window; leaves PROFILE_DATE_INDEX at 1.
 void count_profile_times(Model& m, int jw) {
-    m.PROFILE_TOTAL_COUNT = 0;
-    const int last_slot = m.PROFILE_DATES.extent(1);
-    double X = m.START_DAY;
-    while (X <= m.END_DAY) {
-        // The count is written as an integer: an interval so short that it does not fit is refused.
-        if (m.PROFILE_TOTAL_COUNT == std::numeric_limits<int>::max())
-            throw InputError("kx_con.npt", "profile output", 0, "PROFILE_FREQ",
-                             std::to_string(m.PROFILE_FREQ(m.PROFILE_DATE_INDEX(jw), jw)),
-                             "the profile interval of water body " + std::to_string(jw) +
-                                 " gives more profile times than can be counted");
-        ++m.PROFILE_TOTAL_COUNT;
-        const int i = m.PROFILE_DATE_INDEX(jw);
-        const double freq = m.PROFILE_FREQ(i, jw);
-        if (!(freq > 0))
-            throw InputError("kx_con.npt", "profile output", 0, "PROFILE_FREQ",
-                             std::to_string(freq),
-                             "the profile interval of water body " + std::to_string(jw) +
-                                 " must be above 0 (the profile times would never reach the "
-                                 "end day)");
-        X += freq;
-        if (i + 1 <= last_slot && X >= m.PROFILE_DATES(i + 1, jw)) m.PROFILE_DATE_INDEX(jw) = i + 1;
-    }
+    const std::size_t slots = static_cast<std::size_t>(m.PROFILE_DATES.extent(1));
+    const ProfileTimeCount c =
+        profile_time_count(m.START_DAY, m.END_DAY, {&m.PROFILE_DATES(1, jw), slots},
+                           {&m.PROFILE_FREQ(1, jw), slots}, MAX_PROFILE_TIMES);
+    const std::string field = "PROFILE_FREQ(" + std::to_string(c.window) + "," + std::to_string(jw) + ")";
+    const double freq = m.PROFILE_FREQ(c.window, jw);
+    if (c.stalled)
+        throw InputError("kx_con.npt", "profile intervals", 0, field, std::to_string(freq),
+                         "the profile interval of water body " + std::to_string(jw) +
+                             " must be above 0 (the profile times would never reach the end day)");
+    if (c.count > MAX_PROFILE_TIMES)
+        throw InputError("kx_con.npt", "profile intervals", 0, field, std::to_string(freq),
+                         "the profile interval of water body " + std::to_string(jw) +
+                             " gives more profile times than the profile header can count (" +
+                             std::to_string(MAX_PROFILE_TIMES) + ")");
+    m.PROFILE_TOTAL_COUNT = static_cast<int>(c.count);
     m.PROFILE_DATE_INDEX(jw) = 1;
 }
 

@@ -74,10 +74,17 @@ void normal_end(Model& m, UnitTable& units) {
     const std::string when = termination_time();
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         m.CURRENT_WB = jw;
-        if (m.SNAPSHOT_ON(jw)) {
-            write_run_statistics(m, units, m.SNAPSHOT_UNIT(jw), when);
-            units.close(m.SNAPSHOT_UNIT(jw));
-        }
+        if (m.SNAPSHOT_ON(jw)) write_run_statistics(m, units, m.SNAPSHOT_UNIT(jw), when);
+    }
+    // Everything is written: an output whose file was removed during the run has lost it, and
+    // that is no normal end. The message files that the normal end removes do not count.
+    units.close(ERROR_FILE_UNIT, CloseMode::Delete);
+    if (!m.KEEP_WARNINGS) units.close(WARNING_FILE_UNIT, CloseMode::Delete);
+    units.flush_all();
+    units.check_outputs_in_place();
+    for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
+        m.CURRENT_WB = jw;
+        if (m.SNAPSHOT_ON(jw)) units.close(m.SNAPSHOT_UNIT(jw));
         if (m.VECTOR_PLOT_ON(jw)) units.close(m.VECTOR_PLOT_UNIT(jw));
         if (m.PROFILE_ON(jw)) units.close(m.PROFILE_UNIT(jw));
         if (m.SPREADSHEET_ON(jw)) units.close(m.SPREADSHEET_UNIT(jw));
@@ -86,8 +93,7 @@ void normal_end(Model& m, UnitTable& units) {
     if (m.TIME_SERIES_ON) {
         for (int j = 1; j <= m.TIME_SERIES_POINT_COUNT; ++j) units.close(m.TIME_SERIES_UNIT(j));
     }
-    units.close(WARNING_FILE_UNIT, m.KEEP_WARNINGS ? CloseMode::Keep : CloseMode::Delete);
-    units.close(ERROR_FILE_UNIT, CloseMode::Delete);
+    units.close(WARNING_FILE_UNIT);  // kept: it holds warnings
     write_console("(/,A)", "                           Normal termination");
     // The flux and outflow files stay open to the end of the process: flush what they hold.
     units.flush_all();

@@ -3,8 +3,10 @@
 #include "common/unit_table.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -304,6 +306,152 @@ TEST(UnitTable, failures_of_the_environment_keep_their_reason) {
         }
         std::filesystem::current_path(previous);
     }
+}
+
+// Two units on one file where one of them writes it: refused before the second file is created
+// or cut, naming both units and both files, whatever the spelling of the name reaching the file.
+TEST(UnitTable, a_file_that_one_unit_writes_is_never_opened_on_another) {
+    struct Case {
+        const char* what;
+        FileStatus first, second;
+        const char* second_name;  // the name of the second open; the first opens "out.opt"
+        bool refused;
+    };
+    const Case cases[] = {
+        {"two outputs, one name", FileStatus::Unknown, FileStatus::Unknown, "out.opt", true},
+        {"an output and an append", FileStatus::Unknown, FileStatus::Append, "out.opt", true},
+        {"a path through . and ..", FileStatus::Unknown, FileStatus::Unknown, "sub/../././out.opt", true},
+        {"a hard link", FileStatus::Unknown, FileStatus::Unknown, "link.opt", true},
+        {"a symbolic link", FileStatus::Unknown, FileStatus::Unknown, "symlink.opt", true},
+        {"an output on an input", FileStatus::Old, FileStatus::Unknown, "out.opt", true},
+        {"an input on an output", FileStatus::Unknown, FileStatus::Old, "out.opt", true},
+        {"two inputs", FileStatus::Old, FileStatus::Old, "./out.opt", false},
+        {"another file", FileStatus::Unknown, FileStatus::Unknown, "other.opt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir(ScratchDir::ChangeInto);
+        std::filesystem::create_directory("sub");
+        dir.write("out.opt", "earlier record\n");
+        std::filesystem::create_hard_link("out.opt", "link.opt");
+        std::filesystem::create_symlink("out.opt", "symlink.opt");
+        UnitTable t;
+        t.open(44, "out.opt", c.first);
+        if (c.first != FileStatus::Old) t.write_record(44, "first unit");
+        t.flush_all();
+        const std::string before = dir.read("out.opt");
+        try {
+            t.open(45, c.second_name, c.second);
+            EXPECT_FALSE(c.refused) << "opened";
+        } catch (const IoError& e) {
+            EXPECT_TRUE(c.refused) << e.what();
+            EXPECT_EQ(e.kind(), IoErrorKind::OpenFailure);
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(std::string("open failure: unit 45, file \"") + c.second_name + "\": the file is "
+                                 "already open on unit 44 (file \"out.opt\"), which " +
+                                     (c.first == FileStatus::Old ? "reads" : "writes") + " it",
+                                 0),
+                      0u)
+                << what;
+            EXPECT_FALSE(t.is_open(45));
+            EXPECT_EQ(dir.read("out.opt"), before);  // nothing cut or written
+        }
+    }
+}
+
+// The shared-file message says where both names were read, and a closed unit holds nothing.
+TEST(UnitTable, a_refused_share_names_where_the_names_were_read_and_a_closed_unit_frees_its_file) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    UnitTable t;
+    t.note_file_origin("met.npt", "named in \"kx_con.npt\", card \"meteorology file names\", record 7",
+                       "MET_FILE(1)");
+    t.note_file_origin("snp.opt", "named in \"kx_con.npt\", card \"snapshot file names\", record 9",
+                       "SNAPSHOT_FILE(1)");
+    EXPECT_EQ(t.file_origin("snp.opt", "SNAPSHOT_FILE(1)"),
+              "named in \"kx_con.npt\", card \"snapshot file names\", record 9");
+    EXPECT_EQ(t.file_origin("snp.opt", "PROFILE_FILE(1)"), "");
+    dir.write("met.npt", "day 1\n");
+    t.open(56, "met.npt", FileStatus::Old);
+    try {
+        t.check_open(44, "met.npt", true);
+        ADD_FAILURE() << "an output on an open input";
+    } catch (const IoError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "open failure: unit 44, file \"met.npt\": the file is already open on unit 56 (file "
+                  "\"met.npt\", named in \"kx_con.npt\", card \"meteorology file names\", record 7), which reads "
+                  "it: a file that one unit writes is never opened on another");
+    }
+    t.check_open(56, "met.npt", true);  // the unit's own file: it is closed first by open
+    t.close(56);
+    t.open(44, "met.npt", FileStatus::Unknown);
+    EXPECT_TRUE(UnitTable::same_file("met.npt", "./met.npt"));
+    EXPECT_TRUE(UnitTable::same_file("new.opt", "sub/../new.opt"));  // neither exists: by path
+    EXPECT_FALSE(UnitTable::same_file("met.npt", "new.opt"));
+}
+
+// An input that is not a regular file is refused at once: a FIFO with no writer (which would
+// block the open for ever), a device that never ends.
+TEST(UnitTable, an_input_that_is_not_a_regular_file_is_refused_without_waiting) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    ASSERT_EQ(::mkfifo("met.npt", 0600), 0) << std::strerror(errno);
+    struct Case {
+        const char* name;
+        const char* kind;
+    };
+    for (const Case& c : {Case{"met.npt", "a FIFO"}, Case{"/dev/zero", "a device"}}) {
+        SCOPED_TRACE(c.name);
+        UnitTable t;
+        const auto t0 = std::chrono::steady_clock::now();
+        try {
+            t.open(56, c.name, FileStatus::Old);
+            ADD_FAILURE() << "opened";
+        } catch (const IoError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("open failure: unit 56, file \"") + c.name +
+                                                 "\": an input must be a regular file, and this is " + c.kind);
+        }
+        EXPECT_FALSE(t.is_open(56));
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 1.0);
+    }
+}
+
+// An open output whose file is no longer at its name has lost what was written to it: removed,
+// or removed and made again by someone else. An input removed, and an output in place, are not.
+TEST(UnitTable, outputs_no_longer_at_their_names_are_found) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    dir.write("met.npt", "day 1\n");
+    UnitTable t;
+    t.open(56, "met.npt", FileStatus::Old);
+    t.open(44, "snp.opt", FileStatus::Unknown);
+    t.open(45, "prf.opt", FileStatus::Unknown);
+    t.open(46, "spr.opt", FileStatus::Unknown);
+    for (int u : {44, 45, 46}) t.write_record(u, "a record");
+    t.flush_all();
+    t.check_outputs_in_place();
+    std::filesystem::remove("met.npt");
+    t.check_outputs_in_place();
+
+    std::filesystem::remove("prf.opt");
+    try {
+        t.check_outputs_in_place();
+        ADD_FAILURE() << "a removed output was not found";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.kind(), IoErrorKind::WriteFailure);
+        EXPECT_EQ(std::string(e.what()),
+                  "write failure: unit 45, file \"prf.opt\": the file was removed during the run (or replaced by "
+                  "another): what was written to it is lost");
+    }
+    std::filesystem::remove("spr.opt");
+    dir.write("spr.opt", "someone else's file\n");
+    try {
+        t.check_outputs_in_place();
+        ADD_FAILURE() << "a replaced output was not found";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.unit(), 45);
+        EXPECT_NE(std::string(e.what()).find("; also unit 46 (file \"spr.opt\")"), std::string::npos) << e.what();
+    }
+    t.close(45);
+    t.close(46);
+    t.check_outputs_in_place();  // closed units are not looked at
 }
 
 }  // namespace

@@ -135,6 +135,14 @@ TEST(ControlCardErrors, values_that_would_index_outside_their_arrays_are_refused
         {"a profile interval lost in the precision of the day",
          [](Deck& d) { d.water_bodies[0].profile = {ON, {100.0}, {1e-30}, {2}}; },
          "profile intervals", 1, "PROFILE_FREQ(1,1)", "1e-30"},
+        {"an end day before the start day", [](Deck& d) { d.end_day = 99.5; }, "time control", 1, "END_DAY", "99.5"},
+        // Day 100 to 101 in steps of 1E-8 day: 1e8 profile times, one more than the header counts.
+        {"a profile interval that gives more times than the profile header counts",
+         [](Deck& d) { d.water_bodies[0].profile = {ON, {100.0}, {1e-8}, {2}}; },
+         "profile intervals", 1, "PROFILE_FREQ(1,1)", "1e-08"},
+        {"a second profile interval that gives more times than the profile header counts",
+         [](Deck& d) { d.water_bodies[0].profile = {ON, {100.0, 100.5}, {0.25, 1e-9}, {2}}; },
+         "profile intervals", 1, "PROFILE_FREQ(2,1)", "1e-09"},
         {"a negative second snapshot interval",
          [](Deck& d) { d.water_bodies[0].snapshot = {ON, {100.0, 100.5}, {0.1, -0.1}, {2}}; },
          "snapshot intervals", 1, "SNAPSHOT_FREQ(2,1)", "-0.1"},
@@ -271,6 +279,7 @@ TEST(ControlCardErrors, values_at_their_limits_are_accepted) {
     // An output that is off, and a later entry dated after the end day, do not use their interval.
     deck.water_bodies[0].profile = {OFF, {100.0}, {0.0}, {2}};
     deck.restart = {ON, {100.0, 500.0}, {0.5, 0.0}, OFF};
+    deck.end_day = deck.start_day;  // a run that ends on its start day
     const ControlFile file = deck.control_file();
     ControlDeckReader r(file);
     ASSERT_NO_THROW(r.read_cards());
@@ -284,6 +293,7 @@ TEST(ControlCardErrors, values_at_their_limits_are_accepted) {
     EXPECT_EQ(r.m.KINETICS_UPDATE_INTERVAL, 0);
     EXPECT_EQ(r.m.WINDOW_DLT_FRACTION(1), 1.0);
     EXPECT_EQ(r.m.RESTART_FREQ(2), 0.0);
+    EXPECT_EQ(r.m.END_DAY, r.m.START_DAY);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/io_error.hpp"
 #include "common/platform.hpp"
 #include "common/record_writer.hpp"
 #include "init/message_files.hpp"
@@ -97,6 +98,37 @@ TEST_F(RunEnd, normal_end_closes_the_spreadsheet_and_time_series_files) {
     EXPECT_FALSE(units.is_open(m.SPREADSHEET_UNIT(1)));
     EXPECT_FALSE(units.is_open(m.TIME_SERIES_UNIT(1)));
     EXPECT_FALSE(units.is_open(m.TIME_SERIES_UNIT(2)));
+}
+
+// An output removed during the run ends the normal end as an output error naming it, once every
+// other output is written and flushed; no "Normal termination" line is shown. The message files
+// that the normal end removes anyway do not count.
+TEST_F(RunEnd, an_output_removed_during_the_run_is_an_output_error_after_everything_is_written) {
+    m.SPREADSHEET_ON(1) = 1;
+    units.open(m.SPREADSHEET_UNIT(1), "spr.opt", FileStatus::Unknown);
+    write(units, m.SPREADSHEET_UNIT(1), "(A)", "a spreadsheet line");
+    std::filesystem::remove("kx.err");
+    std::filesystem::remove("kx.wrn");
+    normal_end(m, units);  // warnings not kept: kx.wrn would be removed anyway
+
+    SetUp();
+    m.SPREADSHEET_ON(1) = 1;
+    units.open(m.SPREADSHEET_UNIT(1), "spr.opt", FileStatus::Unknown);
+    write(units, m.SPREADSHEET_UNIT(1), "(A)", "a spreadsheet line");
+    std::filesystem::remove("snap.opt");
+    testing::internal::CaptureStdout();
+    try {
+        normal_end(m, units);
+        ADD_FAILURE() << "a normal end without the snapshot file";
+    } catch (const IoError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "write failure: unit " + std::to_string(m.SNAPSHOT_UNIT(1)) +
+                      ", file \"snap.opt\": the file was removed during the run (or replaced by another): what "
+                      "was written to it is lost");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(dir.read("spr.opt"), "a spreadsheet line\n");
+    EXPECT_FALSE(exists("kx.err"));
 }
 
 TEST_F(RunEnd, normal_end_without_snapshot_or_steps) {

@@ -162,6 +162,18 @@ std::vector<BadDeck> bad_decks() {
     }
     {
         Deck d;
+        d.rec1 = fields({"        ", "1", "5", "4"});  // a blank count reads 0
+        v.push_back({"no water body", d, "",
+                     "file \"kx_con.npt\", card \"dimension record 1\", record 16, field \"WB_COUNT\" = \"0\""});
+    }
+    {
+        Deck d;
+        d.rec1 = fields({"1", "0", "5", "4"});
+        v.push_back({"no branch", d, "",
+                     "file \"kx_con.npt\", card \"dimension record 1\", record 16, field \"BRANCH_COUNT\" = \"0\""});
+    }
+    {
+        Deck d;
         d.rec1 = fields({"1", "1", "5", "2"});
         v.push_back({"two layers", d, "", "field \"LAYER_COUNT\" = \"2\""});
     }
