@@ -137,16 +137,18 @@ TEST(RefusedRun, counts_days_intervals_and_shared_files_are_refused_leaving_earl
              return {"card \"profile intervals\", " + rec(n) + " field \"PROFILE_FREQ(1,1)\" = \"1e-09\""};
          }},
         // The second record of the last input-name card twice: every later card reads its
-        // heading line "---------" as its name, the snapshot's and the profile's alike.
+        // second heading line as its name (columns 9-80), the snapshot's and the profile's alike.
         {"a record duplicated in a file-name card", false,
          [&](const ScratchDir&, Control& c) -> std::vector<std::string> {
              c.duplicate(c.record("downstream-head concentration file names", 3));
              // One record late, each card takes its second heading line as its name.
              const int snapshot = c.record("snapshot file names", 1);
              const int profile = c.record("profile file names", 1);
-             return {"kx: open failure: unit 45, file \"---------\": named in \"kx_con.npt\", card \"profile file "
+             std::string heading = c.records[static_cast<std::size_t>(snapshot - 1)].substr(8, 72);
+             heading.erase(heading.find_last_not_of(' ') + 1);
+             return {"kx: open failure: unit 45, file \"" + heading + "\": named in \"kx_con.npt\", card \"profile file "
                      "names\", " + rec(profile) + " field \"PROFILE_FILE(1)\": the file is also the output of unit 44 "
-                     "(file \"---------\", named in \"kx_con.npt\", card \"snapshot file names\", " + rec(snapshot) +
+                     "(file \"" + heading + "\", named in \"kx_con.npt\", card \"snapshot file names\", " + rec(snapshot) +
                      " field \"SNAPSHOT_FILE(1)\")"};
          }},
         {"a snapshot file named as the meteorology input", false,
@@ -204,7 +206,7 @@ TEST(RefusedRun, counts_days_intervals_and_shared_files_are_refused_leaving_earl
             EXPECT_TRUE(after.at(name) == content) << name << " changed";
         }
         for (const auto& [name, content] : after) {
-            if (fs::path(name).extension() == ".opt" || name == "---------") {
+            if (fs::path(name).extension() == ".opt" || name.find(' ') != std::string::npos) {
                 EXPECT_TRUE(before.count(name)) << name << " written by the refused run";
             }
         }
