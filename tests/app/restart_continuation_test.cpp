@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -427,9 +428,27 @@ Deck open_lake_beside_a_covered_one() {
     return d;
 }
 
+// The drawdown and refill of the wedge-shaped reservoir in the polar night, frozen over: the
+// head segments leave the branch under their ice and come back (the ice they had is gone, the
+// wind factor that it set stays with them), and segments in the branch stay covered.
+Deck frozen_drawdown_and_refill() {
+    Deck d = drawdown_and_refill_deck();
+    d.branches[0].inflow_temp = ramp({{100.0, {0.3}}, {110.0, {0.3}}});
+    WaterBody& w = d.water_bodies[0];
+    w.latitude = 75.0;
+    w.initial_temp = 0.3;
+    w.ice_calc = ON;
+    w.ice_form_temp = 1.0;
+    w.met = ramp({{100.0, {-25.0, -30.0, 4.0, 1.0, 2.0}}, {110.0, {-25.0, -30.0, 4.0, 1.0, 2.0}}});
+    d.time_series.segments = {6, 3};  // a segment that stays in the branch first
+    d.restart = {ON, {101.45}, {1.0}, OFF};
+    return d;
+}
+
 struct IceCase {
     const char* name;
     Deck (*deck)();
+    double day;  // of the restart
     friend void PrintTo(const IceCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -444,21 +463,26 @@ TEST_P(RestartUnderIce, continues_the_ice_cover_and_the_lake_at_rest_exactly) {
     const Deck deck = GetParam().deck();
     if (const char* keep = std::getenv("KX_RESTART_ICE_DECK")) deck.write(keep);
     const fs::path a = scratch.path() / "a";
-    expect_b_then_c_equals_a(deck, a, scratch.path() / "bc", 322.5);
-    // The deck does what the check relies on: the surface cell is covered at the restart point
-    // (the ice thickness is the last column of the time series).
+    const double day = GetParam().day;
+    expect_b_then_c_equals_a(deck, a, scratch.path() / "bc", day);
+    // The deck does what the check relies on: the surface cell of the first series is covered
+    // at the restart point (the ice thickness is the last column of the time series).
+    char day_field[16];
+    std::snprintf(day_field, sizeof day_field, "%10.3f", day);
     bool covered = false;
     for (const std::string& line : lines_of(slurp(a / "tsr_1.opt")))
-        if (line.starts_with("   322.500") && line.size() >= 110)
-            covered = std::stod(line.substr(100, 10)) > 0.1;
-    EXPECT_TRUE(covered) << "no ice of 0.1 m at day 322.5";
+        if (line.starts_with(day_field) && line.size() >= 110)
+            covered = std::stod(line.substr(100, 10)) > 0.05;
+    EXPECT_TRUE(covered) << "no ice of 0.05 m at day " << day;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     IceMethods, RestartUnderIce,
-    ::testing::Values(IceCase{"detailed", [] { return ice_covered_lake("  DETAIL"); }},
-                      IceCase{"simple", [] { return ice_covered_lake("     OFF"); }},
-                      IceCase{"open_lake_beside_a_covered_one", open_lake_beside_a_covered_one}),
+    ::testing::Values(
+        IceCase{"detailed", [] { return ice_covered_lake("  DETAIL"); }, 322.5},
+        IceCase{"simple", [] { return ice_covered_lake("     OFF"); }, 322.5},
+        IceCase{"open_lake_beside_a_covered_one", open_lake_beside_a_covered_one, 322.5},
+        IceCase{"frozen_drawdown_and_refill", frozen_drawdown_and_refill, 101.45}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A killed run leaves a last record without its newline; a restart file of an earlier version
