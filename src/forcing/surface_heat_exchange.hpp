@@ -100,6 +100,8 @@ public:
     // Unit multiplier of the wind term of the equilibrium temperature: 0 until the first
     // computation with an exponent of exactly 1 or 2, then the value that the last such one set.
     double wind_unit_multiplier() const { return wind_unit_multiplier_; }
+    // A restarted run takes the multiplier of the run it continues.
+    void restore_wind_unit_multiplier(double multiplier) { wind_unit_multiplier_ = multiplier; }
 
 private:
     // The bits of the arguments of an equilibrium computation and of the wind multiplier it used.

@@ -28,6 +28,7 @@ namespace kx {
 
 class LayerAdjustment;
 class PipeFlow;
+class SurfaceHeatExchange;
 class WaterQualityKinetics;
 
 inline constexpr int RESTART_RECORD_COUNT = 12;
@@ -85,8 +86,9 @@ struct RestartContinuation {
 
     // The second part: the cell that limited the last step and the count of the cell that
     // limited most often (KLIM, ILIM of record 1), the active cells of the grid, the page of the
-    // text flux report, and the per-segment values that segments outside their branch (removed
-    // head segments) keep from when they were in it.
+    // text flux report, the unit multiplier of the equilibrium temperature's wind term, and the
+    // per-segment values that segments outside their branch (removed head segments) keep from
+    // when they were in it, with those that an ice cover holds.
     bool step_state_present = false;
     int KLOC = 1;
     int ILOC = 1;
@@ -94,9 +96,14 @@ struct RestartContinuation {
     int ACTIVE_CELL_COUNT = 0;
     int FLUX_PAGE_LINES = 0;  // the page of the text flux report, which goes on across the restart
     std::uint8_t FLUX_REPORT_NEW_PAGE = 1;
+    // The surface heat exchange keeps it from the last equilibrium whose wind exponent was 1 or 2
+    // and uses it for the other exponents; which water body computed last depends on the run so
+    // far (an ice cover stops the computation), so it is carried.
+    double WIND_UNIT_MULTIPLIER = 0.0;
     // (SEGMENT_COUNT, OUTSIDE_SEGMENT_ARRAY_COUNT): the arrays of outside_segment_arrays, whole.
-    // The set-up recomputes them from the restored state, which gives the earlier run's values
-    // except on a segment outside its branch, which kept them from when it left.
+    // The set-up recomputes most of them from the restored state, which gives the earlier run's
+    // values except on a segment outside its branch, which kept them from when it left; the
+    // set-up does not rebuild the ice's hold on them at all (see outside_segment_arrays).
     Array<double, 2> OUTSIDE_SEGMENT_VALUES;
 
     // Sizes every array from the dimensions of the model (the epiphyton groups of the kinetics
@@ -104,20 +111,26 @@ struct RestartContinuation {
     void allocate(const Model& m, int epiphyton_groups);
     // The current state of the run, with the lengths of its open output files (flushed first).
     // The items of a component that is not given are written as 0.
-    // The active cells are those of `layers` (0 without it).
+    // The active cells are those of `layers` (0 without it), the wind multiplier that of `heat`.
     void take(const Model& m, const WaterQualityKinetics* kinetics, const PipeFlow* pipes,
-              UnitTable& units, const LayerAdjustment* layers = nullptr);
+              UnitTable& units, const LayerAdjustment* layers = nullptr,
+              const SurfaceHeatExchange* heat = nullptr);
     // Puts the restored items in place after the set-up of the initial state. Without record 13,
     // the outflow-file schedule is brought up to the restored day, as the earlier run advanced
     // it, so that the files do not get a record every step until it catches up.
     void apply(Model& m, WaterQualityKinetics& kinetics, PipeFlow& pipes,
-               LayerAdjustment* layers = nullptr) const;
+               LayerAdjustment* layers = nullptr, SurfaceHeatExchange* heat = nullptr) const;
 };
 
 // The per-segment arrays that a segment keeps while it is outside its branch (a removed head
-// segment): its surface cell, flows and surface exchange as they were when it left. M is Model
-// or const Model.
-inline constexpr int OUTSIDE_SEGMENT_ARRAY_COUNT = 14;
+// segment): its surface cell, flows and surface exchange as they were when it left. Under an
+// ice cover a segment in its branch keeps some of them as well: the equilibrium temperature
+// and exchange coefficient of its last open-water step (which the simple ice growth reads), and
+// the wind factor that the ice set (0 under the detailed ice balance: no wind stress). The
+// set-up starts the wind factor at 1 everywhere, and a segment that left its branch, or came
+// back to it, keeps the factor of the ice it had, so it is carried rather than rebuilt from the
+// restored ice cover. M is Model or const Model.
+inline constexpr int OUTSIDE_SEGMENT_ARRAY_COUNT = 15;
 template <typename M>
 auto outside_segment_arrays(M& m) {
     return std::array{&m.SURFACE_THICKNESS_NEW, &m.SURFACE_THICKNESS_OLD,
@@ -126,7 +139,8 @@ auto outside_segment_arrays(M& m) {
                       &m.SURFACE_FACE_AREA_NEW,  &m.SURFACE_FACE_THICKNESS,
                       &m.Q,                      &m.SEGMENT_EVAPORATION,
                       &m.SEGMENT_REAERATION_RATE, &m.ET,
-                      &m.CSHE,                   &m.SEGMENT_SHORTWAVE};
+                      &m.CSHE,                   &m.SEGMENT_SHORTWAVE,
+                      &m.WIND_ICE_FACTOR};
 }
 
 namespace detail {
@@ -195,9 +209,9 @@ void visit_continuation_record(C& c, F&& f) {
 // Calls f(RESTART_STEP_STATE_PART, items...) with the items of the second part of record 13.
 template <typename C, typename F>
 void visit_continuation_step_state(C& c, F&& f) {
-    detail::restart_record<7>(f, RESTART_STEP_STATE_PART, c.KLOC, c.ILOC, c.MAX_LIMIT_COUNT,
+    detail::restart_record<8>(f, RESTART_STEP_STATE_PART, c.KLOC, c.ILOC, c.MAX_LIMIT_COUNT,
                               c.ACTIVE_CELL_COUNT, c.FLUX_PAGE_LINES, c.FLUX_REPORT_NEW_PAGE,
-                              c.OUTSIDE_SEGMENT_VALUES);
+                              c.WIND_UNIT_MULTIPLIER, c.OUTSIDE_SEGMENT_VALUES);
 }
 
 // When RESTART_IN_ON: clears VERT_PROFILE_USED and LONG_PROFILE_USED (a restarted run reads no

@@ -21,6 +21,7 @@ namespace kx {
 
 class LayerAdjustment;
 class PipeFlow;
+class SurfaceHeatExchange;
 class WaterQualityKinetics;
 
 // "rso" + JDAY truncated towards zero + ".opt", cut to 12 characters (day 152.7 gives
@@ -35,16 +36,19 @@ std::string restart_temporary_name(const std::string& name);
 void write_restart_output(Model& m, UnitTable& units,
                           const WaterQualityKinetics* kinetics = nullptr,
                           const PipeFlow* pipes = nullptr,
-                          const LayerAdjustment* layers = nullptr);
+                          const LayerAdjustment* layers = nullptr,
+                          const SurfaceHeatExchange* heat = nullptr);
 
 // Writes the 12 records of the current state and record 13 (what else the next step takes from
 // this one, with the lengths of the open output files and the step state; the items of the
-// kinetics, the pipe driver and the layer adjustment are written as 0 without them) under `name` (temporary file, then rename), on the restart-output unit, and
+// kinetics, the pipe driver, the layer adjustment and the surface heat exchange are written as 0
+// without them) under `name` (temporary file, then rename), on the restart-output unit, and
 // closes it. Throws IoError with the system's reason when a write, the close or the rename fails;
 // the temporary file is then removed and an earlier file of the name stays as it was.
 void write_restart_file(const Model& m, UnitTable& units, const std::string& name,
                         const WaterQualityKinetics* kinetics = nullptr,
                         const PipeFlow* pipes = nullptr,
-                        const LayerAdjustment* layers = nullptr);
+                        const LayerAdjustment* layers = nullptr,
+                        const SurfaceHeatExchange* heat = nullptr);
 
 }  // namespace kx

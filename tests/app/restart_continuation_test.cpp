@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -367,6 +368,123 @@ TEST(RestartContinuation, a_drawdown_that_loses_and_regains_head_segments_on_a_f
     EXPECT_NE(snp.find("Add segments", restart_day), std::string::npos);
 }
 
+// A lake at rest under an ice cover, the lake of the freezing test shortened to four days: one
+// branch of five 1 km segments, no flows, 0.5 deg C under air at -15 deg C with a steady wind in
+// the polar night (latitude 75 north); the ice forms on the first day. `ice_method` "  DETAIL"
+// is the detailed heat balance of the ice, under which the wind exerts no stress on the water;
+// "     OFF" the simple growth formula, which takes the equilibrium temperature and exchange
+// coefficient of each segment's last open-water step.
+Deck ice_covered_lake(const std::string& ice_method) {
+    Deck d;
+    d.start_day = 320.0;
+    d.end_day = 324.0;
+    d.layer_count = 6;
+    d.windows = {{320.0, 600.0, 0.9}};
+    d.branches[0].inflow = ramp({{320.0, {0.0}}, {325.0, {0.0}}});
+    d.segments.resize(static_cast<std::size_t>(d.segment_count()));
+    for (SegmentGeometry& g : d.segments) g.elws = 103.8;  // 0.2 m below the top of layer 2
+    WaterBody& w = d.water_bodies[0];
+    w.latitude = 75.0;
+    w.layer_thickness = std::vector<double>(6, 1.0);
+    w.initial_temp = 0.5;
+    w.sed_heat_exch_coef = 0.0;
+    w.ice_calc = ON;
+    w.ice_method = ice_method;
+    w.ice_form_temp = 1.0;
+    w.volume_balance = ON;
+    w.energy_balance = ON;
+    w.met = ramp({{320.0, {-15.0, -20.0, 4.0, 1.0, 0.3}}, {325.0, {-15.0, -20.0, 4.0, 1.0, 0.3}}});
+    w.snapshot = {ON, {320.0}, {0.5}, {2, 4}};
+    d.time_series = {ON, {320.0}, {1e-4}, {4, 4}, {0.0, -3.0}};
+    d.restart = {ON, {322.5}, {1.0}, OFF};
+    return d;
+}
+
+// Beside the covered lake of the detailed ice balance, a lake of its own (water body 1) that no
+// ice computation covers, at 8 deg C, whose evaporation wind function has the exponent 1.5. Its
+// equilibrium temperature takes the unit multiplier of the wind term from the last equilibrium
+// with an exponent of 1 or 2, which the covered lake computed before its ice formed.
+Deck open_lake_beside_a_covered_one() {
+    Deck d = ice_covered_lake("  DETAIL");
+    d.dimensions.segment_count = 14;
+    d.segments.resize(14);
+    for (SegmentGeometry& g : d.segments) g.elws = 103.8;
+    d.branches.resize(2);
+    d.branches[1] = d.branches[0];
+    d.branches[1].up_segment = 9;
+    d.branches[1].down_segment = 13;
+    d.water_bodies.resize(2);
+    WaterBody& covered = d.water_bodies[1];
+    covered = d.water_bodies[0];
+    covered.first_branch = covered.last_branch = covered.downstream_branch = 2;
+    covered.snapshot.segments = {11};
+    WaterBody& open = d.water_bodies[0];
+    open.ice_calc = OFF;
+    open.initial_temp = 8.0;
+    open.evap_wind_exp = 1.5;
+    // The covered lake's surface cell first (the ice check reads the first series).
+    d.time_series.segments = {11, 4};
+    d.time_series.depths = {0.0, 0.0};
+    return d;
+}
+
+// The drawdown and refill of the wedge-shaped reservoir in the polar night, frozen over: the
+// head segments leave the branch under their ice and come back (the ice they had is gone, the
+// wind factor that it set stays with them), and segments in the branch stay covered.
+Deck frozen_drawdown_and_refill() {
+    Deck d = drawdown_and_refill_deck();
+    d.branches[0].inflow_temp = ramp({{100.0, {0.3}}, {110.0, {0.3}}});
+    WaterBody& w = d.water_bodies[0];
+    w.latitude = 75.0;
+    w.initial_temp = 0.3;
+    w.ice_calc = ON;
+    w.ice_form_temp = 1.0;
+    w.met = ramp({{100.0, {-25.0, -30.0, 4.0, 1.0, 2.0}}, {110.0, {-25.0, -30.0, 4.0, 1.0, 2.0}}});
+    d.time_series.segments = {6, 3};  // a segment that stays in the branch first
+    d.restart = {ON, {101.45}, {1.0}, OFF};
+    return d;
+}
+
+struct IceCase {
+    const char* name;
+    Deck (*deck)();
+    double day;  // of the restart
+    friend void PrintTo(const IceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RestartUnderIce : public ::testing::TestWithParam<IceCase> {};
+
+// A restart while the ice covers the lake, on a fractional day: the wind factor that the ice
+// set, the exchange of the last open-water step and the wind multiplier of the heat exchange
+// are carried, so the covered lake stays at rest and its ice grows as in the uninterrupted run,
+// and every file equals that run's.
+TEST_P(RestartUnderIce, continues_the_ice_cover_and_the_lake_at_rest_exactly) {
+    ScratchDir scratch;
+    const Deck deck = GetParam().deck();
+    if (const char* keep = std::getenv("KX_RESTART_ICE_DECK")) deck.write(keep);
+    const fs::path a = scratch.path() / "a";
+    const double day = GetParam().day;
+    expect_b_then_c_equals_a(deck, a, scratch.path() / "bc", day);
+    // The deck does what the check relies on: the surface cell of the first series is covered
+    // at the restart point (the ice thickness is the last column of the time series).
+    char day_field[16];
+    std::snprintf(day_field, sizeof day_field, "%10.3f", day);
+    bool covered = false;
+    for (const std::string& line : lines_of(slurp(a / "tsr_1.opt")))
+        if (line.starts_with(day_field) && line.size() >= 110)
+            covered = std::stod(line.substr(100, 10)) > 0.05;
+    EXPECT_TRUE(covered) << "no ice of 0.05 m at day " << day;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IceMethods, RestartUnderIce,
+    ::testing::Values(
+        IceCase{"detailed", [] { return ice_covered_lake("  DETAIL"); }, 322.5},
+        IceCase{"simple", [] { return ice_covered_lake("     OFF"); }, 322.5},
+        IceCase{"open_lake_beside_a_covered_one", open_lake_beside_a_covered_one, 322.5},
+        IceCase{"frozen_drawdown_and_refill", frozen_drawdown_and_refill, 101.45}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A killed run leaves a last record without its newline; a restart file of an earlier version
 // holds no lengths of the output files. Both are continued without a joined or lost record.
 TEST(RestartContinuation, a_cut_last_record_and_a_file_of_the_twelve_records_alone) {
@@ -430,14 +548,15 @@ TEST(RestartContinuation, a_cut_last_record_and_a_file_of_the_twelve_records_alo
 
 // The values of the continuation deck's restart file: records 1 to 12 hold `kTwelve` values; record
 // 13 ends with the lengths of the output files (6 of the water body, 2 time series, 4 outflow
-// files) and then its second part (6 counts and 14 values of each of the 15 segments).
+// files) and then its second part (6 counts, the wind multiplier of the heat exchange and 15
+// values of each of the 15 segments).
 constexpr std::size_t kL = 12, kS = 15, kB = 2, kW = 1, kC = 17, kE = 1, kF = 79;
 constexpr std::size_t kTwelve = (6 + kW) + (3 + 7 * kW) + (9 + kW) + (2 + 7 * kW) +
                                 (10 * kB + kC * kB + 2 * kW) + 15 * kB +
                                 (4 * kL * kB + 2 * kL * kC * kB) + 4 * kS + (kW + 3 * kS) + 2 * kS +
                                 6 * kL * kS +
                                 (4 * kL * kS + 4 * kL * kS * kC + kL * kS * kE + kL * kS * kF);
-constexpr std::size_t kSecondPart = 6 + 14 * kS;
+constexpr std::size_t kSecondPart = 7 + 15 * kS;
 
 // The restart file with its value at `index` (from the start, or from the end when negative)
 // replaced by `value`; the lines keep their breaks.

@@ -12,11 +12,13 @@
 #include <limits>
 #include <random>
 #include <system_error>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "common/io_error.hpp"
+#include "forcing/surface_heat_exchange.hpp"
 #include "grid/layer_adjustment.hpp"
 #include "input/restart_input.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
@@ -154,12 +156,16 @@ TEST(RestartOutput, the_step_state_of_record_13_is_read_back_and_a_record_13_wit
     written->FLUX_PAGE_LINES = 41;
     written->FLUX_REPORT_NEW_PAGE = false;
     written->ET(2) = 36.5;
+    written->WIND_ICE_FACTOR(3) = 0.0;  // the detailed ice balance took the wind stress off
     written->SEGMENT_EVAPORATION(3) = 1.0e-4;
     written->SURFACE_CELL_AREA_NEW(2) = 47.353361027974813;
     LayerAdjustment layers;
     layers.ACTIVE_CELL_COUNT = 123;
+    SurfaceHeatExchange heat;  // the multiplier of a wind function with the exponent 2
+    heat.equilibrium(-5.0, -8.0, 0.0, 1.0, 3.0, 9.2, 0.46, 2.0, 4.186e6);
+    ASSERT_EQ(heat.wind_unit_multiplier(), 1.520411);
     UnitTable units;
-    write_restart_file(*written, units, "rso152.opt", nullptr, nullptr, &layers);
+    write_restart_file(*written, units, "rso152.opt", nullptr, nullptr, &layers, &heat);
 
     auto read_back = [&](const char* name, RestartContinuation& c) {
         auto m = test::output_model();
@@ -169,15 +175,18 @@ TEST(RestartOutput, the_step_state_of_record_13_is_read_back_and_a_record_13_wit
         // What the set-up leaves before the restored items are put in place.
         m->KLOC = m->ILOC = 1;
         m->FLUX_REPORT_NEW_PAGE = true;
+        m->WIND_ICE_FACTOR.fill(1.0);
         WaterQualityKinetics kinetics;
         PipeFlow pipes;
         LayerAdjustment restored;
         restored.ACTIVE_CELL_COUNT = 99;
-        c.apply(*m, kinetics, pipes, &restored);
-        return std::pair{std::move(m), restored.ACTIVE_CELL_COUNT};
+        SurfaceHeatExchange restored_heat;
+        c.apply(*m, kinetics, pipes, &restored, &restored_heat);
+        return std::tuple{std::move(m), restored.ACTIVE_CELL_COUNT,
+                          restored_heat.wind_unit_multiplier()};
     };
     RestartContinuation c;
-    const auto [m, cells] = read_back("rso152.opt", c);
+    const auto [m, cells, multiplier] = read_back("rso152.opt", c);
     ASSERT_TRUE(c.step_state_present);
     EXPECT_EQ(m->KLOC, 3);
     EXPECT_EQ(m->ILOC, 4);
@@ -185,7 +194,9 @@ TEST(RestartOutput, the_step_state_of_record_13_is_read_back_and_a_record_13_wit
     EXPECT_EQ(m->FLUX_PAGE_LINES, 41);
     EXPECT_FALSE(m->FLUX_REPORT_NEW_PAGE);
     EXPECT_EQ(cells, 123);
+    EXPECT_EQ(multiplier, 1.520411);
     EXPECT_EQ(m->ET(2), 36.5);
+    EXPECT_EQ(m->WIND_ICE_FACTOR(3), 0.0);
     EXPECT_EQ(m->SEGMENT_EVAPORATION(3), 1.0e-4);
     EXPECT_EQ(m->SURFACE_CELL_AREA_NEW(2), 47.353361027974813);
 
@@ -196,12 +207,14 @@ TEST(RestartOutput, the_step_state_of_record_13_is_read_back_and_a_record_13_wit
     ASSERT_NE(second, std::string::npos);
     dir.write("old.opt", text.substr(0, second + 1));
     RestartContinuation old;
-    const auto [o, old_cells] = read_back("old.opt", old);
+    const auto [o, old_cells, old_multiplier] = read_back("old.opt", old);
     EXPECT_TRUE(old.present);
     EXPECT_FALSE(old.step_state_present);
     EXPECT_EQ(o->KLOC, 1);
     EXPECT_TRUE(o->FLUX_REPORT_NEW_PAGE);
+    EXPECT_EQ(o->WIND_ICE_FACTOR(3), 1.0);
     EXPECT_EQ(old_cells, 99);
+    EXPECT_EQ(old_multiplier, 0.0);
 }
 
 // A restart schedule from day 100 every 10 days, from day 125 every 2 days.
