@@ -222,6 +222,14 @@ struct UnitTable::Unit {
     }
 };
 
+// A file the run has opened as an input, kept after its unit is closed.
+struct UnitTable::ReadInput {
+    int unit = 0;
+    std::string name;  // as given to open, for messages
+    fs::path normal;
+    FileId id;
+};
+
 UnitTable::UnitTable() = default;
 
 UnitTable::~UnitTable() {
@@ -268,8 +276,10 @@ void UnitTable::open(int unit, std::string_view name, FileStatus status, FileFor
     const bool exists = fs::exists(u.path, ec);
     if (exists && fs::is_directory(u.path, ec))
         throw IoError(IoErrorKind::OpenFailure, unit, u.name, 0, 0, 0, {}, "it is a directory");
-    // Before anything is created or cut: a file that one unit writes is never shared.
+    // Before anything is created or cut: a file that one unit writes is never shared, and a
+    // file that the run has read is never written.
     check_open(unit, u.name, status != FileStatus::Old);
+    if (status != FileStatus::Old) check_not_read(unit, u.name);
 
     std::FILE* fp = nullptr;
     switch (status) {
@@ -322,6 +332,12 @@ void UnitTable::open(int unit, std::string_view name, FileStatus status, FileFor
     u.normal = normal_path(u.name);
     u.id = id_of_stream(fp);
     std::setvbuf(fp, nullptr, _IOFBF, kChunk);
+    if (u.read_only) {
+        bool known = false;
+        for (const auto& r : read_inputs_)
+            known = known || same_identity(r.id, r.normal, u.id, u.normal);
+        if (!known) read_inputs_.push_back({unit, u.name, u.normal, u.id});
+    }
 
     if (status == FileStatus::Append && exists) {
         // Count the records already there, so that messages number them as the file does.
@@ -475,6 +491,25 @@ void UnitTable::check_open(int unit, std::string_view name, bool output) const {
                       "the file is already open on unit " + std::to_string(other->number) + " (" + theirs +
                           "), which " + (other->read_only ? "reads" : "writes") +
                           " it: a file that one unit writes is never opened on another");
+    }
+}
+
+void UnitTable::check_not_read(int unit, std::string_view name, std::string_view origin,
+                               std::string_view field) const {
+    const fs::path normal = normal_path(name);
+    const FileId id = id_of_path(normal);
+    for (const auto& r : read_inputs_) {
+        if (!same_identity(id, normal, r.id, r.normal)) continue;
+        std::string theirs = "file \"" + r.name + "\"";
+        for (const auto& o : origins_) {
+            if (o.name != r.name || (!field.empty() && o.field == field)) continue;
+            theirs += ", " + o.origin;
+            break;
+        }
+        throw IoError(IoErrorKind::OpenFailure, unit, std::string(name), 0, 0, 0, {},
+                      (origin.empty() ? std::string() : std::string(origin) + ": ") +
+                          "the file was read as the input of unit " + std::to_string(r.unit) + " (" + theirs +
+                          "): an output never overwrites a file that the run reads");
     }
 }
 

@@ -50,6 +50,13 @@ class UnitTable {
     // and both files, when `name` is a file that an open unit other than `unit` holds and either
     // of the two is an output (`output`: `name` is to be opened as one). Two inputs may share.
     void check_open(int unit, std::string_view name, bool output) const;
+    // Refuses an output on a file that the run has read as an input, open or closed since (the
+    // control file, a bathymetry file, "graph.npt", the restart file continued from): opening
+    // it would cut the deck. Throws IoError OpenFailure naming both units and both files;
+    // `origin` (where the output's name was read) and `field` (the item it was read into, whose
+    // noted origin is not the input's) may be empty.
+    void check_not_read(int unit, std::string_view name, std::string_view origin = {},
+                        std::string_view field = {}) const;
     // Whether two names reach one file: the same device and inode where both exist, else the
     // same absolute path after "." and ".." are resolved.
     static bool same_file(std::string_view a, std::string_view b);
@@ -103,6 +110,8 @@ class UnitTable {
         std::string origin;  // where it was read
     };
     std::vector<Origin> origins_;
+    struct ReadInput;
+    std::vector<ReadInput> read_inputs_;  // every file opened as an input, each file once
 };
 
 }  // namespace kx

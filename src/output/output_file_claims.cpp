@@ -76,6 +76,7 @@ void check_output_file_claims(const Model& m, const UnitTable& units) {
                               "): two outputs never share a file, where their records would be spliced");
         }
         units.check_open(c.unit, c.name, true);
+        units.check_not_read(c.unit, c.name, origin_of(units, c), c.item);
     }
 }
 

@@ -1,7 +1,7 @@
 // Whole runs of damaged copies of the example deck (cut to its first three days) in a directory
 // that holds the outputs of an earlier, sound run: counts, days and intervals refused on their own
-// records, two outputs on one file, an output on an input and an input that is a FIFO refused
-// before any output is opened. Each refusal is one console line naming the file, the record, the
+// records, two outputs on one file, an output on an input (open, or read and closed) and an input
+// that is a FIFO refused before any output is opened. Each refusal is one console line naming the file, the record, the
 // item and the value (or both units and both files), and leaves every earlier output as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -159,6 +159,65 @@ TEST(RefusedRun, counts_days_intervals_and_shared_files_are_refused_leaving_earl
              return {"kx: open failure: unit 44, file \"met_wb1.npt\": the file is already open on unit 56 (file "
                      "\"met_wb1.npt\", named in \"kx_con.npt\", card \"meteorology file names\", " + rec(met) +
                      " field \"MET_FILE(1)\"), which reads it"};
+         }},
+        // Outputs named like inputs that the set-up has read and closed: opened, each would cut
+        // the deck it was read from.
+        {"a snapshot file named as the control file", false,
+         [&](const ScratchDir&, Control& c) -> std::vector<std::string> {
+             const int n = c.set("snapshot file names", 2, 9, "kx_con.n");
+             c.set("snapshot file names", 2, 17, "pt      ");
+             return {"kx: open failure: unit 44, file \"kx_con.npt\": named in \"kx_con.npt\", card \"snapshot file "
+                     "names\", " + rec(n) + " field \"SNAPSHOT_FILE(1)\": the file was read as the input of unit 10 "
+                     "(file \"kx_con.npt\"): an output never overwrites a file that the run reads"};
+         }},
+        {"a profile file named as the bathymetry file", false,
+         [&](const ScratchDir&, Control& c) -> std::vector<std::string> {
+             const int n = c.set("profile file names", 2, 9, "./bth_wb");
+             c.set("profile file names", 2, 17, "1.npt   ");
+             const int bth = c.record("bathymetry file names", 2);
+             return {"kx: open failure: unit 45, file \"./bth_wb1.npt\": named in \"kx_con.npt\", card \"profile file "
+                     "names\", " + rec(n) + " field \"PROFILE_FILE(1)\": the file was read as the input of unit 40 "
+                     "(file \"bth_wb1.npt\", named in \"kx_con.npt\", card \"bathymetry file names\", " + rec(bth) +
+                         " field \"BATHYMETRY_FILE(1)\"): an output never overwrites a file that the run reads"};
+         }},
+        {"a snapshot file named as the name file", false,
+         [&](const ScratchDir&, Control& c) -> std::vector<std::string> {
+             const int n = c.set("snapshot file names", 2, 9, "graph.np");
+             c.set("snapshot file names", 2, 17, "t       ");
+             return {"kx: open failure: unit 44, file \"graph.npt\": named in \"kx_con.npt\", card \"snapshot file "
+                     "names\", " + rec(n) + " field \"SNAPSHOT_FILE(1)\": the file was read as the input of unit 43 "
+                     "(file \"graph.npt\"): an output never overwrites a file that the run reads"};
+         }},
+        // The error file is opened over the bathymetry file that the set-up has read: a sound
+        // run would cut it, then remove it at its normal end.
+        {"a bathymetry file named as the error file", false,
+         [&](const ScratchDir& d, Control& c) -> std::vector<std::string> {
+             d.write("kx.err", d.read("bth_wb1.npt"));
+             const int bth = c.set("bathymetry file names", 2, 9, "kx.err  ");
+             c.set("bathymetry file names", 2, 17, "        ");
+             return {"kx: open failure: unit 33, file \"kx.err\": the file was read as the input of unit 40 (file "
+                     "\"kx.err\", named in \"kx_con.npt\", card \"bathymetry file names\", " + rec(bth) +
+                         " field \"BATHYMETRY_FILE(1)\"): an output never overwrites a file that the run reads"};
+         }},
+        // The run continues from the restart file that a run of the deck wrote on day 2.
+        {"a snapshot file named as the restart file continued from", false,
+         [&](const ScratchDir& d, Control& c) -> std::vector<std::string> {
+             c.set("restart control", 2, 9, "      ON");
+             c.set("restart control", 2, 17, "       1");
+             c.set("restart dates", 2, 9, "      2.");
+             c.set("restart intervals", 2, 9, "     10.");
+             EXPECT_EQ(run_kx(d.path()).status, 0);
+             EXPECT_TRUE(fs::exists(d.path() / "rso2.opt"));
+             c.set("restart control", 2, 9, "     OFF");
+             c.set("restart control", 2, 17, "       0");
+             c.set("restart control", 2, 25, "      ON");
+             const int rsi = c.set("restart file name", 2, 9, "rso2.opt");
+             const int n = c.set("snapshot file names", 2, 9, "rso2.opt");
+             c.set("snapshot file names", 2, 17, "        ");
+             return {"kx: open failure: unit 44, file \"rso2.opt\": named in \"kx_con.npt\", card \"snapshot file "
+                     "names\", " + rec(n) + " field \"SNAPSHOT_FILE(1)\": the file was read as the input of unit 11 "
+                     "(file \"rso2.opt\", named in \"kx_con.npt\", card \"restart file name\", " + rec(rsi) +
+                         " field \"RESTART_IN_FILE\"): an output never overwrites a file that the run reads"};
          }},
         {"a meteorology input that is a FIFO", false,
          [&](const ScratchDir& d, Control&) -> std::vector<std::string> {

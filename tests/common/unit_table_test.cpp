@@ -383,7 +383,27 @@ TEST(UnitTable, a_refused_share_names_where_the_names_were_read_and_a_closed_uni
     }
     t.check_open(56, "met.npt", true);  // the unit's own file: it is closed first by open
     t.close(56);
-    t.open(44, "met.npt", FileStatus::Unknown);
+    // A closed input still holds its file against every output, under any name of it, on any
+    // unit (its own among them): the file is left as it was.
+    for (const int unit : {44, 56}) {
+        try {
+            t.open(unit, "./met.npt", FileStatus::Unknown);
+            ADD_FAILURE() << "an output on a file the run has read";
+        } catch (const IoError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "open failure: unit " + std::to_string(unit) +
+                          ", file \"./met.npt\": the file was read as the input of unit 56 (file \"met.npt\", "
+                          "named in \"kx_con.npt\", card \"meteorology file names\", record 7): an output never "
+                          "overwrites a file that the run reads");
+        }
+        EXPECT_EQ(dir.read("met.npt"), "day 1\n");
+    }
+    t.open(57, "met.npt", FileStatus::Old);  // another input may read it again
+    t.close(57);
+    // A closed output frees its file for the next output.
+    t.open(44, "snp.opt", FileStatus::Unknown);
+    t.close(44);
+    t.open(45, "snp.opt", FileStatus::Unknown);
     EXPECT_TRUE(UnitTable::same_file("met.npt", "./met.npt"));
     EXPECT_TRUE(UnitTable::same_file("new.opt", "sub/../new.opt"));  // neither exists: by path
     EXPECT_FALSE(UnitTable::same_file("met.npt", "new.opt"));
