@@ -605,5 +605,34 @@ TEST(LayerTest, lowest_surface_is_the_first_scanned_and_layer_two_never_adds) {
     EXPECT_FALSE(m.LAYER_REMOVE_DUE);
 }
 
+// With layers of different thickness: a layer is added when the lowest surface stands more than
+// 0.85 of the layer above KT over the top of KT (that layer is the one the new surface cell
+// will have), and removed when it lies more than 0.6 of KT itself below that top.
+TEST(LayerTest, addition_measures_against_the_layer_above_and_removal_against_the_surface_layer) {
+    const struct {
+        double above, surface, z;
+        bool add, remove;
+    } cases[] = {
+        {2.0, 1.0, -1.6, false, false},  // above 0.85 x 1 but not above 0.85 x 2
+        {2.0, 1.0, -1.75, true, false},
+        {0.5, 1.0, -0.45, true, false},  // above 0.85 x 0.5
+        {1.0, 0.5, 0.4, false, true},    // below 0.6 x 0.5
+        {1.0, 2.0, 0.9, false, false},   // not below 0.6 x 2
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.above << " " << c.surface << " " << c.z);
+        Files f;
+        auto p = make_channel();
+        Model& m = *p;
+        const int KT = m.KT(1);
+        m.LAYER_THICKNESS(KT - 1, 1) = c.above;
+        m.LAYER_THICKNESS(KT, 1) = c.surface;
+        for (int I = 1; I <= 8; ++I) m.Z(I) = c.z;
+        layer_test(m, f.units, 1);
+        EXPECT_EQ(m.LAYER_ADD_DUE, c.add);
+        EXPECT_EQ(m.LAYER_REMOVE_DUE, c.remove);
+    }
+}
+
 }  // namespace
 }  // namespace kx::test
