@@ -110,5 +110,42 @@ TEST(CulvertSolver, DepthsThatFallToZeroAreSmoothedWithOneWarningLine) {
               "been smoothed\n");
 }
 
+// After a dry spell a pipe starts again from the straight profile with the velocities it had,
+// both levels of them: the same solution as a pipe continuing from that very state.
+TEST(CulvertSolver, AfterADrySpellThePipeContinuesFromTheStraightProfileWithItsVelocities) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    const double zu = 1.3, zd = 1.1, dt = 0.5;
+    PipeCase c;
+    c.solve(1, zu, zd, dt);  // a first solution leaves the straight profile as its previous depths
+    const double velocity[] = {0.0, 0.4, 0.0, 0.5, 0.0, 0.45, 0.0, 0.35};
+    const double previous[] = {0.0, 0.3, 0.0, 0.42, 0.0, 0.4, 0.0, 0.33};
+    // Pipe 1 after a dry spell; pipe 2 continuing from the straight profile and the same velocities.
+    c.pipes.PIPE_RESTART_PROFILE(1) = 1;
+    c.pipes.PIPE_FIRST_SOLUTION(2) = 0;
+    c.pipes.PIPE_RESTART_PROFILE(2) = 0;
+    for (int i = 1; i <= 7; ++i) {
+        const bool v = i % 2 == 1;
+        for (int j = 1; j <= 2; ++j) {
+            c.m.PIPE_NODE_TABLE_3(i, j) = v ? velocity[i] : 0.0;
+            c.m.PIPE_NODE_TABLE_1(i, j) = v ? previous[i] : 0.0;
+        }
+        const double straight = v ? 0.0 : c.m.PIPE_NODE_TABLE_2(i, 1);
+        c.m.PIPE_NODE_TABLE_4(i, 2) = straight;
+        c.m.PIPE_NODE_TABLE_2(i, 2) = straight;
+        c.m.PIPE_NODE_TABLE_4(i, 1) = v ? 0.0 : 9.0;  // depths the dry spell left: not used
+    }
+    c.m.PIPE_SOLVER_SAVE(1) = 7.0;  // the step of the last solution before the dry spell
+    c.m.PIPE_SOLVER_SAVE(2) = dt;
+    const double restarted = c.solve(1, zu, zd, dt);
+    const double continued = c.solve(2, zu, zd, dt);
+    EXPECT_NE(restarted, 0.0);
+    EXPECT_EQ(restarted, continued);
+    for (int i = 1; i <= 7; ++i) {
+        EXPECT_EQ(c.m.PIPE_NODE_TABLE_3(i, 1), c.m.PIPE_NODE_TABLE_3(i, 2)) << i;
+        EXPECT_EQ(c.m.PIPE_NODE_TABLE_4(i, 1), c.m.PIPE_NODE_TABLE_4(i, 2)) << i;
+    }
+    EXPECT_EQ(c.pipes.PIPE_RESTART_PROFILE(1), 0);
+}
+
 }  // namespace
 }  // namespace kx
