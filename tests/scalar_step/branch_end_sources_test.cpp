@@ -225,5 +225,34 @@ INSTANTIATE_TEST_SUITE_P(Ends, BranchEndSources, testing::ValuesIn(end_cases),
                              return std::string(i.param.name);
                          });
 
+// The surface waters of a branch add their volumes to the sums of the water balance: evaporation
+// takes, precipitation and a distributed tributary bring (a negative one takes), DLT x flow.
+TEST(BranchWaterSums, surface_waters_add_their_volumes) {
+    auto p = end_model();
+    Model& m = *p;
+    m.EVAPORATION_ON(1) = m.PRECIPITATION_ON(1) = 1;
+    m.BRANCH_DIST_TRIB_ON(1) = m.BRANCH_DIST_TRIB_ON(2) = 1;
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I) {
+        m.SEGMENT_EVAPORATION(I) = 0.001 * I;
+        m.PR(I) = 0.002 * I;
+        m.DIST_TRIB_INFLOW(I) = 0.05 * (I % 3 == 0 ? -1.0 : 1.0) * I;
+    }
+    WaterBodyCoupling coupling;
+    coupling.allocate(m);
+    for (int jb = 1; jb <= 2; ++jb) {
+        select_scalar_branch(m, 1, jb);
+        temperature_sources(m, coupling);
+        double evaporation = 0.0, rain = 0.0, trib = 0.0;
+        for (int I = m.BRANCH_UP_SEGMENT(jb); I <= m.BRANCH_DOWN_SEGMENT(jb); ++I) {
+            evaporation += m.SEGMENT_EVAPORATION(I);
+            rain += m.PR(I);
+            trib += m.DIST_TRIB_INFLOW(I);
+        }
+        EXPECT_NEAR(m.VOLEV(jb), -m.DLT * evaporation, 1e-12) << jb;
+        EXPECT_NEAR(m.PRECIP_VOLUME_SUM(jb), m.DLT * rain, 1e-12) << jb;
+        EXPECT_NEAR(m.DIST_TRIB_VOLUME_SUM(jb), m.DLT * trib, 1e-12) << jb;
+    }
+}
+
 }  // namespace
 }  // namespace kx::test
