@@ -394,5 +394,25 @@ TEST(LayerSubtraction, new_boundary_segment_of_a_sloping_branch_takes_the_first_
     EXPECT_NEAR(m.SURFACE_CELL_AUX(B), area / thickness, 1e-12 * area / thickness);
 }
 
+// After the merge every face of the branch, the boundary faces included, has the mean of the
+// two surface cells beside it as its new surface face area.
+TEST(LayerSubtraction, every_face_takes_the_mean_of_its_merged_surface_cells) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    UnitTable units;
+    open_message_files(units);
+    auto p = make_lake();
+    Model& m = *p;
+    lower_surface(m, 1.0);
+    for (int i = 1; i <= m.SEGMENT_COUNT; ++i) m.SURFACE_FACE_AREA_NEW(i) = -1.0;  // stale
+    remove_surface_layer(m, units);
+    ASSERT_EQ(m.KT(1), 5);
+    ASSERT_EQ(m.BRANCH_UP_SEGMENT(1), 2);
+    const int FS = 2, LS = m.BRANCH_DOWN_SEGMENT(1);
+    for (int i = FS - 1; i <= LS; ++i)
+        EXPECT_DOUBLE_EQ(m.SURFACE_FACE_AREA_NEW(i),
+                         0.5 * (m.SURFACE_CELL_AREA_NEW(i) + m.SURFACE_CELL_AREA_NEW(i + 1)))
+            << "face " << i;
+}
+
 }  // namespace
 }  // namespace kx::test
