@@ -187,6 +187,30 @@ TEST(LayerAddition, split_epiphyton_keeps_the_biomass_per_colonised_area_and_the
     }
 }
 
+// The share itself: the old cell's epiphyton over the colonised perimeters of the two cells,
+// the new surface cell's side walls and exposed width step (Bs - B1 + 2 h) and the cell below's
+// (B1 - B2 + 2 H1), or its whole width when it is the bottom layer (B1 + 2 H1): segment 4 has its
+// bottom in the new second layer, segment 3 does not.
+TEST(LayerAddition, split_epiphyton_is_shared_over_the_colonised_perimeters) {
+    Files f;
+    auto p = make_channel({.bottom = {7, 7, 7, 4, 7, 6, 7, 7}, .min_layers = 1});
+    Model& m = *p;
+    set_surface(m, 104.9);
+    std::vector<double> mass(9);
+    for (int I = 3; I <= 4; ++I) mass[I] = m.EPI_CONCENTRATION(4, I, 1) * m.SURFACE_CELL_AREA_NEW(I);
+    int cells = m.MAX_ACTIVE_CELLS;
+    adjust(m, f.units, cells);
+    ASSERT_EQ(m.KT(1), 3);
+    for (int I = 3; I <= 4; ++I) {
+        const double Bs = m.CELL_WIDTH(m.SEGMENT_SURFACE_LAYER(I), I), B1 = m.CELL_WIDTH(4, I);
+        const double B2 = m.CELL_WIDTH(5, I), h = m.SURFACE_THICKNESS_NEW(I), H1 = 1.0;
+        const double P0 = Bs - B1 + 2.0 * h;
+        const double P1 = m.SEGMENT_BOTTOM_LAYER(I) == 4 ? B1 + 2.0 * H1 : B1 - B2 + 2.0 * H1;
+        EXPECT_NEAR(m.EPI_BIOMASS(3, I, 1), mass[I] / (P0 + P1), 1e-12 * mass[I]) << I;
+        EXPECT_NEAR(m.EPI_BIOMASS(4, I, 1), mass[I] / (P0 + P1), 1e-12 * mass[I]) << I;
+    }
+}
+
 // Solids below zero (an undershoot of the transport) count as none in the density of the new
 // surface cell.
 TEST(LayerAddition, negative_solids_count_as_none_in_the_new_surface_density) {
