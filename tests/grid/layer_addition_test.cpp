@@ -454,6 +454,36 @@ TEST(LayerAddition, new_boundary_of_an_internal_head_takes_its_bottom_from_the_j
     }
 }
 
+// Head segments added below an upstream head: the new boundary face, between the new boundary
+// column and the new first segment, starts with the floor viscosity at every interface of the
+// boundary column, in both time levels; the first segment's own faces keep theirs.
+TEST(LayerAddition, the_new_head_boundary_face_starts_with_the_floor_viscosity) {
+    Files f;
+    ChannelSpec s;
+    s.elws = 103.5;
+    s.bottom = {5, 5, 5, 7, 7, 7, 7, 7};
+    auto p = make_channel(s);
+    Model& m = *p;
+    m.BRANCH_UP_INTERNAL_HEAD(1) = 1;
+    m.BRANCH_UP_HEAD_BC(1) = 1;
+    m.BRANCH_UP_JOIN_SEGMENT(1) = 8;
+    m.BRANCH_UP_HEAD_BRANCH(1) = 1;
+    m.SEGMENT_BOTTOM_LAYER(8) = 6;
+    ASSERT_GT(m.BRANCH_UP_SEGMENT(1), 2);
+    for (int i = 1; i <= 8; ++i)
+        for (int k = 1; k <= 8; ++k) m.SAVED_HYDRO_FIELD_6(k, i) = m.VERTICAL_VISCOSITY(k, i);
+    set_surface(m, 103.9);
+    int cells = 0;
+    adjust(m, f.units, cells);
+    ASSERT_EQ(m.BRANCH_UP_SEGMENT(1), 2);
+    const int KT = m.KT(1);
+    for (int k = KT; k <= m.SEGMENT_BOTTOM_LAYER(1) - 1; ++k) {
+        EXPECT_EQ(m.VERTICAL_VISCOSITY(k, 1), 1.4e-6) << k;
+        EXPECT_EQ(m.SAVED_HYDRO_FIELD_6(k, 1), 1.4e-6) << k;
+    }
+    EXPECT_NE(m.SAVED_HYDRO_FIELD_6(KT + 1, 2), 1.4e-6);
+}
+
 TEST(LayerAddition, sloping_branch_raises_a_lowered_bottom_with_a_warning) {
     for (double slope : {0.0, 0.002}) {
         SCOPED_TRACE(slope);
