@@ -511,6 +511,21 @@ TEST(GridGeometry, matched_width_below_the_joined_bottom_is_the_mean_over_the_ov
     EXPECT_NEAR(m.CELL_WIDTH(5, 6), 4.0, 1e-12);
 }
 
+// A boundary layer that lies wholly below the joined column's bottom overlaps none of its
+// layers: it keeps the width it has, never 0/0. Joined segment 4 ends with layer 3
+// (105..104); the boundary column of water body 2 at 100.5 has layers down to 100.5.
+TEST(GridGeometry, a_boundary_layer_below_the_joined_bottom_keeps_a_width) {
+    auto p = two_water_bodies(100.5);
+    Model& m = *p;
+    set_widths(m, 4, {0, 10, 8, 0, 0, 0});
+    m.BRANCH_MIN_LAYERS(1) = 1;
+    compute_grid_geometry(m);
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_TRUE(std::isfinite(m.CELL_WIDTH(k, 6))) << k;
+        EXPECT_GT(m.CELL_WIDTH(k, 6), 0.0) << k;
+    }
+}
+
 TEST(GridGeometry, internal_head_in_the_same_water_body_copies_the_joined_column) {
     test::GridCounts counts;
     counts.branches = 2;
