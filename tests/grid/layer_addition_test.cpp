@@ -541,6 +541,36 @@ TEST(LayerAddition, sloping_branch_raises_a_lowered_bottom_with_a_warning) {
     }
 }
 
+// The raising reaches the boundary segments of a sloping branch too: bottoms that a subtraction
+// lowered at the upstream boundary (segment 1) and the downstream boundary (segment 8) are raised
+// back, each with its warning, in segment order.
+TEST(LayerAddition, sloping_branch_raises_lowered_bottoms_of_its_boundary_segments) {
+    Files f;
+    ChannelSpec s;
+    auto p = make_channel(s);
+    Model& m = *p;
+    m.BRANCH_SLOPE(1) = 0.002;
+    for (const int I : {1, 8}) {
+        m.SEGMENT_START_BOTTOM(I) = 6;  // as the set-up left it
+        m.SEGMENT_BOTTOM_LAYER(I) = 7;  // lowered by a subtraction
+    }
+    m.INTERFACE_BOTTOM_LAYER(1) = 7;
+    m.INTERFACE_BOTTOM_LAYER(7) = 7;
+    m.NIT = 7;
+    m.JDAY = 3.0;
+    set_surface(m, 104.9);
+    int cells = 0;
+    adjust(m, f.units, cells);
+    ASSERT_EQ(m.KT(1), 3);
+    EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(1), 6);
+    EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(8), 6);
+    EXPECT_EQ(m.INTERFACE_BOTTOM_LAYER(1), 6);
+    EXPECT_EQ(m.INTERFACE_BOTTOM_LAYER(7), 6);
+    EXPECT_EQ(f.read("kx.wrn"),
+              "Raising bottom layer at segment        1 on iteration        7 at Julian day 3.000\n"
+              "Raising bottom layer at segment        8 on iteration        7 at Julian day 3.000\n");
+}
+
 // A column at or below the first active segment that still holds too few layers after the
 // addition (segment 4 in the middle of the branch, or on a sloping branch the downstream boundary
 // segment 8, the last of the grid) leaves the first segment where it is: the addition only adds
