@@ -517,7 +517,7 @@ TEST(InternalHead, boundary_column_stands_at_the_joined_segment_surface) {
 // Water entering branch 1 spreads through the internal head into branch 2, closed at its other
 // end: over every step branch 2 gains exactly the water that its head face passed, and after
 // twenty minutes it stands within a millimetre of the joined segment's rising level. (The joined
-// segment gives that water up through the step's structure and inflow terms, outside the
+// segment gives that water up through the time loop's withdrawals one step later, outside the
 // hydrodynamic passes.)
 TEST(InternalHead, branch_fed_through_an_internal_head_gains_the_water_its_head_face_passes) {
     auto p = internal_head_channel(104.3);
