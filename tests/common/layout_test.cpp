@@ -105,5 +105,16 @@ TEST(Layout, malformed_layouts_are_programming_errors) {
     for (const char* s : bad) EXPECT_THROW(parse_layout(s), std::logic_error) << s;
 }
 
+// A malformed layout is named with the column where the parse stopped, counted from 1.
+TEST(Layout, a_malformed_layout_names_its_column) {
+    try {
+        parse_layout("(I8,Q8)");
+        ADD_FAILURE() << "accepted";
+    } catch (const std::logic_error& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind("malformed record layout \"(I8,Q8)\" at column 5: ", 0), 0u) << what;
+    }
+}
+
 }  // namespace
 }  // namespace kx

@@ -84,6 +84,19 @@ TEST(NumberFormat, exponent_form_has_normalised_mantissa) {
         EXPECT_EQ(expo(c.w, c.d, c.x), c.expected) << "E" << c.w << "." << c.d << " of " << c.x;
 }
 
+// Exponents of two digits write both digits as they are (tens, then units), with the letter;
+// from 100 on the letter gives way to the third digit.
+TEST(NumberFormat, exponent_form_writes_every_digit_of_the_exponent) {
+    const std::vector<RealCase> cases = {
+        {10, 3, 1.5e12, " 0.150E+13"},   {10, 3, 2.0e-45, " 0.200E-44"},
+        {10, 3, 9.9e88, " 0.990E+89"},   {10, 3, 1.0e9, " 0.100E+10"},
+        {10, 3, 1.0e98, " 0.100E+99"},   {10, 3, 3.0e-12, " 0.300E-11"},
+        {10, 3, 4.0e-110, " 0.400-109"}, {10, 3, 5.0e256, " 0.500+257"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(expo(c.w, c.d, c.x), c.expected) << "E" << c.w << "." << c.d << " of " << c.x;
+}
+
 TEST(NumberFormat, general_form_switches_on_the_rounded_magnitude) {
     const std::vector<RealCase> cases = {
         {8, 3, 0.05, ".500E-01"},

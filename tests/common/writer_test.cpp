@@ -201,6 +201,29 @@ TEST(RecordWriter, formats_of_the_report_files) {
     EXPECT_EQ(write("('''quoted''',I2)", 5), Records{"'quoted' 5"});
 }
 
+// A value that its descriptor cannot write is named with the layout, the whole descriptor and
+// the kind of the value.
+TEST(RecordWriter, a_mismatched_value_names_its_layout_descriptor_and_kind) {
+    const struct {
+        const char* layout;
+        bool integer;
+        const char* message;
+    } cases[] = {
+        {"(F8.2)", true, "record layout \"(F8.2)\": descriptor F8.2 cannot write an integer"},
+        {"(I8)", false, "record layout \"(I8)\": descriptor I8 cannot write a real"},
+        {"(A)", true, "record layout \"(A)\": descriptor A cannot write an integer"},
+    };
+    for (const auto& c : cases) {
+        try {
+            if (c.integer) write(c.layout, 3);
+            else write(c.layout, 3.0);
+            ADD_FAILURE() << c.layout;
+        } catch (const std::logic_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
 TEST(RecordWriter, programming_errors_throw) {
     EXPECT_THROW(write("(F8.2)", 3), std::logic_error);
     EXPECT_THROW(write("(I8)", 3.0), std::logic_error);

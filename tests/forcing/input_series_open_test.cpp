@@ -153,6 +153,30 @@ TEST_F(OpeningUnits, conditions_that_open_no_file) {
     EXPECT_FALSE(reader.TRIB_CONC_ON(1));
 }
 
+// With constituents computed, an inflow that selects no constituent has no concentration file:
+// none is looked for and none opened.
+TEST_F(OpeningUnits, an_inflow_that_selects_no_constituent_opens_no_concentration_file) {
+    m.TRIB_COUNT = 1;
+    allocate();
+    m.CONSTITUENTS_ON = true;
+    m.BRANCH_UP_FLOW_BC(1) = 1;
+    m.INFLOW_ITEMS_PRESENT = true;
+    m.TRIB_CONST_COUNT(1) = 0;
+    m.BRANCH_IN_CONST_COUNT(1) = 0;
+    dir.write("qin1.npt", scalar_series({{0, 5}, {10, 6}}));
+    dir.write("tin1.npt", scalar_series({{0, 15}, {10, 16}}));
+    dir.write("qtr1.npt", scalar_series({{0, 1}, {10, 2}}));
+    dir.write("ttr1.npt", scalar_series({{0, 1}, {10, 2}}));
+    ASSERT_NO_THROW(open());
+    EXPECT_FALSE(reader.TRIB_CONC_ON(1));
+    EXPECT_FALSE(reader.INFLOW_CONC_ON(1));
+    EXPECT_EQ(units.file_name(53), "qtr1.npt");
+    EXPECT_EQ(units.file_name(54), "ttr1.npt");
+    EXPECT_EQ(units.file_name(55), "qin1.npt");
+    EXPECT_EQ(units.file_name(56), "tin1.npt");
+    EXPECT_FALSE(units.is_open(57));
+}
+
 using RecordLayouts = InputSeriesTest;
 
 // A meteorology line of 120, 12, 8, 3, 1, 5, 100: with measured short-wave radiation the

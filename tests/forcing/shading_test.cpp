@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx {
@@ -189,6 +190,29 @@ TEST(Shading, SunAlongTheSegmentAxisCastsNoBankShadow) {
     d.veg_top_right = SURFACE + 10.0;
     EXPECT_EQ(shade_factor(s, LATITUDE, az, SURFACE, 20.0, 150, d), 1.0);
     EXPECT_EQ(shade_factor(s, LATITUDE, az + PI, SURFACE, 20.0, 150, d), 1.0);
+}
+
+// An oblique sun: the shadow of bank vegetation reaches across the channel by its length times
+// |sin(J - AZ)|, the angle between the segment's axis J and the sun's azimuth AZ, and falls on
+// the water only where that reach passes the gap to the water's edge. Both banks carry the same
+// vegetation, 10 m high, 14 m from the centre of a 20 m wide segment (a gap of 4 m).
+TEST(Shading, AnObliqueSunShadesByTheShadowsReachAcrossTheChannel) {
+    SunPosition s = sun_due_south(30.0);
+    s.hour_angle = -0.6;
+    s.declination = 0.2;
+    const double lat = 45.0;
+    const double AZ = sun_azimuth(s, lat);
+    ASSERT_GT(std::fabs(std::sin(2.0 * AZ)), 0.3);  // away from the axes: the cases below differ
+    SegmentShadeData d = left_bank_vegetation();
+    d.veg_top_right = d.veg_top_left;
+    d.veg_distance_left = d.veg_distance_right = 14.0;
+    const double L = 10.0 / std::tan(30.0 * 0.0174532925239284);
+    for (const double J : {PI - AZ, AZ + PI / 3.0, AZ + 2.0 * PI / 3.0, AZ + 0.25}) {
+        const double reach = L * std::fabs(std::sin(J - AZ));
+        const double shadow = reach > 4.0 ? std::min(reach - 4.0, 20.0) : 0.0;
+        EXPECT_NEAR(shade_factor(s, lat, J, SURFACE, 20.0, 150, d), 1.0 - shadow / 20.0, 1e-9)
+            << "J - AZ = " << J - AZ;
+    }
 }
 
 }  // namespace

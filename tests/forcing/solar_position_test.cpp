@@ -60,6 +60,16 @@ TEST(SolarPosition, DayNumberDropsWholeYearsAndAddsLeapDays) {
     }
 }
 
+// One leap day is added for every four whole years, counted by integer division: none in the
+// first three years, one from the fourth, two from the eighth.
+TEST(SolarPosition, DayNumberAddsOneLeapDayPerFourWholeYears) {
+    struct Case { double day; int D; };
+    for (const Case c : {Case{1200.0, 105}, Case{1095.5, 0}, Case{1460.0, 1}, Case{2600.0, 46},
+                         Case{2920.0, 2}, Case{3000.75, 82}}) {
+        EXPECT_EQ(solar_day_number(c.day), c.D) << "day " << c.day;
+    }
+}
+
 TEST(SolarPosition, EquationOfTimeTermsVanishOnTheirNodes) {
     const double k1 = PI * 0.010723860589812333;
     const double k2 = PI * 0.005633802816901409;

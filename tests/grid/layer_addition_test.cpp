@@ -187,6 +187,30 @@ TEST(LayerAddition, split_epiphyton_keeps_the_biomass_per_colonised_area_and_the
     }
 }
 
+// The share itself: the old cell's epiphyton over the colonised perimeters of the two cells,
+// the new surface cell's side walls and exposed width step (Bs - B1 + 2 h) and the cell below's
+// (B1 - B2 + 2 H1), or its whole width when it is the bottom layer (B1 + 2 H1): segment 4 has its
+// bottom in the new second layer, segment 3 does not.
+TEST(LayerAddition, split_epiphyton_is_shared_over_the_colonised_perimeters) {
+    Files f;
+    auto p = make_channel({.bottom = {7, 7, 7, 4, 7, 6, 7, 7}, .min_layers = 1});
+    Model& m = *p;
+    set_surface(m, 104.9);
+    std::vector<double> mass(9);
+    for (int I = 3; I <= 4; ++I) mass[I] = m.EPI_CONCENTRATION(4, I, 1) * m.SURFACE_CELL_AREA_NEW(I);
+    int cells = m.MAX_ACTIVE_CELLS;
+    adjust(m, f.units, cells);
+    ASSERT_EQ(m.KT(1), 3);
+    for (int I = 3; I <= 4; ++I) {
+        const double Bs = m.CELL_WIDTH(m.SEGMENT_SURFACE_LAYER(I), I), B1 = m.CELL_WIDTH(4, I);
+        const double B2 = m.CELL_WIDTH(5, I), h = m.SURFACE_THICKNESS_NEW(I), H1 = 1.0;
+        const double P0 = Bs - B1 + 2.0 * h;
+        const double P1 = m.SEGMENT_BOTTOM_LAYER(I) == 4 ? B1 + 2.0 * H1 : B1 - B2 + 2.0 * H1;
+        EXPECT_NEAR(m.EPI_BIOMASS(3, I, 1), mass[I] / (P0 + P1), 1e-12 * mass[I]) << I;
+        EXPECT_NEAR(m.EPI_BIOMASS(4, I, 1), mass[I] / (P0 + P1), 1e-12 * mass[I]) << I;
+    }
+}
+
 // Solids below zero (an undershoot of the transport) count as none in the density of the new
 // surface cell.
 TEST(LayerAddition, negative_solids_count_as_none_in_the_new_surface_density) {
@@ -430,6 +454,36 @@ TEST(LayerAddition, new_boundary_of_an_internal_head_takes_its_bottom_from_the_j
     }
 }
 
+// Head segments added below an upstream head: the new boundary face, between the new boundary
+// column and the new first segment, starts with the floor viscosity at every interface of the
+// boundary column, in both time levels; the first segment's own faces keep theirs.
+TEST(LayerAddition, the_new_head_boundary_face_starts_with_the_floor_viscosity) {
+    Files f;
+    ChannelSpec s;
+    s.elws = 103.5;
+    s.bottom = {5, 5, 5, 7, 7, 7, 7, 7};
+    auto p = make_channel(s);
+    Model& m = *p;
+    m.BRANCH_UP_INTERNAL_HEAD(1) = 1;
+    m.BRANCH_UP_HEAD_BC(1) = 1;
+    m.BRANCH_UP_JOIN_SEGMENT(1) = 8;
+    m.BRANCH_UP_HEAD_BRANCH(1) = 1;
+    m.SEGMENT_BOTTOM_LAYER(8) = 6;
+    ASSERT_GT(m.BRANCH_UP_SEGMENT(1), 2);
+    for (int i = 1; i <= 8; ++i)
+        for (int k = 1; k <= 8; ++k) m.SAVED_HYDRO_FIELD_6(k, i) = m.VERTICAL_VISCOSITY(k, i);
+    set_surface(m, 103.9);
+    int cells = 0;
+    adjust(m, f.units, cells);
+    ASSERT_EQ(m.BRANCH_UP_SEGMENT(1), 2);
+    const int KT = m.KT(1);
+    for (int k = KT; k <= m.SEGMENT_BOTTOM_LAYER(1) - 1; ++k) {
+        EXPECT_EQ(m.VERTICAL_VISCOSITY(k, 1), 1.4e-6) << k;
+        EXPECT_EQ(m.SAVED_HYDRO_FIELD_6(k, 1), 1.4e-6) << k;
+    }
+    EXPECT_NE(m.SAVED_HYDRO_FIELD_6(KT + 1, 2), 1.4e-6);
+}
+
 TEST(LayerAddition, sloping_branch_raises_a_lowered_bottom_with_a_warning) {
     for (double slope : {0.0, 0.002}) {
         SCOPED_TRACE(slope);
@@ -485,6 +539,36 @@ TEST(LayerAddition, sloping_branch_raises_a_lowered_bottom_with_a_warning) {
         }
         EXPECT_FALSE(m.KEEP_WARNINGS) << "the raising warning does not keep kx.wrn";
     }
+}
+
+// The raising reaches the boundary segments of a sloping branch too: bottoms that a subtraction
+// lowered at the upstream boundary (segment 1) and the downstream boundary (segment 8) are raised
+// back, each with its warning, in segment order.
+TEST(LayerAddition, sloping_branch_raises_lowered_bottoms_of_its_boundary_segments) {
+    Files f;
+    ChannelSpec s;
+    auto p = make_channel(s);
+    Model& m = *p;
+    m.BRANCH_SLOPE(1) = 0.002;
+    for (const int I : {1, 8}) {
+        m.SEGMENT_START_BOTTOM(I) = 6;  // as the set-up left it
+        m.SEGMENT_BOTTOM_LAYER(I) = 7;  // lowered by a subtraction
+    }
+    m.INTERFACE_BOTTOM_LAYER(1) = 7;
+    m.INTERFACE_BOTTOM_LAYER(7) = 7;
+    m.NIT = 7;
+    m.JDAY = 3.0;
+    set_surface(m, 104.9);
+    int cells = 0;
+    adjust(m, f.units, cells);
+    ASSERT_EQ(m.KT(1), 3);
+    EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(1), 6);
+    EXPECT_EQ(m.SEGMENT_BOTTOM_LAYER(8), 6);
+    EXPECT_EQ(m.INTERFACE_BOTTOM_LAYER(1), 6);
+    EXPECT_EQ(m.INTERFACE_BOTTOM_LAYER(7), 6);
+    EXPECT_EQ(f.read("kx.wrn"),
+              "Raising bottom layer at segment        1 on iteration        7 at Julian day 3.000\n"
+              "Raising bottom layer at segment        8 on iteration        7 at Julian day 3.000\n");
 }
 
 // A column at or below the first active segment that still holds too few layers after the
@@ -603,6 +687,35 @@ TEST(LayerTest, lowest_surface_is_the_first_scanned_and_layer_two_never_adds) {
     layer_test(m, f.units, 1);
     EXPECT_FALSE(m.LAYER_ADD_DUE);
     EXPECT_FALSE(m.LAYER_REMOVE_DUE);
+}
+
+// With layers of different thickness: a layer is added when the lowest surface stands more than
+// 0.85 of the layer above KT over the top of KT (that layer is the one the new surface cell
+// will have), and removed when it lies more than 0.6 of KT itself below that top.
+TEST(LayerTest, addition_measures_against_the_layer_above_and_removal_against_the_surface_layer) {
+    const struct {
+        double above, surface, z;
+        bool add, remove;
+    } cases[] = {
+        {2.0, 1.0, -1.6, false, false},  // above 0.85 x 1 but not above 0.85 x 2
+        {2.0, 1.0, -1.75, true, false},
+        {0.5, 1.0, -0.45, true, false},  // above 0.85 x 0.5
+        {1.0, 0.5, 0.4, false, true},    // below 0.6 x 0.5
+        {1.0, 2.0, 0.9, false, false},   // not below 0.6 x 2
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.above << " " << c.surface << " " << c.z);
+        Files f;
+        auto p = make_channel();
+        Model& m = *p;
+        const int KT = m.KT(1);
+        m.LAYER_THICKNESS(KT - 1, 1) = c.above;
+        m.LAYER_THICKNESS(KT, 1) = c.surface;
+        for (int I = 1; I <= 8; ++I) m.Z(I) = c.z;
+        layer_test(m, f.units, 1);
+        EXPECT_EQ(m.LAYER_ADD_DUE, c.add);
+        EXPECT_EQ(m.LAYER_REMOVE_DUE, c.remove);
+    }
 }
 
 }  // namespace

@@ -362,5 +362,57 @@ TEST(LayerSubtraction, sloping_branch_lowers_shallow_bottoms_except_at_the_lowes
     EXPECT_FALSE(m.KEEP_WARNINGS);
 }
 
+// On a branch whose layer tops rise upstream (here by 0.5 m from segment 3 to segment 2), the
+// new boundary segment of a removed head segment takes the water-surface elevation of the new
+// first segment, so its deviation differs from that segment's by the rise; the deviation kept
+// for a restart is the first segment's own. Its surface cell holds the wetted part of its
+// surface layer and the full cells down to the branch's surface layer.
+TEST(LayerSubtraction, new_boundary_segment_of_a_sloping_branch_takes_the_first_segments_level) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    UnitTable units;
+    open_message_files(units);
+    auto p = make_lake({.segments = 4, .bottom = {6, 7, 7, 7}, .min_layers = 3});
+    Model& m = *p;
+    for (int K = 1; K <= LAKE_LAYERS; ++K) m.LAYER_TOP_ELEVATION(K, 2) += 0.5;
+    lower_surface(m, 1.0);
+    remove_surface_layer(m, units);
+    ASSERT_EQ(m.KT(1), 5);
+    ASSERT_EQ(m.BRANCH_UP_SEGMENT(1), 3);
+    const int KT = 5, B = 2, C = 3;
+    const double E = m.LAYER_TOP_ELEVATION(KT, C) - m.Z(C);  // level of segment 3
+    EXPECT_NEAR(m.Z(B), m.LAYER_TOP_ELEVATION(KT, B) - E, 1e-12);
+    EXPECT_NEAR(m.Z(B), m.Z(C) + 0.5, 1e-12);
+    EXPECT_EQ(m.SEGMENT_RESTART_REAL(B), m.Z(C));
+    const int KW = m.SEGMENT_SURFACE_LAYER(C);
+    EXPECT_EQ(m.SEGMENT_SURFACE_LAYER(B), KW);
+    const double thickness = m.LAYER_THICKNESS(KT, 1) - m.Z(B);
+    EXPECT_NEAR(m.SURFACE_THICKNESS_NEW(B), thickness, 1e-12);
+    double area = (m.LAYER_TOP_ELEVATION(KT, B) - m.Z(B) - m.LAYER_TOP_ELEVATION(KW + 1, B)) *
+                  m.CELL_WIDTH(KW, B);
+    for (int K = KW + 1; K <= KT; ++K) area += m.CELL_AREA(K, B);
+    EXPECT_NEAR(m.SURFACE_CELL_AREA_NEW(B), area, 1e-12 * area);
+    EXPECT_NEAR(m.SURFACE_CELL_AUX(B), area / thickness, 1e-12 * area / thickness);
+}
+
+// After the merge every face of the branch, the boundary faces included, has the mean of the
+// two surface cells beside it as its new surface face area.
+TEST(LayerSubtraction, every_face_takes_the_mean_of_its_merged_surface_cells) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    UnitTable units;
+    open_message_files(units);
+    auto p = make_lake();
+    Model& m = *p;
+    lower_surface(m, 1.0);
+    for (int i = 1; i <= m.SEGMENT_COUNT; ++i) m.SURFACE_FACE_AREA_NEW(i) = -1.0;  // stale
+    remove_surface_layer(m, units);
+    ASSERT_EQ(m.KT(1), 5);
+    ASSERT_EQ(m.BRANCH_UP_SEGMENT(1), 2);
+    const int FS = 2, LS = m.BRANCH_DOWN_SEGMENT(1);
+    for (int i = FS - 1; i <= LS; ++i)
+        EXPECT_DOUBLE_EQ(m.SURFACE_FACE_AREA_NEW(i),
+                         0.5 * (m.SURFACE_CELL_AREA_NEW(i) + m.SURFACE_CELL_AREA_NEW(i + 1)))
+            << "face " << i;
+}
+
 }  // namespace
 }  // namespace kx::test

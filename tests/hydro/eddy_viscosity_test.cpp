@@ -247,5 +247,29 @@ TEST(EddyViscosity, diffusivity_averaging_extension_cap_and_convection) {
     for (int i = 1; i <= 7; ++i) EXPECT_EQ(DZ(kb[i], i), raw(kb[i], i)) << "column " << i;
 }
 
+// The diffusivity is 0.14 times the damped viscosity, taken with its own floor:
+// 0.14 (nu0 - 1.4e-7) phi + 1.96e-8. Without wind the default form gives every interface of the
+// worked column nu0 = 0.4 x 1 m2 x 0.1 s-1 + 1.4e-6; a reference of 1 leaves it undamped
+// (phi = 1), one of 1e-4 damps it by phi = 1e-4 / nu0 (L = (2/3) ln(nu0 / 1e-4)). The columns
+// average each interface with the one below, which holds the same value at interfaces 4 and 5.
+TEST(EddyViscosity, diffusivity_is_a_fixed_fraction_of_the_damped_viscosity) {
+    const double nu0 = 0.4 * 0.1 + 1.4e-6;
+    for (const double reference : {1.0, 1.0e-4}) {
+        auto p = worked_column();
+        Model& m = *p;
+        m.TURB_REF_VISCOSITY(1) = reference;
+        vertical_eddy_viscosity(m, F::DEFAULT);
+        const double phi = reference < nu0 ? reference / nu0 : 1.0;
+        const double az = (nu0 - 1.4e-6) * phi + 1.4e-6;
+        const double dz = 0.14 * (nu0 - 1.4e-7) * phi + 1.96e-8;
+        for (int I = 2; I <= 3; ++I)
+            for (int K = 4; K <= 5; ++K) {
+                EXPECT_NEAR(m.VERTICAL_VISCOSITY(K, I), az, 1e-12 * az) << reference;
+                EXPECT_NEAR(m.VERT_DIFFUSIVITY(K, I), dz, 1e-12 * dz) << reference;
+                EXPECT_NEAR(m.VERT_DIFFUSIVITY_CAPPED(K, I), std::min(dz, 1.0e-4), 1e-12 * dz);
+            }
+    }
+}
+
 }  // namespace
 }  // namespace kx::test

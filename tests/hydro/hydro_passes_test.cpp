@@ -514,6 +514,47 @@ TEST(InternalHead, boundary_column_stands_at_the_joined_segment_surface) {
     }
 }
 
+// Water entering branch 1 spreads through the internal head into branch 2, closed at its other
+// end: over every step branch 2 gains exactly the water that its head face passed, and after
+// twenty minutes it stands within a millimetre of the joined segment's rising level. (The joined
+// segment gives that water up through the time loop's withdrawals one step later, outside the
+// hydrodynamic passes.)
+TEST(InternalHead, branch_fed_through_an_internal_head_gains_the_water_its_head_face_passes) {
+    auto p = internal_head_channel(104.3);
+    Model& m = *p;
+    UnitTable units;
+    WaterBodyCoupling coupling;
+    coupling.allocate(m);
+    const double source = 0.5;  // [m3 s-1]
+    auto volume = [&m](int first, int last) {
+        const int KT = m.KT(1);
+        double v = 0.0;
+        for (int i = first; i <= last; ++i) {
+            double a = m.SURFACE_CELL_AREA_NEW(i);
+            for (int k = KT + 1; k <= m.SEGMENT_BOTTOM_LAYER(i); ++k) a += m.CELL_AREA(k, i);
+            v += a * m.SEGMENT_LENGTH(i);
+        }
+        return v;
+    };
+    double passed_total = 0.0;
+    for (int n = 0; n < 40; ++n) {
+        m.CELL_VOLUME_SOURCE(m.KT(1) + 1, 3) = source;
+        const double v2 = volume(8, 11);
+        hydrodynamic_pass_one(m, coupling, eddy_viscosity_formulations(m));
+        hydrodynamic_pass_two(m, units, coupling);
+        double passed = 0.0;  // through the head face, into branch 2 [m3 s-1]
+        for (int k = m.KT(1); k <= m.SEGMENT_BOTTOM_LAYER(8); ++k) passed += m.UP_HEAD_FLUX_WORK(k, 2);
+        passed_total += passed * m.DLT;
+        const double d2 = volume(8, 11) - v2;
+        EXPECT_NEAR(d2, passed * m.DLT, 1e-9 * (1.0 + std::abs(d2))) << "step " << n;
+        advance_surface(m);
+    }
+    EXPECT_GT(m.ELWS(4), 104.32);  // 40 steps of 30 s have raised branch 1 by about 3 cm
+    EXPECT_NEAR(m.ELWS(8), m.ELWS(4), 1e-3);
+    EXPECT_NEAR(m.ELWS(11), m.ELWS(4), 3e-3);
+    EXPECT_GT(passed_total, 0.0);
+}
+
 // The implicit vertical viscosity under shear: a tilted channel with a level bottom runs until
 // friction has sheared its velocity profiles; then one step is taken twice from the same state,
 // with the implicit viscosity and without. The difference of the two velocities of a face is

@@ -310,6 +310,98 @@ TEST(GridGeometry, sloped_tributary_starts_above_its_joined_segment) {
     EXPECT_EQ(m.BRANCH_DN_HEAD_BRANCH(2), 1);
 }
 
+// The other three junctions of the walk, each with a main branch A (segments 2..5, slope sine
+// 0.002) and a branch B (segments 7..9, sine 0.005), lengths 1000 + 100 I m. The bottom of the
+// branch whose elevations follow starts half a segment beyond the junction, at its own slope
+// over its own segment and at the other branch's slope over the other's, and walks from there.
+TEST(GridGeometry, sloped_junctions_of_every_kind_place_the_next_branch) {
+    enum Kind { FeedsUpstreamEnd, LeavesFromTheMiddle, JoinsTheMiddle };
+    const double sa = 0.002, sb = 0.005;
+    for (const Kind kind : {FeedsUpstreamEnd, LeavesFromTheMiddle, JoinsTheMiddle}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        test::GridCounts counts;
+        counts.branches = 2;
+        counts.segments = 10;
+        auto p = make_grid_model(counts);
+        Model& m = *p;
+        m.WB_FIRST_BRANCH(1) = 1;
+        m.WB_LAST_BRANCH(1) = 2;
+        m.WB_ZERO_SLOPE(1) = 0;
+        m.WB_BOTTOM_ELEVATION(1) = 50;
+        m.BRANCH_INPUT_UP_SEGMENT(1) = 2;  // A
+        m.BRANCH_DOWN_SEGMENT(1) = 5;
+        m.BRANCH_INPUT_UP_SEGMENT(2) = 7;  // B
+        m.BRANCH_DOWN_SEGMENT(2) = 9;
+        const double sine[] = {0.0, sa, sb};
+        for (int b = 1; b <= 2; ++b) {
+            m.BRANCH_SLOPE(b) = sine[b];
+            m.BRANCH_SLOPE_SINE(b) = sine[b];
+            m.BRANCH_SLOPE_COSINE(b) = std::sqrt(1 - sine[b] * sine[b]);
+        }
+        if (kind == FeedsUpstreamEnd) {  // A, the reference, ends in the upstream end of B
+            m.WB_DOWNSTREAM_BRANCH(1) = 2;
+            m.BRANCH_UP_JOIN_SEGMENT(2) = 5;
+        } else if (kind == LeavesFromTheMiddle) {  // B, the reference, leaves A at segment 3
+            m.WB_DOWNSTREAM_BRANCH(1) = 2;
+            m.BRANCH_UP_JOIN_SEGMENT(2) = 3;
+        } else {  // B leaves A, the reference, at segment 3
+            m.WB_DOWNSTREAM_BRANCH(1) = 1;
+            m.BRANCH_UP_JOIN_SEGMENT(2) = 3;
+        }
+        for (int k = 1; k <= 6; ++k) m.LAYER_THICKNESS(k, 1) = 2;
+        for (int i = 1; i <= 10; ++i) m.SEGMENT_LENGTH(i) = 1000 + 100 * i, m.ELWS(i) = 58;
+        for (int i = 2; i <= 9; ++i) set_widths(m, i, {0, 10, 10, 10, 10, 0});
+        compute_grid_geometry(m);
+        auto& EL = m.LAYER_TOP_ELEVATION;
+        auto L = [&](int i) { return m.SEGMENT_LENGTH(i); };
+        const double tol = 1e-9;
+        if (kind == FeedsUpstreamEnd) {
+            EXPECT_NEAR(EL(6, 5), EL(6, 7) + 0.5 * (sa * L(5) + sb * L(7)), tol);
+            EXPECT_NEAR(EL(6, 4), EL(6, 5) + 0.5 * (L(4) + L(5)) * sa, tol);
+            EXPECT_NEAR(EL(6, 2), EL(6, 3) + 0.5 * (L(2) + L(3)) * sa, tol);
+        } else if (kind == LeavesFromTheMiddle) {
+            EXPECT_NEAR(EL(6, 3), EL(6, 7) + 0.5 * sb * L(7), tol);
+            EXPECT_NEAR(EL(6, 4), EL(6, 3) - 0.5 * (L(3) + L(4)) * sa, tol);  // downstream of 3
+            EXPECT_NEAR(EL(6, 5), EL(6, 4) - 0.5 * (L(4) + L(5)) * sa, tol);
+            EXPECT_NEAR(EL(6, 2), EL(6, 3) + 0.5 * (L(2) + L(3)) * sa, tol);  // upstream of 3
+        } else {
+            EXPECT_NEAR(EL(6, 7), EL(6, 3) - 0.5 * sb * L(7), tol);
+            EXPECT_NEAR(EL(6, 8), EL(6, 7) - 0.5 * (L(7) + L(8)) * sb, tol);
+        }
+        // Every layer top of a column lies its layers' thickness (along the normal) above the next.
+        for (int i : {2, 4, 7, 9})
+            EXPECT_NEAR(EL(5, i), EL(6, i) + 2 * m.BRANCH_SLOPE_COSINE(i < 6 ? 1 : 2), tol) << i;
+        EXPECT_EQ(m.BRANCH_ELEVATION_SET(1), 1);
+        EXPECT_EQ(m.BRANCH_ELEVATION_SET(2), 1);
+    }
+}
+
+// The refusal of a sloped branch that no junction reaches names that branch, not the reference
+// branch whose elevations are set.
+TEST(GridGeometry, the_refused_sloped_branch_is_the_one_without_a_junction) {
+    test::GridCounts counts;
+    counts.branches = 2;
+    counts.segments = 10;
+    auto p = make_grid_model(counts);
+    Model& m = *p;
+    m.WB_FIRST_BRANCH(1) = 1;
+    m.WB_LAST_BRANCH(1) = 2;
+    m.WB_DOWNSTREAM_BRANCH(1) = 2;
+    m.WB_ZERO_SLOPE(1) = 0;
+    m.BRANCH_INPUT_UP_SEGMENT(1) = 2;
+    m.BRANCH_DOWN_SEGMENT(1) = 4;
+    m.BRANCH_INPUT_UP_SEGMENT(2) = 7;
+    m.BRANCH_DOWN_SEGMENT(2) = 9;
+    for (int k = 1; k <= 6; ++k) m.LAYER_THICKNESS(k, 1) = 1;
+    try {
+        set_layer_elevations(m);
+        ADD_FAILURE() << "the unjoined branch was accepted";
+    } catch (const InputError& e) {
+        EXPECT_EQ(e.field(), "branch");
+        EXPECT_EQ(e.value(), "1");
+    }
+}
+
 TEST(GridGeometry, sloped_branch_without_a_junction_stops_the_run) {
     test::GridCounts counts;
     counts.branches = 2;
@@ -417,6 +509,21 @@ TEST(GridGeometry, matched_width_below_the_joined_bottom_is_the_mean_over_the_ov
     Model& m = *p;
     compute_grid_geometry(m);
     EXPECT_NEAR(m.CELL_WIDTH(5, 6), 4.0, 1e-12);
+}
+
+// A boundary layer that lies wholly below the joined column's bottom overlaps none of its
+// layers: it keeps the width it has, never 0/0. Joined segment 4 ends with layer 3
+// (105..104); the boundary column of water body 2 at 100.5 has layers down to 100.5.
+TEST(GridGeometry, a_boundary_layer_below_the_joined_bottom_keeps_a_width) {
+    auto p = two_water_bodies(100.5);
+    Model& m = *p;
+    set_widths(m, 4, {0, 10, 8, 0, 0, 0});
+    m.BRANCH_MIN_LAYERS(1) = 1;
+    compute_grid_geometry(m);
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_TRUE(std::isfinite(m.CELL_WIDTH(k, 6))) << k;
+        EXPECT_GT(m.CELL_WIDTH(k, 6), 0.0) << k;
+    }
 }
 
 TEST(GridGeometry, internal_head_in_the_same_water_body_copies_the_joined_column) {

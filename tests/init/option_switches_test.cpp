@@ -106,6 +106,22 @@ TEST(OptionSwitches, OffWordsAndChoiceWords) {
     EXPECT_TRUE(m->ICE_DETAIL_ON(1));
 }
 
+// Each off switch of a water body follows its own word, "     OFF" exactly; the others stay on.
+TEST(OptionSwitches, EachOffWordSwitchesOffItsOwnProcessOnly) {
+    for (int which = 0; which < 4; ++which) {
+        auto m = small_model();
+        Array<Text<8>, 1>* words[] = {&m->WIND_OFF_WORD, &m->INFLOW_OFF_WORD, &m->OUTFLOW_OFF_WORD,
+                                      &m->HEAT_EXCHANGE_WORD};
+        for (Array<Text<8>, 1>* w : words) (*w)(1) = "      ON";
+        (*words[which])(1) = "     OFF";
+        set_option_switches(*m);
+        EXPECT_EQ(m->WIND_OFF(1) != 0, which == 0) << which;
+        EXPECT_EQ(m->INFLOW_OFF(1) != 0, which == 1) << which;
+        EXPECT_EQ(m->OUTFLOW_OFF(1) != 0, which == 2) << which;
+        EXPECT_EQ(m->HEAT_EXCHANGE_OFF(1) != 0, which == 3) << which;
+    }
+}
+
 TEST(OptionSwitches, OnlyDownMakesAStructureAnEndStructure) {
     test::SmallCounts c;
     c.gates = 1;

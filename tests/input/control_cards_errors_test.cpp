@@ -296,5 +296,33 @@ TEST(ControlCardErrors, values_at_their_limits_are_accepted) {
     EXPECT_EQ(r.m.END_DAY, r.m.START_DAY);
 }
 
+// A list runs nine values to a record: a bad value is named with the record that holds it, the
+// ninth with the first record, the tenth with the second, the nineteenth with the third; on a
+// card of one list, and on one of a list per water body.
+TEST(ControlCardErrors, a_bad_value_in_a_long_list_names_the_record_that_holds_it) {
+    for (const int p : {1, 9, 10, 18, 19}) {
+        const std::string n = std::to_string(p);
+        const std::string fraction = "WINDOW_DLT_FRACTION(" + n + ")";
+        const std::string profile = "PROFILE_SEGMENTS(" + n + ",1)";
+        const BadValue window{"a window fraction of 0",
+                              [p](Deck& d) {
+                                  d.windows.resize(19);
+                                  d.windows[p - 1].fraction = 0.0;
+                              },
+                              "time-step window fractions", (p + 8) / 9,
+                              fraction.c_str(), "0"};
+        expect_refused(window, Deck());
+        const BadValue segment{"a profile segment beyond the grid",
+                               [p](Deck& d) {
+                                   d.dimensions.segment_count = 22;
+                                   d.water_bodies[0].profile.segments.assign(19, 3);
+                                   d.water_bodies[0].profile.segments[p - 1] = 23;
+                               },
+                               "profile segments", (p + 8) / 9,
+                               profile.c_str(), "23"};
+        expect_refused(segment, Deck());
+    }
+}
+
 }  // namespace
 }  // namespace kx::test

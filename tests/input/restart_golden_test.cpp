@@ -405,5 +405,48 @@ TEST(RestartGolden, non_finite_values_and_step_lengths_not_above_zero_are_refuse
     }
 }
 
+// A date index of the second record outside its list (1..MAX_DATE_ENTRIES, 2 here) is refused
+// once the file is read, with that record and the item's name, below the list and beyond it.
+TEST(RestartGolden, date_indices_outside_their_lists_are_refused_with_the_second_record) {
+    const struct {
+        const char* field;
+        int value;
+    } cases[] = {
+        {"TIMESTEP_WINDOW_INDEX", 0}, {"TIME_SERIES_DATE_INDEX", 3}, {"RESTART_DATE_INDEX", 0},
+        {"RESTART_DATE_INDEX", 3},    {"SNAPSHOT_DATE_INDEX(1)", -1},
+    };
+    for (const auto& k : cases) {
+        auto m = small_model_restarting_from("rso.opt");
+        int* scalar[] = {&m->TIMESTEP_WINDOW_INDEX, &m->TIME_SERIES_DATE_INDEX, &m->RESTART_DATE_INDEX};
+        for (int* p : scalar) *p = 1;
+        for (auto* a : {&m->SNAPSHOT_DATE_INDEX, &m->VECTOR_PLOT_DATE_INDEX, &m->PROFILE_DATE_INDEX,
+                        &m->CONTOUR_PLOT_DATE_INDEX, &m->SPREADSHEET_DATE_INDEX, &m->SCREEN_DATE_INDEX,
+                        &m->FLUX_OUTPUT_DATE_INDEX})
+            a->fill(1);
+        const std::string f = k.field;
+        if (f == "TIMESTEP_WINDOW_INDEX") m->TIMESTEP_WINDOW_INDEX = k.value;
+        if (f == "TIME_SERIES_DATE_INDEX") m->TIME_SERIES_DATE_INDEX = k.value;
+        if (f == "RESTART_DATE_INDEX") m->RESTART_DATE_INDEX = k.value;
+        if (f == "SNAPSHOT_DATE_INDEX(1)") m->SNAPSHOT_DATE_INDEX(1) = k.value;
+        try {
+            check_restored_indices(*m);
+            ADD_FAILURE() << k.field << " = " << k.value << " was accepted";
+        } catch (const InputError& e) {
+            EXPECT_EQ(e.card(), "restart record 2") << e.what();
+            EXPECT_EQ(e.field(), k.field) << e.what();
+            EXPECT_EQ(e.value(), std::to_string(k.value)) << e.what();
+        }
+    }
+    // Indices within their lists pass.
+    auto m = small_model_restarting_from("rso.opt");
+    m->TIMESTEP_WINDOW_INDEX = m->TIME_SERIES_DATE_INDEX = m->RESTART_DATE_INDEX = 2;
+    m->KT(1) = 2;  // the one surface layer of three layers
+    for (auto* a : {&m->SNAPSHOT_DATE_INDEX, &m->VECTOR_PLOT_DATE_INDEX, &m->PROFILE_DATE_INDEX,
+                    &m->CONTOUR_PLOT_DATE_INDEX, &m->SPREADSHEET_DATE_INDEX, &m->SCREEN_DATE_INDEX,
+                    &m->FLUX_OUTPUT_DATE_INDEX})
+        a->fill(2);
+    EXPECT_NO_THROW(check_restored_indices(*m));
+}
+
 }  // namespace
 }  // namespace kx

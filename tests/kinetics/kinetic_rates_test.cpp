@@ -68,6 +68,29 @@ TEST_F(KineticRates, oxygen_switches_overlap_at_the_anoxic_limit) {
     }
 }
 
+// Nitrification and denitrification each scale with their own temperature multiplier: a half
+// and a quarter here, in an oxic column (segment 2) and an anoxic one (segment 3).
+TEST_F(KineticRates, nitrogen_decay_fluxes_follow_their_temperature_multipliers) {
+    set_do(2, 8.0, 8.0, 8.0);
+    set_do(3, 0.1, 0.1, 0.1);
+    col.fill(m.NH4_INDEX, 1.5);
+    col.fill(m.NO3_INDEX, 2.0);
+    m.NH4_DECAY_RATE(1) = 1e-6;
+    m.NO3_DECAY_RATE(1) = 3e-6;
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
+        for (int K = 1; K <= m.LAYER_COUNT; ++K) {
+            kin.NH4_DECAY_TEMP_MULT(K, I) = 0.5;
+            kin.NO3_DECAY_TEMP_MULT(K, I) = 0.25;
+        }
+    kin.kinetic_rates(m);
+    for (int K = 2; K <= 4; ++K) {
+        EXPECT_DOUBLE_EQ(flux(16, K, 2), 1e-6 * 0.5 * 1.5) << K;  // oxic: nitrification only
+        EXPECT_EQ(flux(29, K, 2), 0.0) << K;
+        EXPECT_EQ(flux(16, K, 3), 0.0) << K;                      // anoxic: denitrification only
+        EXPECT_DOUBLE_EQ(flux(29, K, 3), 3e-6 * 0.25 * 2.0) << K;
+    }
+}
+
 TEST_F(KineticRates, decay_fluxes_follow_rate_multiplier_and_concentration) {
     m.LDOM_DECAY_RATE(1) = 1e-6, m.RDOM_DECAY_RATE(1) = 2e-7, m.LPOM_DECAY_RATE(1) = 3e-7;
     m.RPOM_DECAY_RATE(1) = 4e-8, m.LDOM_TO_RDOM_RATE(1) = 5e-8, m.LPOM_TO_RPOM_RATE(1) = 6e-8;

@@ -388,6 +388,88 @@ TEST(NitrogenPreference, OtherFormulaNumbersReuseTheLastPreference) {
     expect_close(c.kinetics.NO3_PREFERENCE, 0.25);
 }
 
+// A group whose nitrogen half-saturation is 0 has no nitrogen limitation and takes up neither
+// ammonium nor nitrate, nor does it set the preference that later groups reuse: the uptake is
+// that of a column where the group does not grow. Group 1 reuses the last preference (formula 5,
+// which sends the sums cell by cell) or has its own (formula 1, group by group); group 2 has a
+// preference formula of its own, which it must not use.
+TEST(NitrogenPreference, AGroupWithoutNitrogenLimitationTakesNoNitrogen) {
+    for (const int formula1 : {1, 5}) {
+        SCOPED_TRACE(testing::Message() << "group 1 formula " << formula1);
+        double uptake[2][2] = {};
+        for (int grows = 0; grows <= 1; ++grows) {
+            KineticColumn c(GENERICS);
+            Model& m = c.m();
+            set_worked_rates(c);
+            m.ALGAL_NH4_PREF_FORMULA(1) = formula1;
+            m.ALGAL_NH4_PREF_HALF_SAT(1) = 0.2;
+            m.ALGAL_N_HALF_SAT(2) = 0.0;
+            m.ALGAL_NH4_PREF_FORMULA(2) = 1;
+            m.ALGAL_NH4_PREF_HALF_SAT(2) = 0.05;
+            // the epiphyton's own preference, which group 1 with formula 5 reuses in the next cell
+            m.EPI_NH4_PREF_FORMULA(1) = 2;
+            for (int I = 2; I <= 3; ++I)
+                for (int K = KineticColumn::KT; K <= KineticColumn::KB; ++K)
+                    m.ALGAL_GROWTH_TERM(K, I, 2) = grows ? 2e-5 : 0.0;
+            c.kinetics.ammonium_kinetics(m);
+            c.kinetics.nitrate_kinetics(m);
+            uptake[grows][0] = c.flux(18, 3, 2);
+            uptake[grows][1] = c.flux(30, 3, 2);
+        }
+        EXPECT_GT(uptake[1][0] + uptake[1][1], 0.0);
+        EXPECT_EQ(uptake[1][0], uptake[0][0]);
+        EXPECT_EQ(uptake[1][1], uptake[0][1]);
+    }
+
+    // Without epiphyton the preference kept after the column is that of the last group with a
+    // nitrogen limitation in its bottom cell: group 1, not group 2.
+    KineticColumn c(GENERICS);
+    Model& m = c.m();
+    set_worked_rates(c);
+    m.EPIPHYTON_GROUP_COUNT = 0;
+    m.ALGAL_NH4_PREF_HALF_SAT(1) = 0.2;
+    m.ALGAL_N_HALF_SAT(2) = 0.0;
+    m.ALGAL_NH4_PREF_FORMULA(2) = 2;
+    m.ALGAL_NH4_PREF_HALF_SAT(2) = 0.05;
+    c.kinetics.ammonium_kinetics(m);
+    c.kinetics.nitrate_kinetics(m);
+    const double kept = ammonium_preference(1, 0.3, 0.1, 0.2, 0.0);
+    expect_close(c.kinetics.NH4_PREFERENCE, kept);
+    expect_close(c.kinetics.NO3_PREFERENCE, 1.0 - kept);
+}
+
+// A kinetics update begins every sum over the groups afresh: a second update of the same state
+// gives the same fluxes and rates as the first, on either path of the sums (group 2 with a
+// preference formula of its own, or reusing group 1's in the same cell, cell by cell).
+TEST(NutrientKinetics, ASecondUpdateOfTheSameStateGivesTheSameRates) {
+    for (const int formula2 : {2, 5}) {
+        SCOPED_TRACE(testing::Message() << "group 2 formula " << formula2);
+        KineticColumn c(GENERICS);
+        Model& m = c.m();
+        set_worked_rates(c);
+        m.ALGAL_NH4_PREF_HALF_SAT(1) = 0.2;
+        m.ALGAL_N_HALF_SAT(2) = 0.02;
+        m.ALGAL_NH4_PREF_FORMULA(2) = formula2;
+        m.ALGAL_NH4_PREF_HALF_SAT(2) = 0.05;
+        auto update = [&] {
+            c.kinetics.phosphate_kinetics(m);
+            c.kinetics.ammonium_kinetics(m);
+            c.kinetics.nitrate_kinetics(m);
+        };
+        update();
+        const Array<double, 3> flux = m.KINETIC_FLUX;
+        const Array<double, 3> rates = m.CONSTITUENT_KIN_RATE;
+        update();
+        for (int I = 2; I <= 3; ++I)
+            for (int K = KineticColumn::KT; K <= KineticColumn::KB; ++K) {
+                for (int n = 1; n <= flux.extent(3); ++n)
+                    EXPECT_EQ(m.KINETIC_FLUX(K, I, n), flux(K, I, n)) << n << " " << K << "," << I;
+                for (int jc = 1; jc <= rates.extent(3); ++jc)
+                    EXPECT_EQ(m.CONSTITUENT_KIN_RATE(K, I, jc), rates(K, I, jc)) << jc;
+            }
+    }
+}
+
 // The preferences kept after the nitrogen terms are those of the last cell and its last group:
 // the bottom cell of the last segment and the epiphyton group.
 TEST(NitrogenPreference, TheLastCellsPreferenceIsKept) {

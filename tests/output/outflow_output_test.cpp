@@ -133,6 +133,21 @@ TEST(OutflowFiles, branch_outlets_at_their_downstream_segment_count) {
     EXPECT_EQ(f.d, std::vector<std::string>{" 120.500    12.3.000E+00"});  // "12.3    " adjusted
 }
 
+// Every selected derived constituent of a branch outlet is carried, the last one too.
+TEST(OutflowFiles, branch_outlets_carry_every_selected_derived_constituent) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    auto mp = outflow_model();
+    Model& m = *mp;
+    m.BRANCH_TOTAL_OUTFLOW(2) = 4.0;
+    for (int k = 2; k <= 7; ++k) {
+        m.QOUT(k, 2) = k == 3 ? 4.0 : 0.0;
+        m.DERIVED_VALUES(k, 10, 5) = 12.3456;
+        m.DERIVED_VALUES(k, 10, 17) = 12.3456;
+    }
+    const Files f = write_and_read(m, dir, 2);
+    EXPECT_EQ(f.d, std::vector<std::string>{" 120.500    12.3    12.3"});
+}
+
 TEST(OutflowFiles, oxygen_through_a_spillway_reports_its_saturation) {
     ScratchDir dir(ScratchDir::ChangeInto);
     auto mp = outflow_model();

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <sstream>
+#include <string>
 #include <system_error>
 #include <tuple>
 #include <type_traits>
@@ -215,6 +217,39 @@ TEST(RestartOutput, the_step_state_of_record_13_is_read_back_and_a_record_13_wit
     EXPECT_EQ(o->WIND_ICE_FACTOR(3), 1.0);
     EXPECT_EQ(old_cells, 99);
     EXPECT_EQ(old_multiplier, 0.0);
+}
+
+// The fourth record of the file holds the next days of the scheduled outputs in its own order,
+// which is not that of the date indices of the second record: snapshot, time series, profile,
+// contour plot, vector plot (one per water body where the output is per water body), restart,
+// console line, spreadsheet, fluxes. Each next day here is a code of its place in that order.
+TEST(RestartOutput, the_next_output_days_are_written_in_the_files_order) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    auto m = test::output_model();
+    valid_steps(*m);
+    m->JDAY = 152.7;
+    ASSERT_EQ(m->WB_COUNT, 1);
+    m->NEXT_SNAPSHOT_DAY(1) = 201.0;
+    m->NEXT_TIME_SERIES_DAY = 202.0;
+    m->NEXT_PROFILE_DAY(1) = 203.0;
+    m->NEXT_CONTOUR_PLOT_DAY(1) = 204.0;
+    m->NEXT_VECTOR_PLOT_DAY(1) = 205.0;
+    m->NEXT_RESTART_DAY = 206.0;
+    m->NEXT_SCREEN_DAY(1) = 207.0;
+    m->NEXT_SPREADSHEET_DAY(1) = 208.0;
+    m->NEXT_FLUX_OUTPUT_DAY(1) = 209.0;
+    UnitTable units;
+    write_restart_file(*m, units, "rso152.opt");
+    // The values in the file's order; the record starts where the first code stands.
+    std::istringstream file(dir.read("rso152.opt"));
+    std::vector<std::string> values;
+    for (std::string v; file >> v;) values.push_back(v);
+    std::size_t at = 0;
+    while (at < values.size() && values[at] != "201.00000000000000") ++at;
+    ASSERT_LE(at + 9, values.size());
+    std::vector<double> days;
+    for (std::size_t k = at; k < at + 9; ++k) days.push_back(std::stod(values[k]));
+    EXPECT_EQ(days, (std::vector<double>{201, 202, 203, 204, 205, 206, 207, 208, 209}));
 }
 
 // A restart schedule from day 100 every 10 days, from day 125 every 2 days.

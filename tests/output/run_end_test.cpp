@@ -150,6 +150,24 @@ TEST_F(RunEnd, normal_end_without_snapshot_or_steps) {
     EXPECT_NE(dir.read("snap.opt").find("    % violations       = 0.00\n"), std::string::npos);
 }
 
+// The share of rejected steps over the accepted ones, from the first step on.
+TEST_F(RunEnd, the_share_of_violations_counts_from_the_first_step) {
+    const struct {
+        int nit, nv;
+        const char* line;
+    } cases[] = {{1, 1, "    % violations       = 100.00\n"}, {1, 0, "    % violations       = 0.00\n"},
+                 {2, 1, "    % violations       = 50.00\n"}, {8, 3, "    % violations       = 37.50\n"}};
+    for (const auto& c : cases) {
+        SetUp();
+        m.NIT = c.nit;
+        m.NV = c.nv;
+        testing::internal::CaptureStdout();
+        normal_end(m, units);
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(dir.read("snap.opt").find(c.line), std::string::npos) << c.nit << " " << c.nv;
+    }
+}
+
 // Branch 2 holds segments 7..10 and now starts at 8; the surface stands 0.5 m below the top of
 // layer 2 at 100 m, the bottom layer 7 starts at 92.25 m.
 void unstable_branch(Model& m) {

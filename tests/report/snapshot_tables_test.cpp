@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <span>
 #include <string>
@@ -461,6 +463,58 @@ TEST_F(SnapshotTablesTest, a_field_switched_on_later_is_written_with_its_own_edi
     const std::size_t h = find_line(lines, " Layer  Depth" + kNumbers);
     ASSERT_LT(h, lines.size());
     EXPECT_EQ(lines[h + 1].substr(13, 10), "   12.0200");
+}
+
+// Below a surface layer of 4, the rows above it hold blank texts in every printed column
+// (whatever an earlier table left there); the table's rows start at layer 4. The last field
+// is written with its own edit, times the step as every field from the seventh on.
+TEST_F(SnapshotTablesTest, rows_above_the_surface_layer_hold_blanks_and_the_last_field_prints) {
+    Model& m = *mp;
+    m.KT(1) = 4;
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I) m.LAYER_TOP_ELEVATION(4, I) = 100.0;
+    const int f = HYDRO_FIELD_COUNT;
+    m.HYDRO_PRINT_ON(f, 1) = 1;
+    m.HYDRO_FIELD_FORMAT(f) = "(F9.3)";
+    for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
+        for (int k = 1; k <= m.LAYER_COUNT; ++k) m.HYDRO_FIELDS(k, I, f) = 0.25 * k;
+    for (int p = 1; p <= 8; ++p)
+        for (int k = 1; k <= m.LAYER_COUNT; ++k) m.SNAPSHOT_CELL_TEXT(k, p) = "   old    ";
+    const Lines lines = run();
+    for (int p = 1; p <= 8; ++p) {
+        for (int k = 2; k <= 3; ++k) EXPECT_EQ(m.SNAPSHOT_CELL_TEXT(k, p), Text<10>()) << k << " " << p;
+        char deviation[16];
+        std::snprintf(deviation, sizeof deviation, "%10.4f", m.Z(m.SNAPSHOT_SEGMENTS(p, 1)));
+        EXPECT_EQ(m.SNAPSHOT_CELL_TEXT(1, p), Text<10>(deviation)) << "the per-segment row stays";
+    }
+    const std::size_t h = find_line(lines, " Layer  Depth" + kNumbers);
+    ASSERT_LT(h, lines.size());
+    std::string row = "    4    3.75";
+    for (int p = 1; p <= 8; ++p) row += "   10.000 ";  // 0.25 x 4 x DLT of 10 s
+    EXPECT_EQ(lines[h + 1], row);
+    EXPECT_EQ(lines.size(), h + 5);  // layers 4 to 7
+}
+
+// The break scan looks at every listed position but the last: three head segments removed
+// from branch 2 give breaks at positions 5, 6 and 7.
+TEST_F(SnapshotTablesTest, the_break_scan_reaches_the_position_before_the_last) {
+    Model& m = *mp;
+    m.BRANCH_UP_SEGMENT(2) = 10;  // segments 7, 8 and 9 removed from the head of branch 2
+    run();
+    ASSERT_EQ(breaks, 3);
+    EXPECT_EQ(m.SNAPSHOT_SKIP_LIST(1, 1), 5);
+    EXPECT_EQ(m.SNAPSHOT_SKIP_LIST(2, 1), 6);
+    EXPECT_EQ(m.SNAPSHOT_SKIP_LIST(3, 1), 7);
+}
+
+// A listed boundary segment takes the slope of the branch it bounds: segment 11, the downstream
+// boundary of branch 2, is lowered by that branch's cosine.
+TEST_F(SnapshotTablesTest, a_downstream_boundary_segment_takes_its_branchs_slope_cosine) {
+    Model& m = *mp;
+    m.BRANCH_SLOPE_COSINE(2) = 0.5;
+    m.SNAPSHOT_SEGMENTS(8, 1) = 11;
+    const Lines lines = run();
+    EXPECT_EQ(lines[4],
+              "      99.800    99.700    99.600    99.500    99.650    99.600    99.550    99.450");
 }
 
 }  // namespace

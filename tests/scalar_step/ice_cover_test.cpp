@@ -131,6 +131,25 @@ TEST(IceCover, covered_segment_exchanges_heat_with_the_ice_in_place_of_the_air) 
     EXPECT_EQ(m.WIND_ICE_FACTOR(3), 1.0);
 }
 
+// Water under the ice gives up heat to melt it from below as soon as it is above freezing, by
+// 10 W m-2 K-1 over the surface width; water at 0 C gives none.
+TEST(IceCover, water_above_freezing_melts_the_ice_from_below) {
+    for (const double T : {0.5, 0.05, 0.0}) {
+        HeatColumn c = detailed_ice(0.5);
+        Model& m = c.m();
+        m.SHADE(2) = 0.8;
+        m.SRON(1) = 300.0;
+        c.set_temperature(T);
+        c.surface_step();
+        ice_cover(m, c.heat);
+        const double B = 10.0, DLX = HeatColumn::DLX;
+        const double q_sw = (1.0 - 0.6) * DLX * 300.0 / (RHO_C * 0.94) * 0.8 * (1.0 - 0.25) *
+                            std::exp(-0.07 * 0.5) * B;
+        const double q_melt = (0.0 - T) * 10.0 * B * DLX * 2.392e-07;
+        expect_close(m.HEAT_SOURCE(2, 2), q_sw + q_melt);
+    }
+}
+
 // Warm air and warm water: the surface melts by the heat stored in the whole ice thickness at
 // the surface temperature, the water melts it from below, and the ice is gone once thinner
 // than 5 mm.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "structures/pipe_flow_test_model.hpp"
+#include "structures/pipe_routines.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace kx {
@@ -108,6 +109,84 @@ TEST(CulvertSolver, DepthsThatFallToZeroAreSmoothedWithOneWarningLine) {
     EXPECT_EQ(text.substr(text.find('\n') + 1),
               "water levels for culvert   2 on Julian Day    123.457 are <= 0 - predictions have "
               "been smoothed\n");
+}
+
+// After a dry spell a pipe starts again from the straight profile with the velocities it had,
+// both levels of them: the same solution as a pipe continuing from that very state.
+TEST(CulvertSolver, AfterADrySpellThePipeContinuesFromTheStraightProfileWithItsVelocities) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    const double zu = 1.3, zd = 1.1, dt = 0.5;
+    PipeCase c;
+    c.solve(1, zu, zd, dt);  // a first solution leaves the straight profile as its previous depths
+    const double velocity[] = {0.0, 0.4, 0.0, 0.5, 0.0, 0.45, 0.0, 0.35};
+    const double previous[] = {0.0, 0.3, 0.0, 0.42, 0.0, 0.4, 0.0, 0.33};
+    // Pipe 1 after a dry spell; pipe 2 continuing from the straight profile and the same velocities.
+    c.pipes.PIPE_RESTART_PROFILE(1) = 1;
+    c.pipes.PIPE_FIRST_SOLUTION(2) = 0;
+    c.pipes.PIPE_RESTART_PROFILE(2) = 0;
+    for (int i = 1; i <= 7; ++i) {
+        const bool v = i % 2 == 1;
+        for (int j = 1; j <= 2; ++j) {
+            c.m.PIPE_NODE_TABLE_3(i, j) = v ? velocity[i] : 0.0;
+            c.m.PIPE_NODE_TABLE_1(i, j) = v ? previous[i] : 0.0;
+        }
+        const double straight = v ? 0.0 : c.m.PIPE_NODE_TABLE_2(i, 1);
+        c.m.PIPE_NODE_TABLE_4(i, 2) = straight;
+        c.m.PIPE_NODE_TABLE_2(i, 2) = straight;
+        c.m.PIPE_NODE_TABLE_4(i, 1) = v ? 0.0 : 9.0;  // depths the dry spell left: not used
+    }
+    c.m.PIPE_SOLVER_SAVE(1) = 7.0;  // the step of the last solution before the dry spell
+    c.m.PIPE_SOLVER_SAVE(2) = dt;
+    const double restarted = c.solve(1, zu, zd, dt);
+    const double continued = c.solve(2, zu, zd, dt);
+    EXPECT_NE(restarted, 0.0);
+    EXPECT_EQ(restarted, continued);
+    for (int i = 1; i <= 7; ++i) {
+        EXPECT_EQ(c.m.PIPE_NODE_TABLE_3(i, 1), c.m.PIPE_NODE_TABLE_3(i, 2)) << i;
+        EXPECT_EQ(c.m.PIPE_NODE_TABLE_4(i, 1), c.m.PIPE_NODE_TABLE_4(i, 2)) << i;
+    }
+    EXPECT_EQ(c.pipes.PIPE_RESTART_PROFILE(1), 0);
+}
+
+// Water at rest over an uneven profile in a level pipe, partly full: with no velocity every
+// friction, loss and advection term vanishes, and the new state satisfies the weighted scheme
+// alone, 0.55 of each difference taken at the new level and 0.45 at the old one:
+//   continuity at depth node i:  y_i + 0.55 W_i (V_i+1 - V_i-1) = y_i,old,  W_i = r A_i / T_i;
+//   momentum at velocity node i: V_i + 0.55 G (y_i+1 - y_i-1) = -0.45 G (y_i+1 - y_i-1)_old,
+// with r = dt / dx, G = g dt / dx, dx = L / 3, the ends held at the ghost depths yu and yd.
+TEST(CulvertSolver, FromRestTheNewLevelCarriesFiftyFivePercentOfTheWeight) {
+    ScratchDir dir(ScratchDir::ChangeInto);
+    PipeCase c;  // level pipe, D 1 m, L 30 m
+    const double dt = 0.5, yu = 0.6, yd = 0.4;
+    const double old_depth[] = {yu, 0.0, 0.5, 0.0, 0.3, 0.0, 0.45, 0.0, yd};
+    c.pipes.PIPE_FIRST_SOLUTION(1) = 0;
+    c.pipes.PIPE_RESTART_PROFILE(1) = 0;
+    for (int i = 1; i <= 7; ++i) {
+        c.m.PIPE_NODE_TABLE_1(i, 1) = c.m.PIPE_NODE_TABLE_3(i, 1) = 0.0;
+        c.m.PIPE_NODE_TABLE_2(i, 1) = c.m.PIPE_NODE_TABLE_4(i, 1) = i % 2 == 0 ? old_depth[i] : 0.0;
+    }
+    c.m.PIPE_SOLVER_SAVE(1) = dt;
+    c.solve(1, yu, yd, dt);  // a level pipe with its inverts at 0: the ghost depths are the levels
+    const double dx = 30.0 / 3.0, r = dt / dx, G = 9.81 * dt / dx;
+    double y[9], V[9] = {};
+    y[0] = yu;
+    y[8] = yd;
+    for (int i = 1; i <= 7; ++i) {
+        if (i % 2 == 0) y[i] = c.m.PIPE_NODE_TABLE_4(i, 1);
+        else V[i] = c.m.PIPE_NODE_TABLE_3(i, 1);
+    }
+    for (int i = 2; i <= 6; i += 2) {
+        const double W = r * pipe_flow_area(old_depth[i], 1.0) / pipe_top_width(old_depth[i], 1.0);
+        EXPECT_NEAR(y[i] + 0.55 * W * (V[i + 1] - V[i - 1]), old_depth[i], 1e-12) << i;
+    }
+    for (int i = 1; i <= 7; i += 2) {
+        EXPECT_NEAR(V[i] + 0.55 * G * (y[i + 1] - y[i - 1]),
+                    -0.45 * G * (old_depth[i + 1] - old_depth[i - 1]), 1e-12)
+            << i;
+    }
+    // The water runs into the shallow middle from both sides.
+    EXPECT_GT(V[3], 0.0);
+    EXPECT_LT(V[5], 0.0);
 }
 
 }  // namespace

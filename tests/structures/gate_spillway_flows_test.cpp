@@ -162,5 +162,39 @@ TEST(GateFlows, WithoutSubmergedFormulaTheSeventhValueIsTheHeadDatum) {
     EXPECT_NEAR(t.m.GATE_FLOW(1), 3.0 * std::sqrt(2.0) * 5.0, 1e-12);
 }
 
+TEST(GateAndSpillwayFlows, AHeadAtTheCrestOpensTheSpillwayButNotTheGateAndEqualHeadsGiveNoFlow) {
+    // A spillway is processed when a head is at or above its crest, a gate only when a head is
+    // strictly above it. With the crest at 98 and the bottoms at 95, a tailwater of 97.5 under a
+    // headwater of 98 is submerged (ratio 2.5 / 3): the spillway passes 5 (0.5)^0.5, the gate
+    // nothing. Equal heads above the crest are submerged (ratio 1) and carry exactly +0, which an
+    // output file writes without a minus sign.
+    struct Case {
+        double HU, HD, G;
+        double spillway, gate;
+        const char* what;
+    } cases[] = {
+        {98.0, 97.5, 0.5, 5.0 * std::sqrt(0.5), 0.0, "headwater at the crest"},
+        {97.9, 98.0, 0.5, -5.0 * std::sqrt(0.1), 0.0, "tailwater at the crest"},
+        {98.0, 97.0, 0.5, 0.0, 0.0, "headwater at the crest, free (ratio 2 / 3): a head of +0"},
+        {99.5, 99.5, 0.5, 0.0, 0.0, "equal heads, orifice"},
+        {99.5, 99.5, 2.0, 0.0, 0.0, "equal heads, weir"},
+    };
+    for (const Case& c : cases) {
+        TwoStructures t;
+        t.heads(c.HU, c.HD);
+        t.m.GATE_OPENING(1) = c.G;
+        spillway_flows(t.m);
+        gate_flows(t.m);
+        EXPECT_NEAR(t.m.SPILLWAY_FLOW(1), c.spillway, 1e-12) << c.what;
+        EXPECT_NEAR(t.m.GATE_FLOW(1), c.gate, 1e-12) << c.what;
+        if (c.spillway == 0.0) {
+            EXPECT_FALSE(std::signbit(t.m.SPILLWAY_FLOW(1))) << c.what;
+        }
+        if (c.gate == 0.0) {
+            EXPECT_FALSE(std::signbit(t.m.GATE_FLOW(1))) << c.what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kx

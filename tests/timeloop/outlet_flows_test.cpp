@@ -69,6 +69,22 @@ TEST(OutletWithdrawalFlows, LayerFlowsAddUpAndTheOutflowIsFlowWeighted) {
     EXPECT_DOUBLE_EQ(t.m.BRANCH_OUTFLOW_TEMP(2), 7.0);
 }
 
+// Every branch of the water body gets its outflow, the last one (the dam's) too, and each from
+// its own last segment.
+TEST(OutletWithdrawalFlows, EveryBranchUpToTheLastGetsItsOutflow) {
+    Outlets t;
+    t.outlet(3, 1, 2.5, 97.0);
+    t.outlet(1, 1, 1.0, 98.5);
+    for (int K = 1; K <= t.m.LAYER_COUNT; ++K) t.m.QOUT(K, 3) = 9.0;  // last step's values
+    outlet_withdrawal_flows(t.m, *t.components);
+    EXPECT_NEAR(t.qout_sum(3), 2.5, 1e-12);
+    EXPECT_NEAR(t.m.BRANCH_TOTAL_OUTFLOW(3), 2.5, 1e-12);
+    EXPECT_NEAR(t.qout_sum(1), 1.0, 1e-12);
+    const auto [T, C] = t.mixed(3, t.m.BRANCH_DOWN_SEGMENT(3));
+    EXPECT_NEAR(t.m.BRANCH_OUTFLOW_TEMP(3), T, 1e-12);
+    EXPECT_NEAR(t.m.BRANCH_OUTFLOW_CONC(1, 3), C, 1e-12);
+}
+
 TEST(OutletWithdrawalFlows, ZeroFlowLeavesTheLayersUntouched) {
     Outlets t;
     t.outlet(1, 1, 0.0, 98.5);
