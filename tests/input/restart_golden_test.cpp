@@ -405,8 +405,8 @@ TEST(RestartGolden, non_finite_values_and_step_lengths_not_above_zero_are_refuse
     }
 }
 
-// A date index of the second record outside its list (1..MAX_DATE_ENTRIES, 2 here) is refused
-// once the file is read, with that record and the item's name, below the list and beyond it.
+// A date index of the second record outside its list (two dates here) is refused once the file
+// is read, with that record and the item's name, below the list and beyond it.
 TEST(RestartGolden, date_indices_outside_their_lists_are_refused_with_the_second_record) {
     const struct {
         const char* field;
@@ -415,8 +415,20 @@ TEST(RestartGolden, date_indices_outside_their_lists_are_refused_with_the_second
         {"TIMESTEP_WINDOW_INDEX", 0}, {"TIME_SERIES_DATE_INDEX", 3}, {"RESTART_DATE_INDEX", 0},
         {"RESTART_DATE_INDEX", 3},    {"SNAPSHOT_DATE_INDEX(1)", -1},
     };
-    for (const auto& k : cases) {
+    // Every list holds two dates, and the other restored items lie within their ranges.
+    auto restored_model = [] {
         auto m = small_model_restarting_from("rso.opt");
+        m->KLIM = m->ILIM = 1;
+        m->KT(1) = 2;  // the one surface layer of three layers
+        m->TIMESTEP_WINDOW_COUNT = m->TIME_SERIES_DATE_COUNT = m->RESTART_DATE_COUNT = 2;
+        for (auto* a : {&m->SNAPSHOT_DATE_COUNT, &m->VECTOR_PLOT_DATE_COUNT, &m->PROFILE_DATE_COUNT,
+                        &m->CONTOUR_PLOT_DATE_COUNT, &m->SPREADSHEET_DATE_COUNT, &m->SCREEN_DATE_COUNT,
+                        &m->FLUX_OUTPUT_DATE_COUNT})
+            a->fill(2);
+        return m;
+    };
+    for (const auto& k : cases) {
+        auto m = restored_model();
         int* scalar[] = {&m->TIMESTEP_WINDOW_INDEX, &m->TIME_SERIES_DATE_INDEX, &m->RESTART_DATE_INDEX};
         for (int* p : scalar) *p = 1;
         for (auto* a : {&m->SNAPSHOT_DATE_INDEX, &m->VECTOR_PLOT_DATE_INDEX, &m->PROFILE_DATE_INDEX,
@@ -438,9 +450,8 @@ TEST(RestartGolden, date_indices_outside_their_lists_are_refused_with_the_second
         }
     }
     // Indices within their lists pass.
-    auto m = small_model_restarting_from("rso.opt");
+    auto m = restored_model();
     m->TIMESTEP_WINDOW_INDEX = m->TIME_SERIES_DATE_INDEX = m->RESTART_DATE_INDEX = 2;
-    m->KT(1) = 2;  // the one surface layer of three layers
     for (auto* a : {&m->SNAPSHOT_DATE_INDEX, &m->VECTOR_PLOT_DATE_INDEX, &m->PROFILE_DATE_INDEX,
                     &m->CONTOUR_PLOT_DATE_INDEX, &m->SPREADSHEET_DATE_INDEX, &m->SCREEN_DATE_INDEX,
                     &m->FLUX_OUTPUT_DATE_INDEX})
