@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "support/scratch_dir.hpp"
+#include "support/text_lines.hpp"
 
 namespace kx {
 namespace {
 
 namespace fs = std::filesystem;
 using test::ScratchDir;
+using test::lines_of;
+using test::text_of;
 
 struct RunResult {
     int status;  // exit status, -1 when the process did not exit by itself
@@ -36,24 +39,6 @@ RunResult run_kx(const ScratchDir& dir, const std::string& limits = "") {
     r.out = dir.read("stdout.txt");
     r.err = dir.read("stderr.txt");
     return r;
-}
-
-// The lines of a file and back.
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> v;
-    std::size_t a = 0;
-    while (a < text.size()) {
-        const std::size_t b = text.find('\n', a);
-        v.push_back(text.substr(a, b == std::string::npos ? std::string::npos : b - a));
-        if (b == std::string::npos) break;
-        a = b + 1;
-    }
-    return v;
-}
-std::string text_of(const std::vector<std::string>& v) {
-    std::string t;
-    for (const auto& s : v) t += s + "\n";
-    return t;
 }
 
 // Replaces the 8 columns from `column` of the record `offset` records after the first record

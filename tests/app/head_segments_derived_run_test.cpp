@@ -20,6 +20,7 @@
 #include "support/deck_builder.hpp"
 #include "support/kx_run.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/text_lines.hpp"
 
 namespace kx::test {
 namespace {
@@ -116,13 +117,6 @@ std::string trimmed(const std::string& s) {
     const auto a = s.find_first_not_of(' ');
     if (a == std::string::npos) return "";
     return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 const std::vector<std::string> kPlanes = {"APR", "CHLA", "ATOT", "TOTSS"};

@@ -21,6 +21,7 @@
 #include "support/deck_builder.hpp"
 #include "support/kx_run.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/text_lines.hpp"
 
 namespace kx::test {
 namespace {
@@ -42,14 +43,6 @@ std::string masked(const std::string& text) {
         "[0-9/]{8} *");
     static const std::regex cpu("(Total cpu runtime +=).*");
     return std::regex_replace(std::regex_replace(text, banner, "<banner>"), cpu, "$1 <cpu>");
-}
-
-// The records of a text file; a last one without its newline is one too.
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 // The restart file without record 13, as a run before record 13 wrote it: the text up to the

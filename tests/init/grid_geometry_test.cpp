@@ -376,9 +376,9 @@ TEST(GridGeometry, sloped_junctions_of_every_kind_place_the_next_branch) {
     }
 }
 
-// The refusal of a sloped branch that no junction reaches names that branch, not the reference
-// branch whose elevations are set.
-TEST(GridGeometry, the_refused_sloped_branch_is_the_one_without_a_junction) {
+// Two sloped branches of one water body that no junction joins (segments 2..4 and 7..9), the
+// given one downstream: the elevations of the other cannot be set.
+std::unique_ptr<Model> unjoined_sloped_branches(int downstream) {
     test::GridCounts counts;
     counts.branches = 2;
     counts.segments = 10;
@@ -386,38 +386,30 @@ TEST(GridGeometry, the_refused_sloped_branch_is_the_one_without_a_junction) {
     Model& m = *p;
     m.WB_FIRST_BRANCH(1) = 1;
     m.WB_LAST_BRANCH(1) = 2;
-    m.WB_DOWNSTREAM_BRANCH(1) = 2;
+    m.WB_DOWNSTREAM_BRANCH(1) = downstream;
     m.WB_ZERO_SLOPE(1) = 0;
     m.BRANCH_INPUT_UP_SEGMENT(1) = 2;
     m.BRANCH_DOWN_SEGMENT(1) = 4;
     m.BRANCH_INPUT_UP_SEGMENT(2) = 7;
     m.BRANCH_DOWN_SEGMENT(2) = 9;
     for (int k = 1; k <= 6; ++k) m.LAYER_THICKNESS(k, 1) = 1;
-    try {
-        set_layer_elevations(m);
-        ADD_FAILURE() << "the unjoined branch was accepted";
-    } catch (const InputError& e) {
-        EXPECT_EQ(e.field(), "branch");
-        EXPECT_EQ(e.value(), "1");
-    }
+    return p;
 }
 
-TEST(GridGeometry, sloped_branch_without_a_junction_stops_the_run) {
-    test::GridCounts counts;
-    counts.branches = 2;
-    counts.segments = 10;
-    auto p = make_grid_model(counts);
-    Model& m = *p;
-    m.WB_FIRST_BRANCH(1) = 1;
-    m.WB_LAST_BRANCH(1) = 2;
-    m.WB_DOWNSTREAM_BRANCH(1) = 1;
-    m.WB_ZERO_SLOPE(1) = 0;
-    m.BRANCH_INPUT_UP_SEGMENT(1) = 2;
-    m.BRANCH_DOWN_SEGMENT(1) = 4;
-    m.BRANCH_INPUT_UP_SEGMENT(2) = 7;
-    m.BRANCH_DOWN_SEGMENT(2) = 9;
-    for (int k = 1; k <= 6; ++k) m.LAYER_THICKNESS(k, 1) = 1;
-    EXPECT_THROW(set_layer_elevations(m), InputError);
+// The refusal names the branch that no junction reaches, not the reference branch whose
+// elevations are set, whichever of the two is downstream.
+TEST(GridGeometry, the_refused_sloped_branch_is_the_one_without_a_junction) {
+    for (const auto& [downstream, refused] : {std::pair{2, "1"}, std::pair{1, "2"}}) {
+        SCOPED_TRACE(downstream);
+        auto p = unjoined_sloped_branches(downstream);
+        try {
+            set_layer_elevations(*p);
+            ADD_FAILURE() << "the unjoined branch was accepted";
+        } catch (const InputError& e) {
+            EXPECT_EQ(e.field(), "branch");
+            EXPECT_EQ(e.value(), refused);
+        }
+    }
 }
 
 // Two water bodies on one grid: water body 1 is branch 1 (segments 2..4), water body 2 is
