@@ -137,21 +137,32 @@ namespace kx::test {
 namespace {
 
 TEST(MisplacedRecord, one_record_too_many_in_a_card_names_the_card_read_what_it_found_and_the_card_before) {
-    ControlFile file = Deck().control_file();
-    // A second branch record in a deck of one branch: the water-body card reads its heading.
-    const int extra = file.data_record("branch card");
-    std::vector<std::string> records = file.records();
-    records.insert(records.begin() + extra, records[static_cast<std::size_t>(extra - 1)]);
-    ControlFile edited;
-    for (const std::string& r : records) edited.raw(r);
-    ControlDeckReader r(edited);
-    try {
-        r.read_all();
-        FAIL() << "the misplaced record was read";
-    } catch (const IoError& e) {
-        const std::string what = e.what();
-        EXPECT_NE(what.find("reading the water-body card, which found \""), std::string::npos) << what;
-        EXPECT_NE(what.find("the \"branch card\" before it may hold a record too many"), std::string::npos) << what;
+    // A data record twice: the next card reads its second heading record as data. The first
+    // card of the file has a card before the one that is read, too.
+    const struct {
+        const char* doubled;
+        const char* read;
+    } cases[] = {{"branch card", "water-body card"}, {"time control", "time-step control"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.doubled);
+        ControlFile file = Deck().control_file();
+        const int extra = file.data_record(k.doubled);
+        std::vector<std::string> records = file.records();
+        records.insert(records.begin() + extra, records[static_cast<std::size_t>(extra - 1)]);
+        ControlFile edited;
+        for (const std::string& r : records) edited.raw(r);
+        ControlDeckReader r(edited);
+        try {
+            r.read_all();
+            ADD_FAILURE() << "the misplaced record was read";
+        } catch (const IoError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(std::string("reading the ") + k.read + ", which found \""), std::string::npos)
+                << what;
+            EXPECT_NE(what.find(std::string("the \"") + k.doubled + "\" before it may hold a record too many"),
+                      std::string::npos)
+                << what;
+        }
     }
 }
 
