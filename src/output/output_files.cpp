@@ -91,7 +91,7 @@ void write_printer_record(Model& m, UnitTable& units, int jw) {
 }
 
 // Profile times of the run on the water body's profile schedule, from the start day to the end
-// day, counted from its first window; leaves PROFILE_DATE_INDEX at 1.
+// day, counted from its first window whatever PROFILE_DATE_INDEX holds.
 void count_profile_times(Model& m, int jw) {
     const std::size_t slots = static_cast<std::size_t>(m.PROFILE_DATES.extent(1));
     const ProfileTimeCount c =
@@ -109,7 +109,6 @@ void count_profile_times(Model& m, int jw) {
                              " gives more profile times than the profile header can count (" +
                              std::to_string(MAX_PROFILE_TIMES) + ")");
     m.PROFILE_TOTAL_COUNT = static_cast<int>(c.count);
-    m.PROFILE_DATE_INDEX(jw) = 1;
 }
 
 void write_profile_header(Model& m, UnitTable& units, int jw) {
@@ -218,10 +217,7 @@ void write_velocity_plot_header(Model& m, UnitTable& units, int jw) {
 // that the file of a run continued from a restart file has the header of the uninterrupted run.
 // The count field is columns 17-24 of the header's 12th record; the record keeps its length.
 void rewrite_profile_count(Model& m, int jw, const std::string& name) {
-    const int index = m.PROFILE_DATE_INDEX(jw);
-    m.PROFILE_DATE_INDEX(jw) = 1;
     count_profile_times(m, jw);
-    m.PROFILE_DATE_INDEX(jw) = index;
     std::fstream f(name, std::ios::in | std::ios::out | std::ios::binary);
     std::string line;
     for (int k = 1; k <= 11 && std::getline(f, line); ++k) {
