@@ -43,17 +43,14 @@ std::vector<Claim> output_claims(const Model& m) {
             v.push_back({m.SPREADSHEET_UNIT(jw), m.SPREADSHEET_FILE(jw).trimmed(), wb(jw, "SPREADSHEET_FILE")});
         if (m.CONTOUR_PLOT_ON(jw))
             v.push_back({m.CONTOUR_PLOT_UNIT(jw), m.CONTOUR_PLOT_FILE(jw).trimmed(), wb(jw, "CONTOUR_PLOT_FILE")});
-        if (m.FLUX_OUTPUT_ASCII(jw) || m.FLUX_OUTPUT_BINARY(jw))
+        if (flux_file_on(m, jw))
             v.push_back({m.FLUX_OUTPUT_UNIT(jw), m.FLUX_OUTPUT_FILE(jw).trimmed(), wb(jw, "FLUX_OUTPUT_FILE")});
     }
     if (m.OUTFLOW_FILES_ON) {
-        for (int n = 1; n <= m.OUTFLOW_FILE_SEG_COUNT; ++n) {
-            const int s = m.OUTFLOW_FILE_SEGMENT(n);
-            v.push_back({m.OUTFLOW_FILE_UNIT(n, 1), outflow_file_name("qwo_", s), {}});
-            v.push_back({m.OUTFLOW_FILE_UNIT(n, 2), outflow_file_name("two_", s), {}});
-            if (m.CONSTITUENTS_ON) v.push_back({m.OUTFLOW_FILE_UNIT(n, 3), outflow_file_name("cwo_", s), {}});
-            if (m.DERIVED_CALC_ON) v.push_back({m.OUTFLOW_FILE_UNIT(n, 4), outflow_file_name("dwo_", s), {}});
-        }
+        for (int n = 1; n <= m.OUTFLOW_FILE_SEG_COUNT; ++n)
+            for (int f = 1; f <= 4; ++f)
+                if (outflow_file_on(m, f))
+                    v.push_back({m.OUTFLOW_FILE_UNIT(n, f), outflow_file_name_of(m, n, f), {}});
     }
     return v;
 }

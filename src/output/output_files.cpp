@@ -48,10 +48,6 @@ FileForm flux_form(const Model& m, int jw) {
     return m.FLUX_OUTPUT_BINARY(jw) ? FileForm::Unformatted : FileForm::Formatted;
 }
 
-bool flux_file_on(const Model& m, int jw) {
-    return m.FLUX_OUTPUT_ASCII(jw) || m.FLUX_OUTPUT_BINARY(jw);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Headers of a new run
 
@@ -246,17 +242,6 @@ void open_time_series_files(Model& m, UnitTable& units) {
         units.open(m.TIME_SERIES_UNIT(j), name, FileStatus::Unknown);
         write_time_series_header(m, units, j);
     }
-}
-
-// The four outflow files of listed segment n: file f = 1..4 ("qwo_", "two_", "cwo_", "dwo_"),
-// each only when it is written at all.
-bool outflow_file_on(const Model& m, int f) {
-    return f <= 2 || (f == 3 && m.CONSTITUENTS_ON) || (f == 4 && m.DERIVED_CALC_ON);
-}
-
-std::string outflow_file_name_of(const Model& m, int n, int f) {
-    static constexpr std::string_view prefixes[] = {"qwo_", "two_", "cwo_", "dwo_"};
-    return outflow_file_name(prefixes[f - 1], m.OUTFLOW_FILE_SEGMENT(n));
 }
 
 // Creates outflow file f of listed segment n with its header.
@@ -528,6 +513,19 @@ std::string time_series_file_name(std::string_view base, int j) {
 
 std::string outflow_file_name(std::string_view prefix, int segment) {
     return std::string(prefix) + std::to_string(segment) + ".opt";
+}
+
+bool outflow_file_on(const Model& m, int f) {
+    return f <= 2 || (f == 3 && m.CONSTITUENTS_ON) || (f == 4 && m.DERIVED_CALC_ON);
+}
+
+std::string outflow_file_name_of(const Model& m, int n, int f) {
+    static constexpr std::string_view prefixes[] = {"qwo_", "two_", "cwo_", "dwo_"};
+    return outflow_file_name(prefixes[f - 1], m.OUTFLOW_FILE_SEGMENT(n));
+}
+
+bool flux_file_on(const Model& m, int jw) {
+    return m.FLUX_OUTPUT_ASCII(jw) || m.FLUX_OUTPUT_BINARY(jw);
 }
 
 int water_body_of_segment(const Model& m, int segment) {

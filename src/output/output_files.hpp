@@ -28,6 +28,15 @@ std::string time_series_file_name(std::string_view base, int j);
 // ".opt" (qwo_27.opt).
 std::string outflow_file_name(std::string_view prefix, int segment);
 
+// The four outflow files of listed segment n: file f = 1..4 ("qwo_", "two_", "cwo_", "dwo_"),
+// each written only when outflow_file_on (flow and temperature always, concentrations with the
+// constituents, derived constituents with their computation); outflow_file_name_of is its name.
+bool outflow_file_on(const Model& m, int f);
+std::string outflow_file_name_of(const Model& m, int n, int f);
+
+// Whether water body jw writes a kinetic-flux file (text or unformatted).
+bool flux_file_on(const Model& m, int jw);
+
 // The first water body whose segment range (from the upstream boundary segment of its first
 // branch to the downstream segment of its last) holds `segment`; 0 when none does.
 int water_body_of_segment(const Model& m, int segment);
