@@ -423,36 +423,37 @@ void reopen_restart_files(Model& m, UnitTable& units, const RestartContinuation*
         t += ')';
         return t;
     };
+    // A file of water body jw of the given kind (a column of OUTPUT_UNIT_TABLE); false when
+    // the water body does not write it.
+    auto plan = [&](int jw, int kind, bool on, const Text<72>& file, FileForm form, OutputKind k,
+                    int header_records = 0) {
+        if (!on) return false;
+        const double length = lengths ? c->OUTPUT_FILE_LENGTH(kind, jw) : -1.0;
+        files.push_back(plan_reopened_file(m, file.trimmed(), m.OUTPUT_UNIT_TABLE(jw, kind), form,
+                                           k, header_records, lengths, length,
+                                           item("OUTPUT_FILE_LENGTH", kind, jw)));
+        return true;
+    };
+    constexpr FileForm text = FileForm::Formatted;
     // First every file is read and its end decided; nothing is changed until all are.
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         m.CURRENT_WB = jw;
-        auto plan = [&](int kind, bool on, const Text<72>& file, FileForm form, OutputKind k) {
-            if (!on) return;
-            const double length = lengths ? c->OUTPUT_FILE_LENGTH(kind, jw) : -1.0;
-            files.push_back(plan_reopened_file(m, file.trimmed(), m.OUTPUT_UNIT_TABLE(jw, kind),
-                                               form, k, 0, lengths, length,
-                                               item("OUTPUT_FILE_LENGTH", kind, jw)));
-        };
-        constexpr FileForm text = FileForm::Formatted;
-        plan(SNAPSHOT_FILE_KIND, m.SNAPSHOT_ON(jw), m.SNAPSHOT_FILE(jw), text, OutputKind::Snapshot);
-        plan(VECTOR_PLOT_FILE_KIND, m.VECTOR_PLOT_ON(jw), m.VECTOR_PLOT_FILE(jw), text,
+        plan(jw, SNAPSHOT_FILE_KIND, m.SNAPSHOT_ON(jw), m.SNAPSHOT_FILE(jw), text,
+             OutputKind::Snapshot);
+        plan(jw, VECTOR_PLOT_FILE_KIND, m.VECTOR_PLOT_ON(jw), m.VECTOR_PLOT_FILE(jw), text,
              OutputKind::VectorPlot);
-        plan(SPREADSHEET_FILE_KIND, m.SPREADSHEET_ON(jw), m.SPREADSHEET_FILE(jw), text,
+        plan(jw, SPREADSHEET_FILE_KIND, m.SPREADSHEET_ON(jw), m.SPREADSHEET_FILE(jw), text,
              OutputKind::Spreadsheet);
-        plan(CONTOUR_PLOT_FILE_KIND, m.CONTOUR_PLOT_ON(jw), m.CONTOUR_PLOT_FILE(jw), text,
+        plan(jw, CONTOUR_PLOT_FILE_KIND, m.CONTOUR_PLOT_ON(jw), m.CONTOUR_PLOT_FILE(jw), text,
              OutputKind::ContourPlot);
-        plan(FLUX_FILE_KIND, flux_file_on(m, jw), m.FLUX_OUTPUT_FILE(jw), flux_form(m, jw),
+        plan(jw, FLUX_FILE_KIND, flux_file_on(m, jw), m.FLUX_OUTPUT_FILE(jw), flux_form(m, jw),
              m.FLUX_OUTPUT_BINARY(jw) ? OutputKind::FluxUnformatted : OutputKind::FluxText);
     }
     for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
         m.CURRENT_WB = jw;
-        if (!m.PROFILE_ON(jw)) continue;
-        const double length = lengths ? c->OUTPUT_FILE_LENGTH(PROFILE_FILE_KIND, jw) : -1.0;
-        files.push_back(plan_reopened_file(m, m.PROFILE_FILE(jw).trimmed(), m.PROFILE_UNIT(jw),
-                                           FileForm::Formatted, OutputKind::Profile,
-                                           profile_header_records(m, jw), lengths, length,
-                                           item("OUTPUT_FILE_LENGTH", PROFILE_FILE_KIND, jw)));
-        files.back().profile_wb = jw;
+        if (plan(jw, PROFILE_FILE_KIND, m.PROFILE_ON(jw), m.PROFILE_FILE(jw), text,
+                 OutputKind::Profile, profile_header_records(m, jw)))
+            files.back().profile_wb = jw;
     }
     if (m.TIME_SERIES_ON) {
         const std::string given = m.TIME_SERIES_FILE_BASE.trimmed();
