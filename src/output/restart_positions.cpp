@@ -107,10 +107,6 @@ RestartExtent single_records(const std::vector<Line>& lines, std::size_t end, st
     return extent_of(data_start, end, marks, r);
 }
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 // A record written with a blank record before it ("(/,...)") begins with that blank record.
 std::size_t with_blank_before(const std::vector<Line>& lines, std::size_t i) {
     return i > 0 && lines[i - 1].text.empty() ? lines[i - 1].offset : lines[i].offset;
@@ -129,7 +125,7 @@ RestartExtent snapshot_extent(const std::vector<Line>& lines, std::size_t end, d
         if (t == "ORVELDA V3.1") {
             // The date line follows the title and the heading of the time parameters.
             for (std::size_t j = i + 1; j < lines.size() && j < i + 20; ++j) {
-                if (!starts_with(lines[j].text, julian)) continue;
+                if (!lines[j].text.starts_with(julian)) continue;
                 const std::string_view v = lines[j].text.substr(julian.size());
                 const auto days = real_field(v, 0, 10);
                 const auto hours = real_field(v, 15, 6);
@@ -148,7 +144,7 @@ RestartExtent snapshot_extent(const std::vector<Line>& lines, std::size_t end, d
             const std::size_t stop = v.find(' ');
             if (const auto d = real_field(v, 0, stop))
                 marks.push_back({with_blank_before(lines, i), *d - r_note + jday});
-        } else if (starts_with(t, "Normal termination at ")) {
+        } else if (t.starts_with("Normal termination at ")) {
             marks.push_back({with_blank_before(lines, i), std::numeric_limits<double>::infinity()});
         }
     }
