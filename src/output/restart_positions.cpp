@@ -96,6 +96,11 @@ RestartExtent extent_of(std::size_t data_start, std::size_t end, const std::vect
     return e;
 }
 
+// The first byte of record i (from 0): the end of the whole records when the file has no more.
+std::size_t record_start(const std::vector<Line>& lines, std::size_t i, std::size_t end) {
+    return i < lines.size() ? lines[i].offset : end;
+}
+
 // Files of one record per day: the day in columns [from, from + width) of every record after
 // the first `header` records; a record whose field does not convert carries no day.
 RestartExtent single_records(const std::vector<Line>& lines, std::size_t end, std::size_t header,
@@ -103,8 +108,7 @@ RestartExtent single_records(const std::vector<Line>& lines, std::size_t end, st
     std::vector<Mark> marks;
     for (std::size_t i = header; i < lines.size(); ++i)
         if (const auto d = real_field(lines[i].text, from, width)) marks.push_back({lines[i].offset, *d});
-    const std::size_t data_start = header < lines.size() ? lines[header].offset : end;
-    return extent_of(data_start, end, marks, r);
+    return extent_of(record_start(lines, header, end), end, marks, r);
 }
 
 // A record written with a blank record before it ("(/,...)") begins with that blank record.
@@ -164,8 +168,7 @@ RestartExtent contour_plot_extent(const std::vector<Line>& lines, std::size_t en
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) continue;
         if (const auto d = real_field(t, 0, 12)) marks.push_back({lines[i].offset, *d});
     }
-    const std::size_t data_start = header < lines.size() ? lines[header].offset : end;
-    return extent_of(data_start, end, marks, printed(jday, 4));
+    return extent_of(record_start(lines, header, end), end, marks, printed(jday, 4));
 }
 
 RestartExtent vector_plot_extent(const std::vector<Line>& lines, std::size_t end, double jday) {
@@ -182,8 +185,7 @@ RestartExtent vector_plot_extent(const std::vector<Line>& lines, std::size_t end
         if (const auto d = real_field(t, first, stop == std::string_view::npos ? t.size() : stop - first))
             marks.push_back({lines[i].offset, *d});
     }
-    const std::size_t data_start = header < lines.size() ? lines[header].offset : end;
-    return extent_of(data_start, end, marks, jday);
+    return extent_of(record_start(lines, header, end), end, marks, jday);
 }
 
 RestartExtent flux_text_extent(const std::vector<Line>& lines, std::size_t end, double jday) {
