@@ -20,12 +20,14 @@ struct NamedCount {
     int value;
 };
 
-void check_counts(std::initializer_list<NamedCount> counts, int record, long record_number) {
+// Refuses the first count below `least`, with `why`.
+void check_counts(std::initializer_list<NamedCount> counts, int record, long record_number,
+                  int least = 0, const char* why = "a count cannot be negative") {
     const std::string card = "dimension record " + std::to_string(record);
     for (const NamedCount& c : counts) {
-        if (c.value < 0)
+        if (c.value < least)
             throw InputError(kControlFileName, card, record_number, c.name, std::to_string(c.value),
-                             "a count cannot be negative");
+                             why);
     }
 }
 
@@ -41,16 +43,10 @@ void check_dimension_record(const Dimensions& d, int record, long record_number)
                          record, record_number);
             // Every water body holds at least one branch: a run without either has no grid
             // (a blank field reads 0).
-            for (const NamedCount& c : {NamedCount{"WB_COUNT", d.WB_COUNT},
-                                        NamedCount{"BRANCH_COUNT", d.BRANCH_COUNT}})
-                if (c.value < 1)
-                    throw InputError(kControlFileName, "dimension record 1", record_number, c.name,
-                                     std::to_string(c.value),
-                                     "a run needs at least one water body and one branch");
-            if (d.LAYER_COUNT < 3)
-                throw InputError(kControlFileName, "dimension record 1", record_number, "LAYER_COUNT",
-                                 std::to_string(d.LAYER_COUNT),
-                                 "the grid needs at least 3 layers");
+            check_counts({{"WB_COUNT", d.WB_COUNT}, {"BRANCH_COUNT", d.BRANCH_COUNT}}, record,
+                         record_number, 1, "a run needs at least one water body and one branch");
+            check_counts({{"LAYER_COUNT", d.LAYER_COUNT}}, record, record_number, 3,
+                         "the grid needs at least 3 layers");
             break;
         case 2:
             check_counts({{"TRIB_COUNT", d.TRIB_COUNT},
