@@ -478,15 +478,21 @@ INSTANTIATE_TEST_SUITE_P(
         IceCase{"frozen_drawdown_and_refill", frozen_drawdown_and_refill, 101.45}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The continuation deck, writing a restart file every day from day 21, run as A in `a` and as B
+// (to day 21) in `bc`, with C's control file written there.
+void run_continuation_a_and_b(const fs::path& a, const fs::path& bc) {
+    Deck deck = continuation_deck();
+    deck.restart = {ON, {21.0}, {1.0}, OFF};
+    run_a_and_b(deck, a, bc);
+}
+
 // A killed run leaves a last record without its newline; a restart file of an earlier version
 // holds no lengths of the output files. Both are continued without a joined or lost record.
 TEST(RestartContinuation, a_cut_last_record_and_a_file_of_the_twelve_records_alone) {
     ScratchDir scratch;
     const fs::path a = scratch.path() / "a";
     const fs::path bc = scratch.path() / "bc";
-    Deck deck = continuation_deck();
-    deck.restart = {ON, {21.0}, {1.0}, OFF};
-    run_a_and_b(deck, a, bc);
+    run_continuation_a_and_b(a, bc);
     const std::string cut = "  21.125  300.00  10";  // a record cut short, no newline
     for (const char* name : {"tsr_1.opt", "spr_wb1.opt", "snp_wb1.opt"}) {
         std::ofstream(bc / name, std::ios::app | std::ios::binary) << cut;
@@ -588,9 +594,7 @@ TEST(RestartContinuation, a_refused_restart_leaves_every_output_of_the_earlier_r
     ScratchDir scratch;
     const fs::path a = scratch.path() / "a";
     const fs::path b = scratch.path() / "b";
-    Deck deck = continuation_deck();
-    deck.restart = {ON, {21.0}, {1.0}, OFF};
-    run_a_and_b(deck, a, b);
+    run_continuation_a_and_b(a, b);
     const std::string rso = slurp(b / "rso21.opt");
     const auto size_of = [&](const char* name) {
         return std::to_string(fs::file_size(b / name));
