@@ -19,6 +19,7 @@
 #include <string>
 
 #include "support/deck_builder.hpp"
+#include "support/freezing_lake.hpp"
 #include "support/kx_run.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/text_lines.hpp"
@@ -368,25 +369,9 @@ TEST(RestartContinuation, a_drawdown_that_loses_and_regains_head_segments_on_a_f
 // "     OFF" the simple growth formula, which takes the equilibrium temperature and exchange
 // coefficient of each segment's last open-water step.
 Deck ice_covered_lake(const std::string& ice_method) {
-    Deck d;
-    d.start_day = 320.0;
-    d.end_day = 324.0;
-    d.layer_count = 6;
-    d.windows = {{320.0, 600.0, 0.9}};
-    d.branches[0].inflow = ramp({{320.0, {0.0}}, {325.0, {0.0}}});
-    d.segments.resize(static_cast<std::size_t>(d.segment_count()));
-    for (SegmentGeometry& g : d.segments) g.elws = 103.8;  // 0.2 m below the top of layer 2
+    Deck d = freezing_lake_deck(320.0, 324.0, 103.8, 4.0);  // 0.2 m below the top of layer 2
     WaterBody& w = d.water_bodies[0];
-    w.latitude = 75.0;
-    w.layer_thickness = std::vector<double>(6, 1.0);
-    w.initial_temp = 0.5;
-    w.sed_heat_exch_coef = 0.0;
-    w.ice_calc = ON;
     w.ice_method = ice_method;
-    w.ice_form_temp = 1.0;
-    w.volume_balance = ON;
-    w.energy_balance = ON;
-    w.met = ramp({{320.0, {-15.0, -20.0, 4.0, 1.0, 0.3}}, {325.0, {-15.0, -20.0, 4.0, 1.0, 0.3}}});
     w.snapshot = {ON, {320.0}, {0.5}, {2, 4}};
     d.time_series = {ON, {320.0}, {1e-4}, {4, 4}, {0.0, -3.0}};
     d.restart = {ON, {322.5}, {1.0}, OFF};
