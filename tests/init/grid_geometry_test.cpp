@@ -268,10 +268,9 @@ TEST(GridGeometry, sloped_branch_walks_its_bottom_upstream) {
     EXPECT_NEAR(m.Z(4), (EL(m.KT(1), 4) - 105.4) / COSA, kTol);
 }
 
-// One sloped water body of two branches, A (segments 2..a_down) and B (segments 7..9), with
-// slope sines sine_a and sine_b; bottom at 50 m, six layers 2 m thick, every surface at 58 m,
-// cells 10 m wide in layers 2..5 of segments 2..9. The junction and the lengths are the test's.
-std::unique_ptr<Model> two_sloped_branches(int a_down, double sine_a, double sine_b) {
+// One water body of ten segments with two branches, A (segments 2..a_down) and B (segments
+// 7..9), whose slope is not zero; the slopes, junctions, layers and cells are the caller's.
+std::unique_ptr<Model> two_branches(int a_down) {
     test::GridCounts counts;
     counts.branches = 2;
     counts.segments = 10;
@@ -280,11 +279,20 @@ std::unique_ptr<Model> two_sloped_branches(int a_down, double sine_a, double sin
     m.WB_FIRST_BRANCH(1) = 1;
     m.WB_LAST_BRANCH(1) = 2;
     m.WB_ZERO_SLOPE(1) = 0;
-    m.WB_BOTTOM_ELEVATION(1) = 50;
     m.BRANCH_INPUT_UP_SEGMENT(1) = 2;  // A
     m.BRANCH_DOWN_SEGMENT(1) = a_down;
     m.BRANCH_INPUT_UP_SEGMENT(2) = 7;  // B
     m.BRANCH_DOWN_SEGMENT(2) = 9;
+    return p;
+}
+
+// One sloped water body of two branches, A (segments 2..a_down) and B (segments 7..9), with
+// slope sines sine_a and sine_b; bottom at 50 m, six layers 2 m thick, every surface at 58 m,
+// cells 10 m wide in layers 2..5 of segments 2..9. The junction and the lengths are the test's.
+std::unique_ptr<Model> two_sloped_branches(int a_down, double sine_a, double sine_b) {
+    auto p = two_branches(a_down);
+    Model& m = *p;
+    m.WB_BOTTOM_ELEVATION(1) = 50;
     const double sine[] = {0.0, sine_a, sine_b};
     for (int b = 1; b <= 2; ++b) {
         m.BRANCH_SLOPE(b) = sine[b];
@@ -371,19 +379,9 @@ TEST(GridGeometry, sloped_junctions_of_every_kind_place_the_next_branch) {
 // Two sloped branches of one water body that no junction joins (segments 2..4 and 7..9), the
 // given one downstream: the elevations of the other cannot be set.
 std::unique_ptr<Model> unjoined_sloped_branches(int downstream) {
-    test::GridCounts counts;
-    counts.branches = 2;
-    counts.segments = 10;
-    auto p = make_grid_model(counts);
+    auto p = two_branches(4);
     Model& m = *p;
-    m.WB_FIRST_BRANCH(1) = 1;
-    m.WB_LAST_BRANCH(1) = 2;
     m.WB_DOWNSTREAM_BRANCH(1) = downstream;
-    m.WB_ZERO_SLOPE(1) = 0;
-    m.BRANCH_INPUT_UP_SEGMENT(1) = 2;
-    m.BRANCH_DOWN_SEGMENT(1) = 4;
-    m.BRANCH_INPUT_UP_SEGMENT(2) = 7;
-    m.BRANCH_DOWN_SEGMENT(2) = 9;
     for (int k = 1; k <= 6; ++k) m.LAYER_THICKNESS(k, 1) = 1;
     return p;
 }
