@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/kx_run.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/text_lines.hpp"
 
@@ -22,23 +23,12 @@ using test::ScratchDir;
 using test::lines_of;
 using test::text_of;
 
-struct RunResult {
-    int status;  // exit status, -1 when the process did not exit by itself
-    std::string out;
-    std::string err;
-};
+using RunResult = test::TimedRun;
 
 // Runs kx in `dir`, stopped by a time limit so that a hang fails the test instead of blocking it.
 // `limits` are shell commands run first (a file-size limit).
 RunResult run_kx(const ScratchDir& dir, const std::string& limits = "") {
-    const std::string cmd = std::string("cd \"") + dir.path().string() + "\" && " + limits + "timeout 120 \"" +
-                            KX_BINARY + "\" >stdout.txt 2>stderr.txt";
-    const int raw = std::system(cmd.c_str());
-    RunResult r;
-    r.status = WIFEXITED(raw) && WEXITSTATUS(raw) != 124 ? WEXITSTATUS(raw) : -1;
-    r.out = dir.read("stdout.txt");
-    r.err = dir.read("stderr.txt");
-    return r;
+    return test::run_kx_timed(dir.path(), 120, limits);
 }
 
 // Replaces the 8 columns from `column` of the record `offset` records after the first record

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/kx_run.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/text_lines.hpp"
 
@@ -30,24 +31,9 @@ using test::ScratchDir;
 using test::lines_of;
 using test::text_of;
 
-struct RunResult {
-    int status;  // exit status, -1 when the process did not exit by itself within the limit
-    std::string err;
-    double seconds;
-};
+using RunResult = test::TimedRun;
 
-RunResult run_kx(const fs::path& dir) {
-    const std::string cmd = "cd \"" + dir.string() + "\" && timeout 60 \"" + KX_BINARY +
-                            "\" >stdout.txt 2>stderr.txt </dev/null";
-    const auto t0 = std::chrono::steady_clock::now();
-    const int raw = std::system(cmd.c_str());
-    RunResult r;
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    r.status = WIFEXITED(raw) && WEXITSTATUS(raw) != 124 ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(dir / "stderr.txt");
-    r.err.assign(std::istreambuf_iterator<char>(in), {});
-    return r;
-}
+RunResult run_kx(const fs::path& dir) { return test::run_kx_timed(dir, 60); }
 
 // The control file of `dir` as records, edited and written back.
 struct Control {

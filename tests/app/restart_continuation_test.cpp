@@ -19,6 +19,7 @@
 #include <string>
 
 #include "support/deck_builder.hpp"
+#include "support/freezing_lake.hpp"
 #include "support/kx_run.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/text_lines.hpp"
@@ -368,25 +369,9 @@ TEST(RestartContinuation, a_drawdown_that_loses_and_regains_head_segments_on_a_f
 // "     OFF" the simple growth formula, which takes the equilibrium temperature and exchange
 // coefficient of each segment's last open-water step.
 Deck ice_covered_lake(const std::string& ice_method) {
-    Deck d;
-    d.start_day = 320.0;
-    d.end_day = 324.0;
-    d.layer_count = 6;
-    d.windows = {{320.0, 600.0, 0.9}};
-    d.branches[0].inflow = ramp({{320.0, {0.0}}, {325.0, {0.0}}});
-    d.segments.resize(static_cast<std::size_t>(d.segment_count()));
-    for (SegmentGeometry& g : d.segments) g.elws = 103.8;  // 0.2 m below the top of layer 2
+    Deck d = freezing_lake_deck(320.0, 324.0, 103.8, 4.0);  // 0.2 m below the top of layer 2
     WaterBody& w = d.water_bodies[0];
-    w.latitude = 75.0;
-    w.layer_thickness = std::vector<double>(6, 1.0);
-    w.initial_temp = 0.5;
-    w.sed_heat_exch_coef = 0.0;
-    w.ice_calc = ON;
     w.ice_method = ice_method;
-    w.ice_form_temp = 1.0;
-    w.volume_balance = ON;
-    w.energy_balance = ON;
-    w.met = ramp({{320.0, {-15.0, -20.0, 4.0, 1.0, 0.3}}, {325.0, {-15.0, -20.0, 4.0, 1.0, 0.3}}});
     w.snapshot = {ON, {320.0}, {0.5}, {2, 4}};
     d.time_series = {ON, {320.0}, {1e-4}, {4, 4}, {0.0, -3.0}};
     d.restart = {ON, {322.5}, {1.0}, OFF};
@@ -478,15 +463,21 @@ INSTANTIATE_TEST_SUITE_P(
         IceCase{"frozen_drawdown_and_refill", frozen_drawdown_and_refill, 101.45}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The continuation deck, writing a restart file every day from day 21, run as A in `a` and as B
+// (to day 21) in `bc`, with C's control file written there.
+void run_continuation_a_and_b(const fs::path& a, const fs::path& bc) {
+    Deck deck = continuation_deck();
+    deck.restart = {ON, {21.0}, {1.0}, OFF};
+    run_a_and_b(deck, a, bc);
+}
+
 // A killed run leaves a last record without its newline; a restart file of an earlier version
 // holds no lengths of the output files. Both are continued without a joined or lost record.
 TEST(RestartContinuation, a_cut_last_record_and_a_file_of_the_twelve_records_alone) {
     ScratchDir scratch;
     const fs::path a = scratch.path() / "a";
     const fs::path bc = scratch.path() / "bc";
-    Deck deck = continuation_deck();
-    deck.restart = {ON, {21.0}, {1.0}, OFF};
-    run_a_and_b(deck, a, bc);
+    run_continuation_a_and_b(a, bc);
     const std::string cut = "  21.125  300.00  10";  // a record cut short, no newline
     for (const char* name : {"tsr_1.opt", "spr_wb1.opt", "snp_wb1.opt"}) {
         std::ofstream(bc / name, std::ios::app | std::ios::binary) << cut;
@@ -588,9 +579,7 @@ TEST(RestartContinuation, a_refused_restart_leaves_every_output_of_the_earlier_r
     ScratchDir scratch;
     const fs::path a = scratch.path() / "a";
     const fs::path b = scratch.path() / "b";
-    Deck deck = continuation_deck();
-    deck.restart = {ON, {21.0}, {1.0}, OFF};
-    run_a_and_b(deck, a, b);
+    run_continuation_a_and_b(a, b);
     const std::string rso = slurp(b / "rso21.opt");
     const auto size_of = [&](const char* name) {
         return std::to_string(fs::file_size(b / name));

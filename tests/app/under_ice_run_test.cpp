@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/deck_builder.hpp"
+#include "support/freezing_lake.hpp"
 #include "support/kx_run.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -25,24 +26,8 @@ constexpr double kEnd = 360.0;
 // surface cell and the layer below it of the middle segment at every step, the snapshot the
 // balances every day.
 Deck freezing_lake(double wind) {
-    Deck d;
-    d.start_day = kStart;
-    d.end_day = kEnd;
-    d.layer_count = 6;
-    d.windows = {{kStart, 600.0, 0.9}};
-    d.branches[0].inflow = {{kStart, {0.0}}, {kEnd + 1.0, {0.0}}};
-    d.segments.resize(static_cast<std::size_t>(d.segment_count()));
-    for (SegmentGeometry& g : d.segments) g.elws = 104.0;  // the top of layer 2
+    Deck d = freezing_lake_deck(kStart, kEnd, 104.0, wind);  // the surface at the top of layer 2
     WaterBody& w = d.water_bodies[0];
-    w.latitude = 75.0;
-    w.layer_thickness = std::vector<double>(6, 1.0);
-    w.initial_temp = 0.5;
-    w.sed_heat_exch_coef = 0.0;
-    w.ice_calc = ON;
-    w.ice_form_temp = 1.0;
-    w.volume_balance = ON;
-    w.energy_balance = ON;
-    w.met = {{kStart, {-15.0, -20.0, wind, 1.0, 0.3}}, {kEnd + 1.0, {-15.0, -20.0, wind, 1.0, 0.3}}};
     w.snapshot = {ON, {kStart}, {1.0}, {4}};
     d.time_series = {ON, {kStart}, {1e-4}, {4, 4}, {0.0, -3.0}};
     return d;

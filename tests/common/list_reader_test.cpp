@@ -9,24 +9,12 @@
 #include <string>
 
 #include "common/io_error.hpp"
-#include "support/scratch_dir.hpp"
+#include "support/list_file.hpp"
 
 namespace kx {
 namespace {
 
-using test::ScratchDir;
-
-class ListInput : public ::testing::Test {
-  protected:
-    void open(const std::string& text) {
-        if (units.is_open(12)) units.close(12);
-        dir.write("values.txt", text);
-        units.open(12, dir.file("values.txt"), FileStatus::Old);
-    }
-    ScratchDir dir;
-    UnitTable units;
-    ListReader list{units};
-};
+using ListInput = test::ListFile<12>;
 
 TEST_F(ListInput, a_real_takes_its_exponent_after_any_of_the_letters_e_and_d) {
     const struct {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,22 @@ TEST(LayerAddition, added_segments_leave_no_flow_below_the_bottom_of_a_face) {
     EXPECT_EQ(m.HORIZ_DIFFUSIVITY(6, 3), 0.0);
 }
 
+// The channel at 103.5 m (bottoms 5, 5, 5, 7, ..., 7) whose branch has an internal upstream head
+// joined to segment 8 of the head branch given, that segment's bottom layer set as given.
+std::unique_ptr<Model> channel_with_internal_head(int head_branch, int joined_bottom) {
+    ChannelSpec s;
+    s.elws = 103.5;
+    s.bottom = {5, 5, 5, 7, 7, 7, 7, 7};
+    auto p = make_channel(s);
+    Model& m = *p;
+    m.BRANCH_UP_INTERNAL_HEAD(1) = 1;
+    m.BRANCH_UP_HEAD_BC(1) = 1;
+    m.BRANCH_UP_JOIN_SEGMENT(1) = 8;
+    m.BRANCH_UP_HEAD_BRANCH(1) = head_branch;
+    m.SEGMENT_BOTTOM_LAYER(8) = joined_bottom;
+    return p;
+}
+
 // The new upstream boundary of a branch whose head is an internal head joined to segment 8: its
 // bottom by the rule of the water body that holds the join (same water body: the smaller bottom;
 // another: the first layer from KT down whose top is not above the top of the joined bottom
@@ -436,16 +453,8 @@ TEST(LayerAddition, new_boundary_of_an_internal_head_takes_its_bottom_from_the_j
     for (const JoinCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.same_water_body << " " << c.joined_bottom);
         Files f;
-        ChannelSpec s;
-        s.elws = 103.5;
-        s.bottom = {5, 5, 5, 7, 7, 7, 7, 7};
-        auto p = make_channel(s);
+        auto p = channel_with_internal_head(c.same_water_body ? 1 : 2, c.joined_bottom);
         Model& m = *p;
-        m.BRANCH_UP_INTERNAL_HEAD(1) = 1;
-        m.BRANCH_UP_HEAD_BC(1) = 1;
-        m.BRANCH_UP_JOIN_SEGMENT(1) = 8;
-        m.BRANCH_UP_HEAD_BRANCH(1) = c.same_water_body ? 1 : 2;
-        m.SEGMENT_BOTTOM_LAYER(8) = c.joined_bottom;
         set_surface(m, 103.9);
         int cells = 0;
         ASSERT_NO_THROW(adjust(m, f.units, cells));
@@ -459,16 +468,8 @@ TEST(LayerAddition, new_boundary_of_an_internal_head_takes_its_bottom_from_the_j
 // boundary column, in both time levels; the first segment's own faces keep theirs.
 TEST(LayerAddition, the_new_head_boundary_face_starts_with_the_floor_viscosity) {
     Files f;
-    ChannelSpec s;
-    s.elws = 103.5;
-    s.bottom = {5, 5, 5, 7, 7, 7, 7, 7};
-    auto p = make_channel(s);
+    auto p = channel_with_internal_head(1, 6);
     Model& m = *p;
-    m.BRANCH_UP_INTERNAL_HEAD(1) = 1;
-    m.BRANCH_UP_HEAD_BC(1) = 1;
-    m.BRANCH_UP_JOIN_SEGMENT(1) = 8;
-    m.BRANCH_UP_HEAD_BRANCH(1) = 1;
-    m.SEGMENT_BOTTOM_LAYER(8) = 6;
     ASSERT_GT(m.BRANCH_UP_SEGMENT(1), 2);
     for (int i = 1; i <= 8; ++i)
         for (int k = 1; k <= 8; ++k) m.SAVED_HYDRO_FIELD_6(k, i) = m.VERTICAL_VISCOSITY(k, i);

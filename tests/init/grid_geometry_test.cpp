@@ -268,10 +268,9 @@ TEST(GridGeometry, sloped_branch_walks_its_bottom_upstream) {
     EXPECT_NEAR(m.Z(4), (EL(m.KT(1), 4) - 105.4) / COSA, kTol);
 }
 
-// A tributary (branch 2, segments 7..9) joins segment 3 of the main branch (2..5) at its
-// downstream end: case (a) of the walk. Sine 0.002, lengths 1400 (joined) and 2200 m (last of
-// the tributary): its bottom starts 0.5 x 3600 x 0.002 = 3.6 m above the joined bottom.
-TEST(GridGeometry, sloped_tributary_starts_above_its_joined_segment) {
+// One water body of ten segments with two branches, A (segments 2..a_down) and B (segments
+// 7..9), whose slope is not zero; the slopes, junctions, layers and cells are the caller's.
+std::unique_ptr<Model> two_branches(int a_down) {
     test::GridCounts counts;
     counts.branches = 2;
     counts.segments = 10;
@@ -279,26 +278,46 @@ TEST(GridGeometry, sloped_tributary_starts_above_its_joined_segment) {
     Model& m = *p;
     m.WB_FIRST_BRANCH(1) = 1;
     m.WB_LAST_BRANCH(1) = 2;
-    m.WB_DOWNSTREAM_BRANCH(1) = 1;
     m.WB_ZERO_SLOPE(1) = 0;
-    m.WB_BOTTOM_ELEVATION(1) = 50;
-    m.BRANCH_INPUT_UP_SEGMENT(1) = 2;
-    m.BRANCH_DOWN_SEGMENT(1) = 4;
-    m.BRANCH_INPUT_UP_SEGMENT(2) = 7;
+    m.BRANCH_INPUT_UP_SEGMENT(1) = 2;  // A
+    m.BRANCH_DOWN_SEGMENT(1) = a_down;
+    m.BRANCH_INPUT_UP_SEGMENT(2) = 7;  // B
     m.BRANCH_DOWN_SEGMENT(2) = 9;
+    return p;
+}
+
+// One sloped water body of two branches, A (segments 2..a_down) and B (segments 7..9), with
+// slope sines sine_a and sine_b; bottom at 50 m, six layers 2 m thick, every surface at 58 m,
+// cells 10 m wide in layers 2..5 of segments 2..9. The junction and the lengths are the test's.
+std::unique_ptr<Model> two_sloped_branches(int a_down, double sine_a, double sine_b) {
+    auto p = two_branches(a_down);
+    Model& m = *p;
+    m.WB_BOTTOM_ELEVATION(1) = 50;
+    const double sine[] = {0.0, sine_a, sine_b};
+    for (int b = 1; b <= 2; ++b) {
+        m.BRANCH_SLOPE(b) = sine[b];
+        m.BRANCH_SLOPE_SINE(b) = sine[b];
+        m.BRANCH_SLOPE_COSINE(b) = std::sqrt(1 - sine[b] * sine[b]);
+    }
+    for (int k = 1; k <= 6; ++k) m.LAYER_THICKNESS(k, 1) = 2;
+    for (int i = 1; i <= 10; ++i) m.ELWS(i) = 58;
+    for (int i = 2; i <= 9; ++i) set_widths(m, i, {0, 10, 10, 10, 10, 0});
+    return p;
+}
+
+// A tributary (branch 2, segments 7..9) joins segment 3 of the main branch (2..5) at its
+// downstream end: case (a) of the walk. Sine 0.002, lengths 1400 (joined) and 2200 m (last of
+// the tributary): its bottom starts 0.5 x 3600 x 0.002 = 3.6 m above the joined bottom.
+TEST(GridGeometry, sloped_tributary_starts_above_its_joined_segment) {
+    auto p = two_sloped_branches(4, 0.002, 0.002);
+    Model& m = *p;
+    m.WB_DOWNSTREAM_BRANCH(1) = 1;
     m.BRANCH_DOWN_JOIN_SEGMENT(2) = 3;
     m.BRANCH_DN_INTERNAL_HEAD(2) = 1;
     m.BRANCH_DN_HEAD_BC(2) = 1;
-    for (int b = 1; b <= 2; ++b) {
-        m.BRANCH_SLOPE(b) = 0.002;
-        m.BRANCH_SLOPE_SINE(b) = 0.002;
-        m.BRANCH_SLOPE_COSINE(b) = std::sqrt(1 - 0.002 * 0.002);
-    }
-    for (int k = 1; k <= 6; ++k) m.LAYER_THICKNESS(k, 1) = 2;
-    for (int i = 1; i <= 10; ++i) m.SEGMENT_LENGTH(i) = 1000, m.ELWS(i) = 58;
+    for (int i = 1; i <= 10; ++i) m.SEGMENT_LENGTH(i) = 1000;
     m.SEGMENT_LENGTH(3) = 1400;
     m.SEGMENT_LENGTH(9) = 2200;
-    for (int i = 2; i <= 9; ++i) set_widths(m, i, {0, 10, 10, 10, 10, 0});
     compute_grid_geometry(m);
     auto& EL = m.LAYER_TOP_ELEVATION;
     EXPECT_NEAR(EL(6, 9), EL(6, 3) + 3.6, 1e-9) << "the walk starts from DS+1 = joined + 3.6";
@@ -319,25 +338,8 @@ TEST(GridGeometry, sloped_junctions_of_every_kind_place_the_next_branch) {
     const double sa = 0.002, sb = 0.005;
     for (const Kind kind : {FeedsUpstreamEnd, LeavesFromTheMiddle, JoinsTheMiddle}) {
         SCOPED_TRACE(static_cast<int>(kind));
-        test::GridCounts counts;
-        counts.branches = 2;
-        counts.segments = 10;
-        auto p = make_grid_model(counts);
+        auto p = two_sloped_branches(5, sa, sb);
         Model& m = *p;
-        m.WB_FIRST_BRANCH(1) = 1;
-        m.WB_LAST_BRANCH(1) = 2;
-        m.WB_ZERO_SLOPE(1) = 0;
-        m.WB_BOTTOM_ELEVATION(1) = 50;
-        m.BRANCH_INPUT_UP_SEGMENT(1) = 2;  // A
-        m.BRANCH_DOWN_SEGMENT(1) = 5;
-        m.BRANCH_INPUT_UP_SEGMENT(2) = 7;  // B
-        m.BRANCH_DOWN_SEGMENT(2) = 9;
-        const double sine[] = {0.0, sa, sb};
-        for (int b = 1; b <= 2; ++b) {
-            m.BRANCH_SLOPE(b) = sine[b];
-            m.BRANCH_SLOPE_SINE(b) = sine[b];
-            m.BRANCH_SLOPE_COSINE(b) = std::sqrt(1 - sine[b] * sine[b]);
-        }
         if (kind == FeedsUpstreamEnd) {  // A, the reference, ends in the upstream end of B
             m.WB_DOWNSTREAM_BRANCH(1) = 2;
             m.BRANCH_UP_JOIN_SEGMENT(2) = 5;
@@ -348,9 +350,7 @@ TEST(GridGeometry, sloped_junctions_of_every_kind_place_the_next_branch) {
             m.WB_DOWNSTREAM_BRANCH(1) = 1;
             m.BRANCH_UP_JOIN_SEGMENT(2) = 3;
         }
-        for (int k = 1; k <= 6; ++k) m.LAYER_THICKNESS(k, 1) = 2;
-        for (int i = 1; i <= 10; ++i) m.SEGMENT_LENGTH(i) = 1000 + 100 * i, m.ELWS(i) = 58;
-        for (int i = 2; i <= 9; ++i) set_widths(m, i, {0, 10, 10, 10, 10, 0});
+        for (int i = 1; i <= 10; ++i) m.SEGMENT_LENGTH(i) = 1000 + 100 * i;
         compute_grid_geometry(m);
         auto& EL = m.LAYER_TOP_ELEVATION;
         auto L = [&](int i) { return m.SEGMENT_LENGTH(i); };
@@ -379,19 +379,9 @@ TEST(GridGeometry, sloped_junctions_of_every_kind_place_the_next_branch) {
 // Two sloped branches of one water body that no junction joins (segments 2..4 and 7..9), the
 // given one downstream: the elevations of the other cannot be set.
 std::unique_ptr<Model> unjoined_sloped_branches(int downstream) {
-    test::GridCounts counts;
-    counts.branches = 2;
-    counts.segments = 10;
-    auto p = make_grid_model(counts);
+    auto p = two_branches(4);
     Model& m = *p;
-    m.WB_FIRST_BRANCH(1) = 1;
-    m.WB_LAST_BRANCH(1) = 2;
     m.WB_DOWNSTREAM_BRANCH(1) = downstream;
-    m.WB_ZERO_SLOPE(1) = 0;
-    m.BRANCH_INPUT_UP_SEGMENT(1) = 2;
-    m.BRANCH_DOWN_SEGMENT(1) = 4;
-    m.BRANCH_INPUT_UP_SEGMENT(2) = 7;
-    m.BRANCH_DOWN_SEGMENT(2) = 9;
     for (int k = 1; k <= 6; ++k) m.LAYER_THICKNESS(k, 1) = 1;
     return p;
 }

@@ -10,23 +10,12 @@
 
 #include "common/io_error.hpp"
 #include "common/list_reader.hpp"
-#include "support/scratch_dir.hpp"
+#include "support/list_file.hpp"
 
 namespace kx {
 namespace {
 
-using test::ScratchDir;
-
-class ListRead : public ::testing::Test {
-  protected:
-    void open(const std::string& text) {
-        dir.write("list.txt", text);
-        units.open(11, dir.file("list.txt"), FileStatus::Old);
-    }
-    ScratchDir dir;
-    UnitTable units;
-    ListReader list{units};
-};
+using ListRead = test::ListFile<11>;
 
 TEST_F(ListRead, values_run_over_records_and_the_rest_of_the_last_one_is_left) {
     open(" 1 2,3\n\n\t4 ,, 5   \n 6 7 8\n 9\n");

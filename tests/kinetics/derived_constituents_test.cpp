@@ -239,6 +239,10 @@ TEST(DerivedConstituents, ASelectionFillsItsPlanesBitForBitAndLeavesTheOthers) {
     }
 }
 
+// The planes accumulated over the cells with water.
+constexpr int kAccumulatedPlanes[] = {DERIVED_ALGAL_PRODUCTION, DERIVED_CHLOROPHYLL, DERIVED_TOTAL_ALGAE,
+                                      DERIVED_TSS};
+
 // The accumulated planes hold 0 in a cell that the surface has left, and the cell's value again
 // when the surface comes back.
 TEST(DerivedConstituents, AccumulatedPlanesFollowTheSurfaceWhenItMoves) {
@@ -247,7 +251,7 @@ TEST(DerivedConstituents, AccumulatedPlanesFollowTheSurfaceWhenItMoves) {
     WaterQualityKinetics kin;
     kin.allocate(m);
     kin.derived_constituents(m);
-    const int planes[] = {DERIVED_ALGAL_PRODUCTION, DERIVED_CHLOROPHYLL, DERIVED_TOTAL_ALGAE, DERIVED_TSS};
+    const auto& planes = kAccumulatedPlanes;
     double before[4];
     for (int n = 0; n < 4; ++n) {
         before[n] = m.DERIVED_VALUES(2, 3, planes[n]);
@@ -273,7 +277,7 @@ TEST(DerivedConstituents, AccumulatedPlanesOfHeadSegmentsOutOfTheBranchAreZero) 
     WaterQualityKinetics kin;
     kin.allocate(m);
     kin.derived_constituents(m);
-    const int planes[] = {DERIVED_ALGAL_PRODUCTION, DERIVED_CHLOROPHYLL, DERIVED_TOTAL_ALGAE, DERIVED_TSS};
+    const auto& planes = kAccumulatedPlanes;
     double before[4];
     for (int n = 0; n < 4; ++n) before[n] = m.DERIVED_VALUES(3, 3, planes[n]);
     const double doc = m.DERIVED_VALUES(3, 3, DERIVED_DOC);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -122,13 +123,20 @@ std::vector<unsigned char> state_bytes(const Model& m) {
     return out;
 }
 
+// An output model whose every restart item holds a value of its own, with valid step lengths, on
+// day 152.7.
+std::unique_ptr<Model> filled_model() {
+    auto m = test::output_model();
+    Filler fill;
+    visit_restart_records(*m, [&](int, auto&... items) { (fill.value(items), ...); });
+    valid_steps(*m);
+    m->JDAY = 152.7;
+    return m;
+}
+
 TEST(RestartOutput, a_written_file_read_back_restores_the_state_bit_for_bit) {
     ScratchDir dir(ScratchDir::ChangeInto);
-    auto written = test::output_model();
-    Filler fill;
-    visit_restart_records(*written, [&](int, auto&... items) { (fill.value(items), ...); });
-    valid_steps(*written);
-    written->JDAY = 152.7;
+    auto written = filled_model();
     UnitTable units;
     write_restart_file(*written, units, restart_file_name(written->JDAY));
     ASSERT_TRUE(fs::exists(dir.file("rso152.opt")));
@@ -147,11 +155,7 @@ TEST(RestartOutput, a_written_file_read_back_restores_the_state_bit_for_bit) {
 // still reads and leaves that state as the set-up made it.
 TEST(RestartOutput, the_step_state_of_record_13_is_read_back_and_a_record_13_without_it_reads) {
     ScratchDir dir(ScratchDir::ChangeInto);
-    auto written = test::output_model();
-    Filler fill;
-    visit_restart_records(*written, [&](int, auto&... items) { (fill.value(items), ...); });
-    valid_steps(*written);
-    written->JDAY = 152.7;
+    auto written = filled_model();
     written->KLOC = 3;
     written->ILOC = 4;
     written->MAX_LIMIT_COUNT = 17;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "init/init_model.hpp"
+#include "scalar_step/branch_sources.hpp"
 #include "scalar_step/constituent_step.hpp"
 #include "scalar_step/temperature_step.hpp"
 #include "structures/water_body_coupling.hpp"
@@ -191,12 +192,7 @@ TEST_P(BranchEndSources, each_end_takes_the_values_of_the_cell_the_water_comes_f
     c.set(m);
     WaterBodyCoupling coupling;
     coupling.allocate(m);
-    for (int jb = 1; jb <= 2; ++jb) {
-        select_scalar_branch(m, 1, jb);
-        temperature_sources(m, coupling);
-        select_scalar_branch(m, 1, jb);
-        constituent_sources(m, coupling);
-    }
+    sources_of_branches(m, coupling, 2);
     Planes want;
     want.h.allocate(m.LAYER_COUNT, m.SEGMENT_COUNT);
     want.e.allocate(m.LAYER_COUNT, m.SEGMENT_COUNT);

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "init/init_model.hpp"
+#include "scalar_step/branch_sources.hpp"
 #include "scalar_step/constituent_step.hpp"
 #include "structures/water_body_coupling.hpp"
 
@@ -261,12 +262,7 @@ TEST(HeatSources, constituent_sources_follow_the_heat_sources) {
         }
     WaterBodyCoupling coupling;
     coupling.allocate(m);
-    for (int jb = 1; jb <= 2; ++jb) {
-        select_scalar_branch(m, 1, jb);
-        temperature_sources(m, coupling);
-        select_scalar_branch(m, 1, jb);
-        constituent_sources(m, coupling);
-    }
+    sources_of_branches(m, coupling, 2);
     for (int I = 1; I <= m.SEGMENT_COUNT; ++I)
         for (int K = 1; K <= m.LAYER_COUNT; ++K)
             EXPECT_NEAR(m.CONSTITUENT_EXT_SOURCE(K, I, JC), m.HEAT_SOURCE(K, I), 1e-12)
