@@ -118,14 +118,11 @@ void InputSeriesReader::open_input_series(Model& m, UnitTable& units) {
     for (int c = 1; c <= m.CONSTITUENT_COUNT; ++c)
         age_constituent_(c) = m.CONSTITUENT_TYPED_NAME(c) == kAgeName;
 
-    try {
+    naming_series_end(m, units, [&] {
         open_files(m, units);
         copy_first_records(m);
         read_second_records(m);
-    } catch (const IoError& e) {
-        if (e.kind() == IoErrorKind::EndOfFile) throw series_end_error(m, units, e);
-        throw;
-    }
+    });
     warn_of_short_series(m, units);
 
     for (int i = 1; i <= m.SEGMENT_COUNT; ++i)
@@ -537,41 +534,38 @@ void InputSeriesReader::advance_input_series(Model& m, double& next_input_day) {
     RecordReader& rd = *reader_;
     const double jday = m.JDAY;
     next_input_day = kNoNextInputDay;
-    try {
-    // A file whose next-record day bounds the step.
-    auto advance_bounding = [&](DatedSeries& f) {
-        if (!f.reads()) return;
-        f.advance(rd, jday);
-        bound_next_day(next_input_day, f.next_day);
-    };
+    naming_series_end(m, *units_, [&] {
+        // A file whose next-record day bounds the step.
+        auto advance_bounding = [&](DatedSeries& f) {
+            if (!f.reads()) return;
+            f.advance(rd, jday);
+            bound_next_day(next_input_day, f.next_day);
+        };
 
-    shelter_file.advance(rd, jday);  // a step function that does not bound the step
-    for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
-        m.CURRENT_WB = jw;
-        advance_bounding(met_files(jw));
-        extinction_files(jw).advance(rd, jday);  // light extinction does not bound the step
-    }
-    advance_bounding(withdrawal_file);
-    for (int j = 1; j <= m.TRIB_COUNT; ++j) {
-        advance_bounding(trib_flow_files(j));
-        advance_bounding(trib_temp_files(j));
-        advance_bounding(trib_conc_files(j));
-    }
-    for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
-        m.CURRENT_WB = jw;
-        for (int jb = m.WB_FIRST_BRANCH(jw); jb <= m.WB_LAST_BRANCH(jw); ++jb) {
-            m.CURRENT_BRANCH = jb;
-            for (BranchFiles kind : kBranchFilesInAdvanceOrder) advance_bounding((this->*kind)(jb));
+        shelter_file.advance(rd, jday);  // a step function that does not bound the step
+        for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
+            m.CURRENT_WB = jw;
+            advance_bounding(met_files(jw));
+            extinction_files(jw).advance(rd, jday);  // light extinction does not bound the step
         }
-    }
-    if (gate_file.reads()) {
-        gate_file.advance(rd, jday, [&] { set_gates_current(m); });
-        bound_next_day(next_input_day, gate_file.next_day);
-    }
-    } catch (const IoError& e) {
-        if (e.kind() == IoErrorKind::EndOfFile) throw series_end_error(m, *units_, e);
-        throw;
-    }
+        advance_bounding(withdrawal_file);
+        for (int j = 1; j <= m.TRIB_COUNT; ++j) {
+            advance_bounding(trib_flow_files(j));
+            advance_bounding(trib_temp_files(j));
+            advance_bounding(trib_conc_files(j));
+        }
+        for (int jw = 1; jw <= m.WB_COUNT; ++jw) {
+            m.CURRENT_WB = jw;
+            for (int jb = m.WB_FIRST_BRANCH(jw); jb <= m.WB_LAST_BRANCH(jw); ++jb) {
+                m.CURRENT_BRANCH = jb;
+                for (BranchFiles kind : kBranchFilesInAdvanceOrder) advance_bounding((this->*kind)(jb));
+            }
+        }
+        if (gate_file.reads()) {
+            gate_file.advance(rd, jday, [&] { set_gates_current(m); });
+            bound_next_day(next_input_day, gate_file.next_day);
+        }
+    });
 
     apply_switch_offs(m);
     m.CURRENT_WB = m.WB_COUNT + 1;

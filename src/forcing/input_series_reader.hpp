@@ -121,6 +121,16 @@ class InputSeriesReader {
     // The IoError of a file that ends before the record the run needs, naming the day the run
     // reached, the file's last day and where the control file names it.
     IoError series_end_error(const Model& m, const UnitTable& units, const IoError& e) const;
+    // Runs `read`, the reading of the files; an end of file on the way throws series_end_error.
+    template <typename Read>
+    void naming_series_end(const Model& m, const UnitTable& units, Read read) const {
+        try {
+            read();
+        } catch (const IoError& e) {
+            if (e.kind() == IoErrorKind::EndOfFile) throw series_end_error(m, units, e);
+            throw;
+        }
+    }
     // A warning in "kx.wrn" for every file whose last record is dated before the end day.
     void warn_of_short_series(Model& m, UnitTable& units) const;
 

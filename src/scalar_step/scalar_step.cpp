@@ -34,7 +34,6 @@ void scalar_step(Model& m, SurfaceHeatExchange& heat, TransportSolver& transport
     temperature_transport(m, transport);
     // Supercooled water under the ice freezes onto it.
     for (int JW = 1; JW <= m.WB_COUNT; ++JW) {
-        if (!m.ICE_CALC_ON(JW)) continue;
         for (int JB = m.WB_FIRST_BRANCH(JW); JB <= m.WB_LAST_BRANCH(JW); ++JB) freeze_under_ice(m, JW, JB);
     }
 
