@@ -88,7 +88,7 @@ void run_phases(Model& m, Components& comp, UnitTable& units) {
     if (m.RESTART_IN_ON) {
         components->layers.take_set_up_count(m);
         continuation.apply(m, components->kinetics, components->pipes, &components->layers,
-                           &components->heat_exchange);
+                           &components->heat_exchange, &components->snapshot);
     }
     // No two outputs on one file, nor an output on a file that an open unit holds; then every
     // output file with its headers, or reopened after a restart where the earlier run's

@@ -13,6 +13,7 @@
 #include "forcing/surface_heat_exchange.hpp"
 #include "grid/layer_adjustment.hpp"
 #include "output/output_schedule.hpp"
+#include "output/snapshot.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
 #include "structures/pipe_flow.hpp"
 #include "state/constants.hpp"
@@ -93,7 +94,8 @@ const char* const kItemNames[][29] = {
      "PIPE_RESTART_PROFILE", "PIPE_MAX_VELOCITY", "OUTPUT_FILE_LENGTH", "TIME_SERIES_FILE_LENGTH",
      "OUTFLOW_FILE_LENGTH"},
     {"KLOC", "ILOC", "MAX_LIMIT_COUNT", "ACTIVE_CELL_COUNT", "FLUX_PAGE_LINES",
-     "FLUX_REPORT_NEW_PAGE", "WIND_UNIT_MULTIPLIER", "OUTSIDE_SEGMENT_VALUES"},
+     "FLUX_REPORT_NEW_PAGE", "WIND_UNIT_MULTIPLIER", "SNAPSHOT_VOLUME_PERCENT",
+     "SNAPSHOT_ENERGY_PERCENT", "SNAPSHOT_MASS_PERCENT", "OUTSIDE_SEGMENT_VALUES"},
 };
 
 // The step lengths that the time loop steps or divides with.
@@ -261,7 +263,8 @@ void catch_up_schedule(double JDAY, const double* dates, const double* freqs, in
 
 void RestartContinuation::take(const Model& m, const WaterQualityKinetics* kinetics,
                                const PipeFlow* pipes, UnitTable& units,
-                               const LayerAdjustment* layers, const SurfaceHeatExchange* heat) {
+                               const LayerAdjustment* layers, const SurfaceHeatExchange* heat,
+                               const SnapshotReport* snapshot) {
     allocate(m, kinetics ? kinetics->EPI_TEMP_MULT.extent(3) : m.EPIPHYTON_GROUP_COUNT);
     present = true;
     pair_carried_items(m, kinetics, pipes, *this,
@@ -280,6 +283,9 @@ void RestartContinuation::take(const Model& m, const WaterQualityKinetics* kinet
     ACTIVE_CELL_COUNT = layers ? layers->ACTIVE_CELL_COUNT : 0;
     FLUX_REPORT_NEW_PAGE = m.FLUX_REPORT_NEW_PAGE ? 1 : 0;
     WIND_UNIT_MULTIPLIER = heat ? heat->wind_unit_multiplier() : 0.0;
+    SNAPSHOT_VOLUME_PERCENT = snapshot ? snapshot->volume_percent() : 0.0;
+    SNAPSHOT_ENERGY_PERCENT = snapshot ? snapshot->energy_percent() : 0.0;
+    SNAPSHOT_MASS_PERCENT = snapshot ? snapshot->mass_percent() : 0.0;
     int k = 0;
     for (const Array<double, 1>* a : outside_segment_arrays(m)) {
         ++k;
@@ -288,7 +294,8 @@ void RestartContinuation::take(const Model& m, const WaterQualityKinetics* kinet
 }
 
 void RestartContinuation::apply(Model& m, WaterQualityKinetics& kinetics, PipeFlow& pipes,
-                                LayerAdjustment* layers, SurfaceHeatExchange* heat) const {
+                                LayerAdjustment* layers, SurfaceHeatExchange* heat,
+                                SnapshotReport* snapshot) const {
     // The kinetics update of a step follows the count of accepted steps, which the file carries.
     if (m.CONSTITUENTS_ON && m.KINETICS_UPDATE_INTERVAL > 0)
         m.KINETICS_UPDATE_STEP = m.NIT % m.KINETICS_UPDATE_INTERVAL == 0;
@@ -306,6 +313,9 @@ void RestartContinuation::apply(Model& m, WaterQualityKinetics& kinetics, PipeFl
     if (layers) layers->ACTIVE_CELL_COUNT = ACTIVE_CELL_COUNT;
     m.FLUX_REPORT_NEW_PAGE = FLUX_REPORT_NEW_PAGE != 0;
     if (heat) heat->restore_wind_unit_multiplier(WIND_UNIT_MULTIPLIER);
+    if (snapshot)
+        snapshot->restore_percents(SNAPSHOT_VOLUME_PERCENT, SNAPSHOT_ENERGY_PERCENT,
+                                   SNAPSHOT_MASS_PERCENT);
     int k = 0;
     for (Array<double, 1>* a : outside_segment_arrays(m)) {
         ++k;

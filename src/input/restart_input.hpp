@@ -28,6 +28,7 @@ namespace kx {
 
 class LayerAdjustment;
 class PipeFlow;
+class SnapshotReport;
 class SurfaceHeatExchange;
 class WaterQualityKinetics;
 
@@ -86,9 +87,10 @@ struct RestartContinuation {
 
     // The second part: the cell that limited the last step and the count of the cell that
     // limited most often (KLIM, ILIM of record 1), the active cells of the grid, the page of the
-    // text flux report, the unit multiplier of the equilibrium temperature's wind term, and the
-    // per-segment values that segments outside their branch (removed head segments) keep from
-    // when they were in it, with those that an ice cover holds.
+    // text flux report, the unit multiplier of the equilibrium temperature's wind term, the last
+    // percents of the snapshot's balances, and the per-segment values that segments outside
+    // their branch (removed head segments) keep from when they were in it, with those that an
+    // ice cover holds.
     bool step_state_present = false;
     int KLOC = 1;
     int ILOC = 1;
@@ -100,6 +102,11 @@ struct RestartContinuation {
     // and uses it for the other exponents; which water body computed last depends on the run so
     // far (an ice cover stops the computation), so it is carried.
     double WIND_UNIT_MULTIPLIER = 0.0;
+    // The snapshot's percent lines whose denominator is 0 repeat the last percent computed (of
+    // the branch volume, energy and mass lines), which the run so far has set.
+    double SNAPSHOT_VOLUME_PERCENT = 0.0;
+    double SNAPSHOT_ENERGY_PERCENT = 0.0;
+    double SNAPSHOT_MASS_PERCENT = 0.0;
     // (SEGMENT_COUNT, OUTSIDE_SEGMENT_ARRAY_COUNT): the arrays of outside_segment_arrays, whole.
     // The set-up recomputes most of them from the restored state, which gives the earlier run's
     // values except on a segment outside its branch, which kept them from when it left; the
@@ -111,15 +118,18 @@ struct RestartContinuation {
     void allocate(const Model& m, int epiphyton_groups);
     // The current state of the run, with the lengths of its open output files (flushed first).
     // The items of a component that is not given are written as 0.
-    // The active cells are those of `layers` (0 without it), the wind multiplier that of `heat`.
+    // The active cells are those of `layers` (0 without it), the wind multiplier that of `heat`,
+    // the last percents those of `snapshot`.
     void take(const Model& m, const WaterQualityKinetics* kinetics, const PipeFlow* pipes,
               UnitTable& units, const LayerAdjustment* layers = nullptr,
-              const SurfaceHeatExchange* heat = nullptr);
+              const SurfaceHeatExchange* heat = nullptr,
+              const SnapshotReport* snapshot = nullptr);
     // Puts the restored items in place after the set-up of the initial state. Without record 13,
     // the outflow-file schedule is brought up to the restored day, as the earlier run advanced
     // it, so that the files do not get a record every step until it catches up.
     void apply(Model& m, WaterQualityKinetics& kinetics, PipeFlow& pipes,
-               LayerAdjustment* layers = nullptr, SurfaceHeatExchange* heat = nullptr) const;
+               LayerAdjustment* layers = nullptr, SurfaceHeatExchange* heat = nullptr,
+               SnapshotReport* snapshot = nullptr) const;
 };
 
 // The per-segment arrays that a segment keeps while it is outside its branch (a removed head
@@ -209,9 +219,11 @@ void visit_continuation_record(C& c, F&& f) {
 // Calls f(RESTART_STEP_STATE_PART, items...) with the items of the second part of record 13.
 template <typename C, typename F>
 void visit_continuation_step_state(C& c, F&& f) {
-    detail::restart_record<8>(f, RESTART_STEP_STATE_PART, c.KLOC, c.ILOC, c.MAX_LIMIT_COUNT,
-                              c.ACTIVE_CELL_COUNT, c.FLUX_PAGE_LINES, c.FLUX_REPORT_NEW_PAGE,
-                              c.WIND_UNIT_MULTIPLIER, c.OUTSIDE_SEGMENT_VALUES);
+    detail::restart_record<11>(f, RESTART_STEP_STATE_PART, c.KLOC, c.ILOC, c.MAX_LIMIT_COUNT,
+                               c.ACTIVE_CELL_COUNT, c.FLUX_PAGE_LINES, c.FLUX_REPORT_NEW_PAGE,
+                               c.WIND_UNIT_MULTIPLIER, c.SNAPSHOT_VOLUME_PERCENT,
+                               c.SNAPSHOT_ENERGY_PERCENT, c.SNAPSHOT_MASS_PERCENT,
+                               c.OUTSIDE_SEGMENT_VALUES);
 }
 
 // When RESTART_IN_ON: clears VERT_PROFILE_USED and LONG_PROFILE_USED (a restarted run reads no

@@ -27,12 +27,13 @@ std::string restart_temporary_name(const std::string& name) {
 
 void write_restart_file(const Model& m, UnitTable& units, const std::string& name,
                         const WaterQualityKinetics* kinetics, const PipeFlow* pipes,
-                        const LayerAdjustment* layers, const SurfaceHeatExchange* heat) {
+                        const LayerAdjustment* layers, const SurfaceHeatExchange* heat,
+                        const SnapshotReport* snapshot) {
     const int u = RESTART_OUT_UNIT;
     const std::string temporary = restart_temporary_name(name);
     // The lengths of the output files are taken before the restart file is opened.
     RestartContinuation continuation;
-    continuation.take(m, kinetics, pipes, units, layers, heat);
+    continuation.take(m, kinetics, pipes, units, layers, heat, snapshot);
     try {
         units.open(u, temporary, FileStatus::Unknown);
         auto write_record = [&](int, const auto&... items) { write_list(units, u, items...); };
@@ -66,9 +67,10 @@ void write_restart_file(const Model& m, UnitTable& units, const std::string& nam
 
 void write_restart_output(Model& m, UnitTable& units, const WaterQualityKinetics* kinetics,
                           const PipeFlow* pipes, const LayerAdjustment* layers,
-                          const SurfaceHeatExchange* heat) {
+                          const SurfaceHeatExchange* heat, const SnapshotReport* snapshot) {
     if (!m.RESTART_OUT_ON || !output_due(m, RunOutput::Restart)) return;
-    write_restart_file(m, units, restart_file_name(m.JDAY), kinetics, pipes, layers, heat);
+    write_restart_file(m, units, restart_file_name(m.JDAY), kinetics, pipes, layers, heat,
+                       snapshot);
 }
 
 }  // namespace kx

@@ -21,6 +21,7 @@ namespace kx {
 
 class LayerAdjustment;
 class PipeFlow;
+class SnapshotReport;
 class SurfaceHeatExchange;
 class WaterQualityKinetics;
 
@@ -37,11 +38,13 @@ void write_restart_output(Model& m, UnitTable& units,
                           const WaterQualityKinetics* kinetics = nullptr,
                           const PipeFlow* pipes = nullptr,
                           const LayerAdjustment* layers = nullptr,
-                          const SurfaceHeatExchange* heat = nullptr);
+                          const SurfaceHeatExchange* heat = nullptr,
+                          const SnapshotReport* snapshot = nullptr);
 
 // Writes the 12 records of the current state and record 13 (what else the next step takes from
 // this one, with the lengths of the open output files and the step state; the items of the
-// kinetics, the pipe driver, the layer adjustment and the surface heat exchange are written as 0
+// kinetics, the pipe driver, the layer adjustment, the surface heat exchange and the snapshot
+// report are written as 0
 // without them) under `name` (temporary file, then rename), on the restart-output unit, and
 // closes it. Throws IoError with the system's reason when a write, the close or the rename fails;
 // the temporary file is then removed and an earlier file of the name stays as it was.
@@ -49,6 +52,7 @@ void write_restart_file(const Model& m, UnitTable& units, const std::string& nam
                         const WaterQualityKinetics* kinetics = nullptr,
                         const PipeFlow* pipes = nullptr,
                         const LayerAdjustment* layers = nullptr,
-                        const SurfaceHeatExchange* heat = nullptr);
+                        const SurfaceHeatExchange* heat = nullptr,
+                        const SnapshotReport* snapshot = nullptr);
 
 }  // namespace kx

@@ -32,6 +32,17 @@ class SnapshotReport {
 
     SnapshotTables& tables() { return tables_; }
 
+    // The last percents computed (0 before the first), which a percent line whose denominator
+    // is 0 repeats: a restarted run takes those of the run it continues.
+    double volume_percent() const { return volume_percent_; }
+    double energy_percent() const { return energy_percent_; }
+    double mass_percent() const { return mass_percent_; }
+    void restore_percents(double volume, double energy, double mass) {
+        volume_percent_ = volume;
+        energy_percent_ = energy;
+        mass_percent_ = mass;
+    }
+
   private:
     void write_volume_balance(const Model& m, UnitTable& units);
     void write_energy_balance(const Model& m, UnitTable& units);

@@ -103,7 +103,8 @@ void time_loop(Model& m, Components& c, UnitTable& units) {
         }
         write_time_series(m, units);
         write_outflow_files(m, units);
-        write_restart_output(m, units, &c.kinetics, &c.pipes, &c.layers, &c.heat_exchange);
+        write_restart_output(m, units, &c.kinetics, &c.pipes, &c.layers, &c.heat_exchange,
+                             &c.snapshot);
     }
 }
 

@@ -291,15 +291,18 @@ void run_a_and_b(const Deck& deck, const fs::path& a, const fs::path& bc, double
     write_control_file(bc, c.control_file());
 }
 
-// A and B, then C in `bc`; every file (the console output aside) equals A's.
+// A and B, then C in `bc`; every file (the console output and the files of `begun_afresh`
+// aside) equals A's.
 void expect_b_then_c_equals_a(const Deck& deck, const fs::path& a, const fs::path& bc,
-                              double day = 21.0) {
+                              double day = 21.0,
+                              const std::set<std::string>& begun_afresh = {}) {
     run_a_and_b(deck, a, bc, day);
     ASSERT_EQ(run_kx_in(bc), 0) << slurp(bc / "stderr.txt");
     const std::set<std::string> written_by_a = files_of(a);
     EXPECT_EQ(files_of(bc), written_by_a);
     for (const std::string& name : written_by_a) {
         if (name == "kx_con.npt" || name == "stdout.txt" || name == "stderr.txt") continue;
+        if (begun_afresh.count(name)) continue;
         const std::string got = masked(slurp(bc / name));
         const std::string want = masked(slurp(a / name));
         if (got == want) continue;
@@ -463,6 +466,23 @@ INSTANTIATE_TEST_SUITE_P(
         IceCase{"frozen_drawdown_and_refill", frozen_drawdown_and_refill, 101.45}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The freezing lake under a light wind for forty days, restarted on a fractional day under its
+// ice. Without flows its volume sums stay 0, so the snapshot's percent lines repeat the last
+// percent computed, which the run so far set: the percents are carried. (The surface at the top
+// of layer 2 gives a warning, and the warning file is begun afresh by a restarted run.)
+TEST(RestartContinuation, the_snapshot_percents_that_a_balance_without_change_repeats) {
+    ScratchDir scratch;
+    Deck d = freezing_lake_deck(320.0, 360.0, 104.0, 2.0);
+    d.water_bodies[0].snapshot = {ON, {320.0}, {1.0}, {4}};
+    d.restart = {ON, {340.45}, {1.0}, OFF};
+    if (const char* keep = std::getenv("KX_RESTART_FREEZE_DECK")) d.write(keep);
+    const fs::path a = scratch.path() / "a";
+    expect_b_then_c_equals_a(d, a, scratch.path() / "bc", 340.45, {"kx.wrn"});
+    // The deck does what the check relies on: a percent line of the branch that repeats -100.
+    EXPECT_NE(slurp(a / "snp_wb1.opt").find("Percent error            = -0.10000000E+03 %"),
+              std::string::npos);
+}
+
 // The continuation deck, writing a restart file every day from day 21, run as A in `a` and as B
 // (to day 21) in `bc`, with C's control file written there.
 void run_continuation_a_and_b(const fs::path& a, const fs::path& bc) {
@@ -532,15 +552,15 @@ TEST(RestartContinuation, a_cut_last_record_and_a_file_of_the_twelve_records_alo
 
 // The values of the continuation deck's restart file: records 1 to 12 hold `kTwelve` values; record
 // 13 ends with the lengths of the output files (6 of the water body, 2 time series, 4 outflow
-// files) and then its second part (6 counts, the wind multiplier of the heat exchange and 15
-// values of each of the 15 segments).
+// files) and then its second part (6 counts, the wind multiplier of the heat exchange, the
+// snapshot's last volume, energy and mass percents, and 15 values of each of the 15 segments).
 constexpr std::size_t kL = 12, kS = 15, kB = 2, kW = 1, kC = 17, kE = 1, kF = 79;
 constexpr std::size_t kTwelve = (6 + kW) + (3 + 7 * kW) + (9 + kW) + (2 + 7 * kW) +
                                 (10 * kB + kC * kB + 2 * kW) + 15 * kB +
                                 (4 * kL * kB + 2 * kL * kC * kB) + 4 * kS + (kW + 3 * kS) + 2 * kS +
                                 6 * kL * kS +
                                 (4 * kL * kS + 4 * kL * kS * kC + kL * kS * kE + kL * kS * kF);
-constexpr std::size_t kSecondPart = 7 + 15 * kS;
+constexpr std::size_t kSecondPart = 10 + 15 * kS;
 
 // The restart file with its value at `index` (from the start, or from the end when negative)
 // replaced by `value`; the lines keep their breaks.
@@ -629,6 +649,9 @@ TEST(RestartContinuation, a_refused_restart_leaves_every_output_of_the_earlier_r
         {"a negative step count", rso_with(0, "-1"), "restart record 1", "NIT", "-1"},
         {"the last step's limiting cell outside the grid", rso_with(-static_cast<long>(kSecondPart) + 1, "99"),
          "restart record 13", "ILOC", "99"},
+        {"a snapshot mass percent that is not a number",
+         rso_with(-static_cast<long>(kSecondPart) + 9, "NaN"), "restart record 13",
+         "SNAPSHOT_MASS_PERCENT", "NaN"},
         // A file that the restart must position is missing: the files positioned before it are
         // not cut.
         {"a time-series file deleted", [](const fs::path& dir) { fs::remove(dir / "tsr_2.opt"); },

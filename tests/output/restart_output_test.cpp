@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "grid/layer_adjustment.hpp"
 #include "input/restart_input.hpp"
 #include "kinetics/water_quality_kinetics.hpp"
+#include "output/snapshot.hpp"
 #include "structures/pipe_flow.hpp"
 #include "output/output_files_fixture.hpp"
 
@@ -170,8 +172,11 @@ TEST(RestartOutput, the_step_state_of_record_13_is_read_back_and_a_record_13_wit
     SurfaceHeatExchange heat;  // the multiplier of a wind function with the exponent 2
     heat.equilibrium(-5.0, -8.0, 0.0, 1.0, 3.0, 9.2, 0.46, 2.0, 4.186e6);
     ASSERT_EQ(heat.wind_unit_multiplier(), 1.520411);
+    SnapshotReport snapshot;  // the last percents of the balances, which a 0 denominator repeats
+    snapshot.restore_percents(-100.0, 2.0 / 3.0, -1.2345678901234567e-7);
     UnitTable units;
-    write_restart_file(*written, units, "rso152.opt", nullptr, nullptr, &layers, &heat);
+    write_restart_file(*written, units, "rso152.opt", nullptr, nullptr, &layers, &heat,
+                       &snapshot);
 
     auto read_back = [&](const char* name, RestartContinuation& c) {
         auto m = test::output_model();
@@ -187,12 +192,17 @@ TEST(RestartOutput, the_step_state_of_record_13_is_read_back_and_a_record_13_wit
         LayerAdjustment restored;
         restored.ACTIVE_CELL_COUNT = 99;
         SurfaceHeatExchange restored_heat;
-        c.apply(*m, kinetics, pipes, &restored, &restored_heat);
+        SnapshotReport restored_snapshot;
+        restored_snapshot.restore_percents(5.0, 6.0, 7.0);
+        c.apply(*m, kinetics, pipes, &restored, &restored_heat, &restored_snapshot);
         return std::tuple{std::move(m), restored.ACTIVE_CELL_COUNT,
-                          restored_heat.wind_unit_multiplier()};
+                          restored_heat.wind_unit_multiplier(),
+                          std::array{restored_snapshot.volume_percent(),
+                                     restored_snapshot.energy_percent(),
+                                     restored_snapshot.mass_percent()}};
     };
     RestartContinuation c;
-    const auto [m, cells, multiplier] = read_back("rso152.opt", c);
+    const auto [m, cells, multiplier, percents] = read_back("rso152.opt", c);
     ASSERT_TRUE(c.step_state_present);
     EXPECT_EQ(m->KLOC, 3);
     EXPECT_EQ(m->ILOC, 4);
@@ -201,6 +211,7 @@ TEST(RestartOutput, the_step_state_of_record_13_is_read_back_and_a_record_13_wit
     EXPECT_FALSE(m->FLUX_REPORT_NEW_PAGE);
     EXPECT_EQ(cells, 123);
     EXPECT_EQ(multiplier, 1.520411);
+    EXPECT_EQ(percents, (std::array{-100.0, 2.0 / 3.0, -1.2345678901234567e-7}));
     EXPECT_EQ(m->ET(2), 36.5);
     EXPECT_EQ(m->WIND_ICE_FACTOR(3), 0.0);
     EXPECT_EQ(m->SEGMENT_EVAPORATION(3), 1.0e-4);
@@ -213,7 +224,7 @@ TEST(RestartOutput, the_step_state_of_record_13_is_read_back_and_a_record_13_wit
     ASSERT_NE(second, std::string::npos);
     dir.write("old.opt", text.substr(0, second + 1));
     RestartContinuation old;
-    const auto [o, old_cells, old_multiplier] = read_back("old.opt", old);
+    const auto [o, old_cells, old_multiplier, old_percents] = read_back("old.opt", old);
     EXPECT_TRUE(old.present);
     EXPECT_FALSE(old.step_state_present);
     EXPECT_EQ(o->KLOC, 1);
@@ -221,6 +232,7 @@ TEST(RestartOutput, the_step_state_of_record_13_is_read_back_and_a_record_13_wit
     EXPECT_EQ(o->WIND_ICE_FACTOR(3), 1.0);
     EXPECT_EQ(old_cells, 99);
     EXPECT_EQ(old_multiplier, 0.0);
+    EXPECT_EQ(old_percents, (std::array{5.0, 6.0, 7.0}));
 }
 
 // The fourth record of the file holds the next days of the scheduled outputs in its own order,
